@@ -1,0 +1,200 @@
+#include "entry_line.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "jtod.h"
+
+namespace {
+
+// A bounded text writer: never writes past cap - 1 characters and keeps the
+// text NUL-terminated.
+struct Out {
+    char* buf;
+    size_t cap;
+    size_t len;
+};
+
+void put(Out& o, const char* s, size_t n)
+{
+    size_t room = o.cap - 1 - o.len;
+    if (n > room) n = room;
+    std::memcpy(o.buf + o.len, s, n);
+    o.len += n;
+    o.buf[o.len] = '\0';
+}
+
+void puts_(Out& o, const char* s) { put(o, s, std::strlen(s)); }
+
+void putc_(Out& o, char c) { put(o, &c, 1); }
+
+// printf's "%<width>d" for the small numbers of a line.
+void putd(Out& o, int v, int width)
+{
+    char tmp[16];
+    char* p = tmp + sizeof tmp;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    for (int n = static_cast<int>(tmp + sizeof tmp - p); n < width; ++n) putc_(o, ' ');
+    put(o, p, static_cast<size_t>(tmp + sizeof tmp - p));
+}
+
+// "%-10s  " then the name: the name is padded to 10 characters, never cut.
+void put_name(Out& o, const unsigned char* header)
+{
+    unsigned n = mem_name_len(header);
+    put(o, reinterpret_cast<const char*>(header), n);
+    for (; n < 10; ++n) putc_(o, ' ');
+}
+
+// A type byte whose low seven bits are 0 would put a NUL into the line and
+// end it there; it is shown as '?' instead.
+char shown_type(const MEM_DEF& mem)
+{
+    char t = mem_type(mem);
+    return t ? t : '?';
+}
+
+double get_double(const unsigned char* p)
+{
+    double v;
+    std::memcpy(&v, p, sizeof v);   // the files are little-endian, as is the host
+    return v;
+}
+
+enum Form { WIN, DOS };
+
+// The tail of a line by type, shared by both forms; sep is "\t  " in the
+// desktop form and "  " in the console form.
+void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value, size_t got)
+{
+    const char* sep = form == WIN ? ")\t  " : ")  ";
+    switch (mem_type(mem)) {
+    case 'C': {
+        int shown = static_cast<int>(mem_char_len(mem)) - 1;
+        putd(o, shown, 3);
+        puts_(o, sep);
+        if (form == WIN && shown == 4096) {
+            puts_(o, "<Screen Save>");
+            return;
+        }
+        const char* view = str2view(value, shown < VIEW_MAX ? shown : VIEW_MAX, got);
+        if (form == WIN) putc_(o, '\'');
+        puts_(o, view);
+        if (form == WIN) putc_(o, '\'');
+        return;
+    }
+    case 'D':
+        puts_(o, "  8");
+        puts_(o, sep);
+        // A value cut short by the end of the file shows no date.
+        if (got >= 8) puts_(o, value[0] == 0x7D ? "//" : date_text(get_double(value)));
+        return;
+    case 'L':
+        puts_(o, "  1");
+        puts_(o, sep);
+        if (got >= 1) puts_(o, value[0] ? ".T." : ".F.");
+        return;
+    case 'N':
+        puts_(o, "  8");
+        puts_(o, sep);
+        if (got >= 8) {
+            char num[32];
+            put(o, num, format_g(get_double(value), form == WIN ? 3 : 2, num));
+        }
+        return;
+    default:
+        putd(o, mem.mlen, 2);
+        putc_(o, '.');
+        putd(o, mem.mdec, 0);
+        puts_(o, ")  ");
+        return;
+    }
+}
+
+} // namespace
+
+uint16_t byte2hex(unsigned char c)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    return static_cast<uint16_t>(digits[c >> 4] << 8 | digits[c & 0x0F]);
+}
+
+const char* str2view(const unsigned char* str, int len, size_t avail)
+{
+    // Each byte adds at most four characters and the limit is tested before
+    // each byte, so the view holds at most len + 3 characters.
+    static char work[VIEW_MAX + 4 + 1];
+    if (len > VIEW_MAX) len = VIEW_MAX;
+    int n = 0;
+    for (size_t i = 0; n < len && i < avail; ++i) {
+        unsigned char c = str[i];
+        if (c >= 0x20 && c <= 0x7E) {
+            work[n++] = static_cast<char>(c);
+        } else {
+            uint16_t hex = byte2hex(c);
+            work[n++] = '<';
+            work[n++] = static_cast<char>(hex >> 8);
+            work[n++] = static_cast<char>(hex & 0xFF);
+            work[n++] = '>';
+        }
+    }
+    work[n] = '\0';
+    return work;
+}
+
+size_t format_g(double v, int exp_digits, char* out)
+{
+    if (std::isnan(v)) {
+        std::memcpy(out, "NAN", 4);
+        return 3;
+    }
+    if (std::isinf(v)) {
+        std::strcpy(out, v < 0 ? "-INF" : "INF");
+        return v < 0 ? 4 : 3;
+    }
+    int n = std::snprintf(out, 32, "%G", v);
+    char* e = std::strchr(out, 'E');
+    if (!e) return static_cast<size_t>(n);
+    // glibc writes at least two exponent digits; widen to exp_digits.
+    char* digits = e + 2;
+    int have = static_cast<int>(std::strlen(digits));
+    if (have >= exp_digits) return static_cast<size_t>(n);
+    int add = exp_digits - have;
+    std::memmove(digits + add, digits, static_cast<size_t>(have) + 1);
+    std::memset(digits, '0', static_cast<size_t>(add));
+    return static_cast<size_t>(n + add);
+}
+
+int disp_entry(const unsigned char* entry, size_t avail, char* line)
+{
+    if (!mem_name_ok(entry)) return 0;
+    MEM_DEF mem = mem_header(entry);
+    char szWork[LINE_BUF_SIZE];
+    Out o{szWork, sizeof szWork, 0};
+    put_name(o, entry);
+    puts_(o, "  \t( ");
+    putc_(o, shown_type(mem));
+    puts_(o, ", ");
+    put_tail(o, WIN, mem, entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE);
+    std::memcpy(line, szWork, o.len + 1);
+    return 1;
+}
+
+size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got, char* out)
+{
+    Out o{out, DOS_LINE_MAX, 0};
+    out[0] = '\0';
+    putc_(o, '\n');
+    put_name(o, reinterpret_cast<const unsigned char*>(&mem));
+    puts_(o, "  ( ");
+    putc_(o, shown_type(mem));
+    puts_(o, ", ");
+    put_tail(o, DOS, mem, value, got);
+    return o.len;
+}

@@ -1,0 +1,26 @@
+// Julian day numbers to calendar dates (Julian calendar up to 1582-10-04,
+// Gregorian from 1582-10-15), by Meeus's published steps on whole days.
+#pragma once
+
+#include <cstdint>
+
+using DATE = int32_t;
+
+// Splits a day number into year, month and day. Every step is taken
+// literally, with truncation toward zero, so day numbers far below zero give
+// whatever the steps give; the parts are held as 16-bit signed numbers, as
+// the original kept them. Returns 0 in every case.
+int j2date(DATE jdate, int16_t& year, int16_t& month, int16_t& day);
+
+// The date text "%4d/%02d/%02d", or "//" for day numbers above 9,000,000.
+// The text lives in a static buffer, valid until the next call.
+const char* dtoc(DATE ddate);
+
+// Longest text dtoc can return, NUL excluded: three 16-bit parts at their
+// widest, "-32768/-32768/-32768".
+constexpr int DTOC_MAX = 20;
+
+// The text of a stored date double: "//" for values above 9,000,000 (any
+// size), and also for NaN and values below the 32-bit range, which have no
+// day number; otherwise dtoc of the value truncated toward zero.
+const char* date_text(double value);

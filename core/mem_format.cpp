@@ -1,0 +1,48 @@
+#include "mem_format.h"
+
+#include <cstring>
+
+MEM_DEF mem_header(const unsigned char* p)
+{
+    MEM_DEF mem;
+    std::memcpy(&mem, p, sizeof mem);
+    return mem;
+}
+
+uint32_t entry_size(const MEM_DEF& mem)
+{
+    switch (mem_type(mem)) {
+    case 'C': return MEM_HEADER_SIZE + mem_char_len(mem);
+    case 'D':
+    case 'N': return MEM_HEADER_SIZE + 8;
+    case 'L': return MEM_HEADER_SIZE + 1;
+    default: return MEM_HEADER_SIZE;
+    }
+}
+
+unsigned mem_name_len(const unsigned char* header)
+{
+    const void* nul = std::memchr(header, 0, MEM_HEADER_SIZE);
+    return nul ? static_cast<unsigned>(static_cast<const unsigned char*>(nul) - header)
+               : MEM_HEADER_SIZE;
+}
+
+int mem_name_ok(const unsigned char* header) { return mem_name_len(header) <= 11; }
+
+MEM_WALK mem_walk_begin(const unsigned char* data, size_t size) { return MEM_WALK{data, size, 0}; }
+
+int mem_walk_next(MEM_WALK* walk, const unsigned char** entry, size_t* avail)
+{
+    if (walk->pos >= walk->size) return 0;
+    const unsigned char* p = walk->data + walk->pos;
+    size_t left = walk->size - walk->pos;
+    if (*p == MEM_EOF_BYTE || left < MEM_HEADER_SIZE) {
+        walk->pos = walk->size;
+        return 0;
+    }
+    uint32_t size = entry_size(mem_header(p));
+    *entry = p;
+    *avail = size < left ? size : left;
+    walk->pos += size;
+    return 1;
+}

@@ -1,0 +1,68 @@
+// The layout of a .MEM file: 32-byte entry headers, each followed by its
+// value bytes, and the walk from one entry to the next over a buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One entry's header, byte for byte as it lies in the file.
+struct MEM_DEF {
+    char mname[11];          // name, ended by a NUL inside the field
+    char mtype;              // type letter in bits 0-6; bit 7 is ignored
+    char mfiller1[4];        // not read
+    unsigned char mlen;      // length (C: low byte of the stored length)
+    unsigned char mdec;      // decimals (C: high byte of the stored length)
+    char mfiller[14];        // not read
+};
+
+static_assert(sizeof(MEM_DEF) == 32);
+static_assert(offsetof(MEM_DEF, mname) == 0);
+static_assert(offsetof(MEM_DEF, mtype) == 11);
+static_assert(offsetof(MEM_DEF, mfiller1) == 12);
+static_assert(offsetof(MEM_DEF, mlen) == 16);
+static_assert(offsetof(MEM_DEF, mdec) == 17);
+static_assert(offsetof(MEM_DEF, mfiller) == 18);
+
+constexpr unsigned MEM_HEADER_SIZE = 32;
+constexpr unsigned char MEM_EOF_BYTE = 0x1A;
+
+// Copies a header out of raw bytes; p must hold at least 32 bytes.
+MEM_DEF mem_header(const unsigned char* p);
+
+// The type letter: mtype with bit 7 cleared.
+inline char mem_type(const MEM_DEF& mem) { return static_cast<char>(mem.mtype & 0x7F); }
+
+// The stored length of a character value (mlen + 256 * mdec, 0 to 65535).
+inline uint32_t mem_char_len(const MEM_DEF& mem) { return mem.mlen + 256u * mem.mdec; }
+
+// Size of the whole entry, header included: C 32 + stored length, D and N
+// 40, L 33, any other type 32. Kept in 32 bits so that even the largest
+// entry (65567 bytes) moves a walk forward by its full size.
+uint32_t entry_size(const MEM_DEF& mem);
+
+// Number of value bytes behind the header.
+inline uint32_t mem_value_len(const MEM_DEF& mem) { return entry_size(mem) - MEM_HEADER_SIZE; }
+
+// Length of the name text: the bytes up to the first NUL, bounded by the
+// 32-byte header so that a name without a NUL cannot run past it.
+unsigned mem_name_len(const unsigned char* header);
+
+// The desktop edition's name test: the NUL-terminated text at the start of
+// the header has at most 11 characters. Returns 1 when it passes.
+int mem_name_ok(const unsigned char* header);
+
+// A walk over a buffer that holds a whole file, with the desktop edition's
+// stop at a 0x1A byte.
+struct MEM_WALK {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;     // offset of the next entry; may pass size after a long entry
+};
+
+MEM_WALK mem_walk_begin(const unsigned char* data, size_t size);
+
+// Yields the next entry: its start and the number of its bytes present in
+// the buffer (at least 32, at most entry_size; fewer when the file ends
+// inside the value). Returns 0 when the walk has ended: no byte left, a 0x1A
+// byte, or fewer than 32 bytes left.
+int mem_walk_next(MEM_WALK* walk, const unsigned char** entry, size_t* avail);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set-up, an optimised build, then the console edition on a bundled sample.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --preset release
+cmake --build --preset release
+exec build/release/tools/memlist examples/basic.mem

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Set-up, then every test: the debug build, the sanitizer build, and a bounded
+# fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+for preset in dev asan; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
+
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

@@ -1,0 +1,31 @@
+// memgen: writes .MEM files from a readable description, one entry a line.
+// The examples and the tests' fixtures are made with it.
+//
+//   # a comment                   blank lines and comments are skipped
+//   C NAME "text"                 character value; stored with its terminator
+//   C NAME repeat=5000 "A"        the text repeated to 5000 characters
+//   N NAME 3.5 [len=12 dec=1]     number (mlen/mdec default to 10 and 0)
+//   D NAME 2448000                date as a Julian day number (any double)
+//   D NAME empty                  the empty date, stored as 1.0E+100
+//   L NAME T | F | 0xNN           logical value
+//   X NAME len=5 dec=2            a header of any other type letter X
+//
+// Options before the value, on any entry line:
+//   type=0xNN   the type byte as stored (default: the letter with bit 7 set)
+//   len=N dec=N mlen/mdec as stored (for C they replace the stored length)
+//   cut=N       keep only the first N bytes of the entry (a file cut short)
+// Raw lines:
+//   hex 1A 00 ...                 bytes appended as they are
+//   eof                           the end-of-file byte 0x1A
+//
+// Text escapes: \\ \" \n \r \t \0 and \xHH. A NAME is stored in the
+// 11 name bytes: up to 10 characters get a NUL behind them, 11 fill the field
+// with none; a longer NAME is an error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Turns a description into the file's bytes. Returns 1 on success; on
+// failure returns 0 and puts "line N: reason" into error.
+int memgen(const std::string& description, std::vector<unsigned char>& out, std::string& error);
