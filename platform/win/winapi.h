@@ -606,8 +606,9 @@ LONG SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT wMsg, WPARAM wParam, LPA
 #define LB_ERR (-1)
 #define LB_ERRSPACE (-2)
 
-// List box notifications (high word of WM_COMMAND's lParam).
-#define LBN_ERRSPACE (-2)
+// List box notifications (high word of WM_COMMAND's lParam). LBN_ERRSPACE is
+// -2 as HIWORD reads it (0xFFFE), so `HIWORD(lParam) == LBN_ERRSPACE` holds.
+#define LBN_ERRSPACE ((WORD)0xFFFE)
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
 
