@@ -1,0 +1,224 @@
+// The Open dialog (listing, choosing, typing a name or a pattern) and the
+// opening and checking of the chosen file.
+#include "opendlg.h"
+
+#include <sys/stat.h>
+
+#include "resources.h"
+
+char szTypedName[128];
+char szListDir[128];
+char szListSpec[14] = "*.mem";
+char szOpenExt[5] = ".MEM";
+char szCurrentFile[128];
+OFSTRUCT OpenInfo;
+struct stat MemFileStat;
+const LONG MaxLoadSize = 32767;
+
+namespace {
+
+// The size message names the file twice; a name longer than this is shown
+// by its last characters, so that the whole text fits its 256-byte buffer.
+constexpr int MAX_NAME_IN_MSG = 100;
+
+BOOL HasWildcard(LPCSTR lpsz)
+{
+    for (; *lpsz; ++lpsz)
+        if (*lpsz == '*' || *lpsz == '?') return TRUE;
+    return FALSE;
+}
+
+// At most MAX_NAME_IN_MSG characters of the name: its end, after "...".
+void NameForMessage(LPSTR lpOut, LPCSTR lpName)
+{
+    int nLen = lstrlen(lpName);
+    if (nLen <= MAX_NAME_IN_MSG) {
+        lstrcpy(lpOut, lpName);
+        return;
+    }
+    lstrcpy(lpOut, "...");
+    lstrcat(lpOut, lpName + nLen - (MAX_NAME_IN_MSG - 3));
+}
+
+void SelectNameField(HWND hDlg)
+{
+    SendDlgItemMessage(hDlg, IDC_NAMEEDIT, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
+}
+
+// Open button, Enter, or a double click in the list.
+void OpenAction(HWND hDlg)
+{
+    char szDir[256];
+    HFILE hFile;
+
+    // Longer text would be cut to fit and could then name another file.
+    if (GetWindowTextLength(GetDlgItem(hDlg, IDC_NAMEEDIT)) >= (int)sizeof szTypedName) {
+        MessageBox(hDlg, "The name is too long: at most 127 characters.", nullptr,
+                   MB_OK | MB_ICONHAND);
+        return;
+    }
+    GetDlgItemText(hDlg, IDC_NAMEEDIT, szTypedName, sizeof szTypedName);
+
+    if (HasWildcard(szTypedName)) {
+        if (!SplitDirAndSpec(szDir, szListSpec, szTypedName)) {
+            MessageBox(hDlg, "The file pattern is too long: at most 13 characters.", nullptr,
+                       MB_OK | MB_ICONHAND);
+            return;
+        }
+        if (szDir[0]) lstrcpy(szListDir, szDir); // fits: no longer than the typed name
+        TakeSpecExt(szOpenExt, szListSpec);
+        RefreshDirList(hDlg);
+        return;
+    }
+
+    if (!szTypedName[0]) {
+        MessageBox(hDlg, "No filename specified.", nullptr, MB_OK | MB_ICONHAND);
+        return;
+    }
+
+    hFile = OpenChosenFile(hDlg, szTypedName);
+    // After a failure, and after a file refused as too large, the dialog
+    // stays open with the name still in the field.
+    if (hFile == -1 || hFile == OPEN_REFUSED) return;
+    EndDialog(hDlg, hFile);
+}
+
+} // namespace
+
+BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    char szChosen[256];
+
+    switch (message) {
+    case WM_INITDIALOG:
+        RefreshDirList(hDlg);
+        SelectNameField(hDlg);
+        SetFocus(GetDlgItem(hDlg, IDC_NAMEEDIT));
+        return FALSE; // the focus is placed
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK:
+            OpenAction(hDlg);
+            return TRUE;
+
+        case IDCANCEL:
+            EndDialog(hDlg, 0);
+            return TRUE;
+
+        case IDC_FILELIST:
+            switch (HIWORD(lParam)) {
+            case LBN_SELCHANGE:
+                // A directory comes back with its '/', ready for the spec.
+                if (DlgDirSelectEx(hDlg, szChosen, DLGDIR_MAXSELECT, IDC_FILELIST))
+                    lstrcat(szChosen, szListSpec);
+                SetDlgItemText(hDlg, IDC_NAMEEDIT, szChosen);
+                SelectNameField(hDlg);
+                return TRUE;
+
+            case LBN_DBLCLK:
+                OpenAction(hDlg);
+                return TRUE;
+            }
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void RefreshDirList(HWND hDlg)
+{
+    char szPath[256];
+
+    lstrcpy(szPath, szListDir);
+    lstrcat(szPath, szListSpec);
+    DlgDirList(hDlg, szPath, IDC_FILELIST, IDC_DIRTEXT, DDL_DRIVES | DDL_DIRECTORY);
+    // Without drives no directory part is absolute by a drive letter, so the
+    // spec is always listed once more where the first listing left us: a
+    // remembered relative directory may no longer lead anywhere from here.
+    DlgDirList(hDlg, szListSpec, IDC_FILELIST, IDC_DIRTEXT, DDL_DRIVES | DDL_DIRECTORY);
+    // After climbing, the next listing must not climb again.
+    for (LPCSTR p = szListDir; *p; ++p) {
+        if (p[0] == '.' && p[1] == '.') {
+            szListDir[0] = '\0';
+            break;
+        }
+    }
+    SetDlgItemText(hDlg, IDC_NAMEEDIT, szListSpec);
+}
+
+int SplitDirAndSpec(LPSTR lpDir, LPSTR lpSpec, LPCSTR lpPath)
+{
+    LPCSTR lpEnd = lpPath + lstrlen(lpPath);
+    LPCSTR lpFile = lpPath;
+    LPCSTR p = lpEnd;
+
+    while (p > lpPath) {
+        p = AnsiPrev(lpPath, p);
+        if (*p == '/') {
+            lpFile = p + 1;
+            break;
+        }
+    }
+    if (lpEnd - lpFile > 13) return 0;
+
+    lstrcpy(lpSpec, lpFile);
+    lstrcpyn(lpDir, lpPath, (int)(lpFile - lpPath) + 1);
+    return 1;
+}
+
+void TakeSpecExt(LPSTR lpExt, LPCSTR lpSpec)
+{
+    LPCSTR lpDot = lpSpec;
+
+    while (*lpDot && *lpDot != '.') ++lpDot;
+    if (!*lpDot || HasWildcard(lpDot)) return;
+    // A default extension is a dot and at most three characters; a longer
+    // one is listed but not taken.
+    if (lstrlen(lpDot) > 4) return;
+    lstrcpy(lpExt, lpDot);
+}
+
+int AppendDefaultExt(LPSTR lpName, LPCSTR lpExt)
+{
+    for (LPCSTR p = lpName; *p; ++p)
+        if (*p == '.') return 1; // the directory part's dots count too
+    if (lstrlen(lpName) + lstrlen(lpExt) >= (int)sizeof szTypedName) return 0;
+    lstrcat(lpName, lpExt);
+    return 1;
+}
+
+HFILE OpenChosenFile(HWND hDlg, LPSTR lpName)
+{
+    char szMsg[256];
+    char szShown[MAX_NAME_IN_MSG + 1];
+    HFILE hFile;
+
+    if (!AppendDefaultExt(lpName, szOpenExt)) {
+        MessageBox(hDlg, "The name is too long: at most 127 characters.", nullptr,
+                   MB_OK | MB_ICONHAND);
+        return -1;
+    }
+
+    hFile = OpenFile(lpName, &OpenInfo, OF_READ);
+    if (hFile == -1) {
+        wnsprintf(szMsg, sizeof szMsg, "Error %d opening %s.", OpenInfo.nErrCode, lpName);
+        MessageBox(hDlg, szMsg, nullptr, MB_OK | MB_ICONHAND);
+        return -1;
+    }
+
+    fstat(hFile, &MemFileStat);
+    // Compared at full width: a huge file must not pass as a small one.
+    if (MemFileStat.st_size > MaxLoadSize) {
+        NameForMessage(szShown, lpName);
+        wnsprintf(szMsg, sizeof szMsg, "Not enough memory to load %s.\n%s exceeds %ld bytes.",
+                  szShown, szShown, (long)MaxLoadSize);
+        MessageBox(hDlg, szMsg, nullptr, MB_OK | MB_ICONHAND);
+        _lclose(hFile);
+        return OPEN_REFUSED;
+    }
+
+    lstrcpy(szCurrentFile, lpName); // as typed: a relative name stays relative
+    return hFile;
+}

@@ -1,0 +1,231 @@
+// The main window's list box and window procedure, the menu commands, the
+// About box, and loading an opened file into the list.
+#include "varonel.h"
+
+#include "entry_line.h"
+#include "mem_format.h"
+#include "opendlg.h"
+#include "resources.h"
+#include "windmain.h"
+
+HWND hWndList;
+HACCEL hAccel;
+HFILE hMemFile;
+HLOCAL hFileData;
+char szWork[512];
+
+namespace {
+
+const char szAppCaption[] = "Varonel - Display MEM files";
+
+void NotImplementedBox(void)
+{
+    MessageBox(GetFocus(), "Command not implemented", szAppCaption, MB_OK | MB_ICONASTERISK);
+}
+
+void OutOfMemoryBox(void)
+{
+    MessageBox(GetFocus(), "Out of memory.", szAppCaption, MB_OK | MB_ICONHAND);
+}
+
+void MainCommand(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam) {
+    case IDM_NEW:
+        CmdNew(hWnd);
+        break;
+    case IDM_OPEN:
+        CmdOpen(hWnd, hAppInstance, &hMemFile);
+        break;
+    case IDM_SAVE:
+    case IDM_SAVEAS:
+        break; // there is never anything to save
+    case IDM_PRINT:
+    case IDM_UNDO:
+    case IDM_CUT:
+    case IDM_COPY:
+    case IDM_PASTE:
+    case IDM_DELETE:
+        NotImplementedBox();
+        break;
+    case IDM_EXIT:
+        DestroyWindow(hWnd);
+        break;
+    case IDM_ABOUT:
+        CmdAbout(hWnd, hAppInstance);
+        break;
+    case IDC_LIST:
+        if (HIWORD(lParam) == LBN_ERRSPACE) OutOfMemoryBox();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+BOOL InitListWindow(void)
+{
+    RECT rc;
+
+    AssertResourceFound("varonel.cpp", __LINE__, "VaronelAcc", RT_ACCELERATOR);
+    hAccel = LoadAccelerators(hAppInstance, "VaronelAcc"); // 0 without it: no accelerators
+    SetClassWord(hWndMain, GCW_HICON, LoadIcon(hAppInstance, "VaronelIcon"));
+
+    GetClientRect(hWndMain, &rc);
+    hWndList = CreateWindow("Listbox", nullptr,
+                            WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
+                            rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST,
+                            hAppInstance, nullptr);
+    return hWndList != 0;
+}
+
+LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+
+    case WM_SIZE:
+        // Also sent while the main window is created, before the list exists.
+        if (hWndList) MoveWindow(hWndList, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+
+    case WM_SETFOCUS:
+        if (hWndList) SetFocus(hWndList);
+        return 0;
+
+    case WM_CLOSE:
+        DestroyWindow(hWnd); // nothing to save, so nothing to ask
+        return 0;
+
+    case WM_QUERYENDSESSION:
+        return 1;
+
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+
+    case WM_COMMAND:
+        MainCommand(hWnd, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hWnd, message, wParam, lParam);
+}
+
+void CmdNew(HWND hWnd)
+{
+    szCurrentFile[0] = '\0';
+    SetWindowText(hWnd, "Edit File - ( untitled)");
+    SetFocus(hWndList);
+}
+
+void CmdOpen(HWND hWnd, HINSTANCE hInstance, HFILE* phFile)
+{
+    FARPROC lpProc = MakeProcInstance((FARPROC)OPENDLG, hInstance);
+    int nResult = DialogBox(hInstance, "Open", hWnd, lpProc);
+    FreeProcInstance(lpProc);
+
+    // -1 means the dialog could not be made at all: no file was opened.
+    *phFile = nResult == -1 ? 0 : nResult;
+    if (*phFile == 0) return;
+    LoadMemFile(hWnd);
+}
+
+void CmdAbout(HWND hWnd, HINSTANCE hInstance)
+{
+    FARPROC lpProc = MakeProcInstance((FARPROC)ABOUTDLGPROC, hInstance);
+    DialogBox(hInstance, "AboutBox", hWnd, lpProc);
+    FreeProcInstance(lpProc);
+}
+
+BOOL ABOUTDLGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            EndDialog(hDlg, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void LoadMemFile(HWND hWnd)
+{
+    // The Open dialog refuses files over MaxLoadSize, so the size fits.
+    LONG lSize = (LONG)MemFileStat.st_size;
+    HCURSOR hOldCursor;
+    int nRead;
+
+    hFileData = LocalAlloc(LMEM_MOVEABLE, (UINT)(lSize + 1));
+    if (!hFileData) {
+        _lclose(hMemFile);
+        hMemFile = 0;
+        MessageBox(hWnd, "Not enough memory.", nullptr, MB_OK | MB_ICONHAND);
+        return;
+    }
+
+    hOldCursor = SetCursor(hWaitCursor);
+
+    // One read of the whole file; after it the file is no longer needed.
+    nRead = _lread(hMemFile, LocalLock(hFileData), (UINT)lSize);
+    _lclose(hMemFile);
+    hMemFile = 0;
+    LocalUnlock(hFileData);
+
+    if ((LONG)nRead != lSize) {
+        wnsprintf(szWork, sizeof szWork, "Error reading %s.", szCurrentFile);
+        SetCursor(hOldCursor);
+        MessageBox(hWnd, szWork, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+
+    wnsprintf(szWork, sizeof szWork, "%s - %s", "Varonel", szCurrentFile);
+    SetWindowText(hWndMain, szWork);
+
+    SendMessage(hWndList, WM_SETREDRAW, FALSE, 0);
+    SendMessage(hWndList, LB_RESETCONTENT, 0, 0);
+    FillList(hWndList, hFileData, nRead);
+    // The list box holds its own copies of the lines: the block is done with.
+    LocalFree(hFileData);
+    hFileData = 0;
+    SendMessage(hWndList, WM_SETREDRAW, TRUE, 0);
+
+    ShowWindow(hWndList, SW_SHOW);
+    UpdateWindow(hWndList);
+    SetCursor(hOldCursor);
+    SetFocus(hWndList);
+}
+
+void FillList(HWND hList, HLOCAL hData, int nBytes)
+{
+    const unsigned char* lpData;
+    const unsigned char* lpEntry;
+    size_t cbAvail;
+    MEM_WALK walk;
+
+    if (nBytes <= 0) return; // nothing read, or the read failed
+    lpData = (const unsigned char*)LocalLock(hData);
+    if (!lpData) return;
+
+    // The walk hands out only the bytes present: an entry cut short by the
+    // end of the file is shown with what there is, never read past it.
+    walk = mem_walk_begin(lpData, (size_t)nBytes);
+    while (mem_walk_next(&walk, &lpEntry, &cbAvail)) {
+        if (!disp_entry(lpEntry, cbAvail, szWork)) {
+            MessageBox(GetFocus(), "Not a valid MEM file", szAppCaption, MB_OK | MB_ICONHAND);
+            break;
+        }
+        AssertValidWindow(hList, "varonel.cpp", __LINE__, "List Window");
+        // A full list box has told the user once (LBN_ERRSPACE); every
+        // further line would fail the same way and tell again.
+        LONG lIndex = SendMessage(hList, LB_ADDSTRING, 0, (LPARAM)szWork);
+        if (lIndex == LB_ERRSPACE || lIndex == LB_ERR) break;
+    }
+    LocalUnlock(hData);
+}
