@@ -4,7 +4,8 @@ namespace {
 
 constexpr unsigned char ESC = 0x1B;
 
-// Longest sequence kept apart before it is cut off as one unknown key.
+// Longest unfinished sequence waited for; beyond it, what has come is
+// taken as one unknown key.
 constexpr size_t SEQ_MAX = 32;
 
 // ESC [ <number> ~ forms (VT220 and xterm; 7 and 8 are rxvt's Home/End).
@@ -66,7 +67,7 @@ size_t decode_csi(const unsigned char* b, size_t n, int more, int* key)
         return b[3] >= 0x20 && b[3] <= 0x7E ? 4 : 3;
     }
     size_t i = 2;
-    for (; i < n && i < SEQ_MAX; ++i) {
+    for (; i < n; ++i) {
         unsigned char c = b[i];
         if (c >= 0x40 && c <= 0x7E) break;     // the final byte
         if (c < 0x20 || c > 0x3F) {            // not part of a sequence
@@ -74,10 +75,10 @@ size_t decode_csi(const unsigned char* b, size_t n, int more, int* key)
             return i;
         }
     }
-    if (i == n || i == SEQ_MAX) {
-        if (more && i < SEQ_MAX) return 0;
+    if (i == n) {
+        if (more && n < SEQ_MAX) return 0;
         *key = KEY_UNKNOWN;
-        return i;
+        return n;
     }
     int first = 0;
     bool digits_only = true;
