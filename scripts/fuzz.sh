@@ -11,7 +11,9 @@ cmake --build --preset fuzz
 
 work=build/fuzz/corpus
 mkdir -p "$work"
-cp examples/*.mem tests/data/*.mem "$work"/
+for f in examples/*.mem tests/data/*.mem; do
+  cp "$f" "$work/$(echo "$f" | tr / _)"
+done
 for target in build/fuzz/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   echo "fuzzing $(basename "$target") for ${seconds}s"
