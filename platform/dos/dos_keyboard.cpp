@@ -32,6 +32,7 @@ int fill(int ms)
         in_len -= in_pos;
         in_pos = 0;
     }
+    if (in_len == sizeof in_buf) return 1;   // full: decode before reading more
     pollfd p = {0, POLLIN, 0};
     int r;
     do r = poll(&p, 1, ms);
