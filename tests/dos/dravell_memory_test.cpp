@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +57,17 @@ Result run_edition(const std::string& path, size_t fail_at)
     }
     close(out[1]);
     char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+    for (;;) {
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, 60000) <= 0) {
+            ADD_FAILURE() << "no end of output in time";
+            kill(pid, SIGKILL);
+            break;
+        }
+        ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<size_t>(n));
+    }
     close(out[0]);
     waitpid(pid, &r.status, 0);
     return r;

@@ -239,9 +239,10 @@ size_t PtyProgram::wait_for(const std::string& text, size_t from, int timeout_ms
 
 void PtyProgram::send(const std::string& keys)
 {
+    auto deadline = Clock::now() + std::chrono::seconds(20);
     for (size_t done = 0; done < keys.size();) {
         ssize_t w = write(master_, keys.data() + done, keys.size() - done);
-        if (w < 0 && errno == EAGAIN) {
+        if (w < 0 && errno == EAGAIN && ms_left(deadline) > 0) {
             drain(10);
             continue;
         }
