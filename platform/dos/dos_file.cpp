@@ -20,19 +20,14 @@ constexpr size_t FILE_BUF_SIZE = 32768;
 constexpr int MAX_FILES = 16;
 
 struct FileSlot {
-    int fd;               // -1 when the slot is free
-    unsigned char* buf;   // FILE_BUF_SIZE bytes
-    long base;            // file offset of buf[0]
-    size_t len;           // bytes held in buf
-    size_t pos;           // next byte to hand out; base + pos is the position
+    int fd = -1;                   // -1 when the slot is free
+    unsigned char* buf = nullptr;  // FILE_BUF_SIZE bytes
+    long base = 0;                 // file offset of buf[0]
+    size_t len = 0;                // bytes held in buf
+    size_t pos = 0;                // next byte to hand out; base + pos is the position
 };
 
-FileSlot files[MAX_FILES] = {
-    {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0},
-    {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0},
-    {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0},
-    {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0}, {-1, nullptr, 0, 0, 0},
-};
+FileSlot files[MAX_FILES];
 
 // The slot of an open handle; slot_of(-1) finds a free one.
 FileSlot* slot_of(int handle)
@@ -184,6 +179,6 @@ int dos_close(int handle)
     if (!s) return -1;
     std::free(s->buf);
     ::close(s->fd);
-    *s = {-1, nullptr, 0, 0, 0};
+    *s = FileSlot{};
     return 0;
 }
