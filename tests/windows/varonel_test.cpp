@@ -1,0 +1,401 @@
+// The main window's commands, the About box, and loading a file into the
+// list.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "desk_session.h"
+#include "opendlg.h"
+#include "resources.h"
+#include "varonel.h"
+#include "windmain.h"
+#include "wintest.h"
+
+namespace {
+
+const char szApp[] = "Varonel - Display MEM files";
+
+std::string Caption()
+{
+    char sz[256];
+    GetWindowText(hWndMain, sz, sizeof sz);
+    return sz;
+}
+
+HWND MainList() { return hWndList; }
+
+// Three variables whose lines sort differently from the file's order and
+// from plain byte order (lower case "beta" between "ALPHA" and "Gamma").
+const char szThree[] =
+    "C Gamma \"Smith\"\n"
+    "N beta 3.5\n"
+    "L ALPHA T\n"
+    "eof\n";
+
+const std::vector<std::string> ThreeLines = {
+    "ALPHA       \t( L,   1)\t  .T.",
+    "beta        \t( N,   8)\t  3.5",
+    "Gamma       \t( C,   5)\t  'Smith'",
+};
+
+void PostCommand(WPARAM id, LPARAM lParam = 0) { PostMessage(hWndMain, WM_COMMAND, id, lParam); }
+
+} // namespace
+
+TEST(Commands, CtrlOAndFileOpenBothRunTheOpenDialogAndCancelChangesNothing)
+{
+    ScratchDir dir;
+    Session s;
+    for (int way = 0; way < 2; ++way) {
+        if (way == 0)
+            s.Key(MainList, Qt::Key_O, Qt::ControlModifier);
+        else
+            s.ClickMenu("File", "Open...");
+        s.WaitDialog("Open")
+            .Check("the dialog", [&s] {
+                EXPECT_EQ(Describe(TopModal()).caption, "Open ");
+                EXPECT_FALSE(IsWindowEnabled(hWndMain)) << "the owner waits";
+            })
+            .Do("Cancel", [&s] {
+                QWidget* cancel = DlgItemWidget(s.dialog, IDCANCEL);
+                ASSERT_NE(cancel, nullptr);
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            })
+            .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
+            .Settle()
+            .Check("nothing loaded", [] {
+                EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+                EXPECT_FALSE(IsWindowVisible(hWndList));
+                EXPECT_EQ(hMemFile, 0);
+                EXPECT_TRUE(IsWindowEnabled(hWndMain));
+            });
+    }
+    s.CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+TEST(Commands, PrintAndTheEditCommandsAreNotImplemented)
+{
+    Session s;
+    for (WPARAM id : {IDM_PRINT, IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE}) {
+        s.Do("command " + std::to_string(id), [id] { PostCommand(id); })
+            .AnswerBox("Command not implemented", szApp);
+    }
+    s.CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.boxes.size(), 6u);
+}
+
+// Each of these does nothing, with or without a file. The Print command at
+// the end proves that a box would have been seen.
+TEST(Commands, SaveSaveAsAndUnknownIdsDoNothing)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    Session s;
+    const WPARAM ids[] = {IDM_SAVE, IDM_SAVEAS, 107, 150, 199, 205, 300, 400, 402, 404, 0xFFFF};
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        if (loaded) s.OpenByDialog("THREE").Settle();
+        std::string before;
+        s.Check("the state before", [&before] { before = Caption(); });
+        for (WPARAM id : ids) s.Do("command " + std::to_string(id), [id] { PostCommand(id); });
+        s.Do("a list notification other than out of space",
+             [] { PostCommand(IDC_LIST, MAKELONG(hWndList, LBN_SELCHANGE)); })
+            .Settle()
+            .Check("nothing happened", [&before, loaded] {
+                EXPECT_EQ(TopModal(), nullptr);
+                EXPECT_EQ(Caption(), before);
+                EXPECT_EQ(ListLines(hWndList).size(), loaded ? 3u : 0u);
+                EXPECT_TRUE(IsWindow(hWndMain));
+            });
+    }
+    s.Do("Print", [] { PostCommand(IDM_PRINT); }).AnswerBox("Command not implemented", szApp);
+    s.CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.boxes.size(), 1u);
+}
+
+TEST(Commands, GrayedItemsAndTheirAcceleratorsGiveNoCommand)
+{
+    Session s;
+    s.Settle().Check("the menu's states", [] {
+        HMENU hMenu = GetMenu(hWndMain);
+        for (UINT id : {IDM_NEW, IDM_SAVE, IDM_SAVEAS, IDM_PRINT, IDM_UNDO, IDM_CUT, IDM_COPY,
+                        IDM_PASTE, IDM_DELETE})
+            EXPECT_TRUE(GetMenuState(hMenu, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+        for (UINT id : {IDM_OPEN, IDM_EXIT, IDM_ABOUT})
+            EXPECT_FALSE(GetMenuState(hMenu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) << id;
+    });
+    // Print and Undo would answer with a box if they could be given.
+    s.ClickMenu("File", "Print").ClickMenu("Edit", "Undo");
+    struct {
+        int key;
+        int mods;
+    } keys[] = {{Qt::Key_Delete, Qt::ShiftModifier},    {Qt::Key_Backspace, Qt::AltModifier},
+                {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+                {Qt::Key_Delete, 0}};
+    for (auto k : keys) s.Key(MainList, k.key, k.mods);
+    s.Settle().Check("no command came", [] { EXPECT_EQ(TopModal(), nullptr); });
+    s.Do("Print", [] { PostCommand(IDM_PRINT); }).AnswerBox("Command not implemented", szApp);
+    s.CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.boxes.size(), 1u);
+}
+
+TEST(Commands, TheListOutOfSpaceGivesTheOutOfMemoryBox)
+{
+    Session s;
+    s.Do("LBN_ERRSPACE", [] { PostCommand(IDC_LIST, MAKELONG(hWndList, LBN_ERRSPACE)); })
+        .AnswerBox("Out of memory.", szApp)
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+TEST(Commands, NewRenamesTheWindowAndKeepsTheLines)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    Session s;
+    s.OpenByDialog("THREE")
+        .Settle()
+        .Check("loaded", [] { EXPECT_STREQ(szCurrentFile, "THREE.MEM"); })
+        .Do("New", [] { PostCommand(IDM_NEW); })
+        .Settle()
+        .Check("after New", [] {
+            EXPECT_EQ(Caption(), "Edit File - ( untitled)");
+            EXPECT_STREQ(szCurrentFile, "");
+            EXPECT_EQ(ListLines(hWndList), ThreeLines);
+            EXPECT_TRUE(IsWindowVisible(hWndList));
+            EXPECT_EQ(GetFocus(), hWndList);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+TEST(Commands, AboutShowsItsBoxUntilOkOrEsc)
+{
+    Session s;
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        s.ClickMenu("File", "About Varonel...")
+            .WaitDialog("AboutBox")
+            .Check("the About box", [&s] {
+                SEEN_BOX seen = Describe(TopModal());
+                EXPECT_EQ(seen.caption, "About Varonel");
+                for (const char* line : {"Varonel", "Version 2.0", "Display Clipper and dBase .MEM files",
+                                         "Runs under DOS or Windows"})
+                    EXPECT_NE(seen.text.find(line), std::string::npos) << line;
+                EXPECT_NE(seen.text.find("Varonel developers"), std::string::npos);
+                EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDOK));
+            })
+            .Key([&s] { return s.dialog; }, key)
+            .Wait("the About box has ended", [&s] { return !IsWindow(s.dialog); });
+    }
+    s.CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+// Without its template the dialog cannot be made (-1), which is no file.
+TEST(Commands, AnOpenDialogThatCannotBeMadeOpensNothing)
+{
+    std::vector<RESOURCE> entries;
+    for (int i = 0; i < VaronelResources.cEntries; ++i)
+        if (std::string(VaronelResources.lpEntries[i].lpName) != "Open")
+            entries.push_back(VaronelResources.lpEntries[i]);
+    RESOURCE_TABLE table = {entries.data(), (int)entries.size()};
+    Session s(&table);
+    s.ClickMenu("File", "Open...")
+        .Settle()
+        .Check("nothing loaded", [] {
+            EXPECT_EQ(hMemFile, 0);
+            EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+            EXPECT_FALSE(IsWindowVisible(hWndList));
+            EXPECT_EQ(TopModal(), nullptr);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+// --- Loading --------------------------------------------------------------
+
+TEST(Load, SetsTheCaptionAndTheSortedLines)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    Session s;
+    s.OpenByDialog("THREE")
+        .Settle()
+        .Check("the loaded file", [] {
+            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+            EXPECT_EQ(ListLines(hWndList), ThreeLines);
+            EXPECT_TRUE(IsWindowVisible(hWndList));
+            EXPECT_EQ(GetFocus(), hWndList);
+            EXPECT_EQ(hMemFile, 0) << "the load closes the file";
+            EXPECT_EQ(hFileData, 0) << "the block is released after the walk";
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
+}
+
+TEST(Load, AnInvalidEntryStopsTheWalkWithItsBox)
+{
+    struct {
+        const char* what;
+        const char* description;
+        size_t lines;
+    } cases[] = {
+        {"first entry", "C ELEVENCHARS \"x\"\nN LATER 1\n", 0},
+        {"third entry", "N ONE 1\nN TWO 2\nC ELEVENCHARS \"x\"\nN LATER 1\n", 2},
+    };
+    ScratchDir dir;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.MemFile("BAD.MEM", c.description);
+        Session s;
+        s.OpenByDialog("BAD.MEM")
+            .AnswerBox("Not a valid MEM file", szApp)
+            .Settle()
+            .Check("what stays", [&c] {
+                EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
+                EXPECT_EQ(ListLines(hWndList).size(), c.lines);
+                EXPECT_TRUE(IsWindowVisible(hWndList));
+                EXPECT_EQ(GetFocus(), hWndList);
+            })
+            .CloseMain();
+        EXPECT_EQ(s.Run(), 0);
+    }
+}
+
+TEST(Load, ASecondFileReplacesEveryLine)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    dir.MemFile("OTHER.MEM", "N ZED 7\neof\n");
+    Session s;
+    s.OpenByDialog("THREE")
+        .OpenByDialog("OTHER")
+        .Settle()
+        .Check("only the second file's line", [] {
+            EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
+            EXPECT_EQ(ListLines(hWndList),
+                      std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+TEST(Load, EmptyFilesShowAnEmptyListUnderTheirName)
+{
+    ScratchDir dir;
+    dir.MemFile("EMPTY.MEM", "");
+    dir.MemFile("EOF.MEM", "eof\nN AFTER 1\n");
+    dir.MemFile("SHORT.MEM", "hex 41 42 43\n");
+    for (const char* name : {"EMPTY.MEM", "EOF.MEM", "SHORT.MEM"}) {
+        SCOPED_TRACE(name);
+        Session s;
+        s.OpenByDialog(name)
+            .Settle()
+            .Check("an empty list, shown", [name] {
+                EXPECT_EQ(Caption(), std::string("Varonel - ") + name);
+                EXPECT_TRUE(ListLines(hWndList).empty());
+                EXPECT_TRUE(IsWindowVisible(hWndList));
+            })
+            .CloseMain();
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_TRUE(s.boxes.empty());
+    }
+}
+
+// A value cut short by the end of the file shows the bytes that are there.
+TEST(Load, AValueCutShortShowsTheBytesPresent)
+{
+    ScratchDir dir;
+    dir.MemFile("CUT.MEM", "N FIRST 1\nC NOTE cut=37 \"abcdefghij\"\n");
+    Session s;
+    s.OpenByDialog("CUT")
+        .Settle()
+        .Check("both lines", [] {
+            EXPECT_EQ(ListLines(hWndList),
+                      (std::vector<std::string>{"FIRST       \t( N,   8)\t  1",
+                                                "NOTE        \t( C,  10)\t  'abcde'"}));
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+TEST(Load, AFullListBoxIsToldOnceAndTheWalkStops)
+{
+    ScratchDir dir;
+    std::string description;
+    for (int i = 0; i < 10; ++i) description += "N VAR" + std::to_string(i) + " 1\n";
+    dir.MemFile("TEN.MEM", description);
+    Session s;
+    s.Do("limit the list", [] { WinTestSetListBoxLimit(3); })
+        .OpenByDialog("TEN")
+        .AnswerBox("Out of memory.", szApp)
+        .Settle()
+        .Check("one box, three lines", [&s] {
+            EXPECT_EQ(TopModal(), nullptr);
+            EXPECT_EQ(ListLines(hWndList).size(), 3u);
+            EXPECT_EQ(Caption(), "Varonel - TEN.MEM");
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.boxes.size(), 1u);
+}
+
+TEST(Load, NoMemoryLeavesListAndCaptionAsTheyWere)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    dir.MemFile("OTHER.MEM", "N ZED 7\n");
+    Session s;
+    // Before any file: the list stays hidden.
+    s.Do("fail the next block", [] { WinTestFailLocalAlloc(1); })
+        .OpenByDialog("OTHER")
+        .AnswerBox("Not enough memory.", "Error")
+        .Settle()
+        .Check("nothing loaded", [] {
+            EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+            EXPECT_FALSE(IsWindowVisible(hWndList));
+            EXPECT_EQ(hMemFile, 0) << "the file is closed";
+        })
+        // After a file: its lines and its caption stay.
+        .OpenByDialog("THREE")
+        .Do("fail the next block", [] { WinTestFailLocalAlloc(1); })
+        .OpenByDialog("OTHER")
+        .AnswerBox("Not enough memory.", "Error")
+        .Settle()
+        .Check("the first file stays", [] {
+            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+            EXPECT_EQ(ListLines(hWndList), ThreeLines);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
+// Each load gives its block back, so loads of the largest file go on
+// working however many there are.
+TEST(Load, RepeatedLargestLoadsKeepWorking)
+{
+    ScratchDir dir;
+    std::vector<unsigned char> bytes(32767, 0);
+    for (size_t at = 0; at + 40 <= bytes.size(); at += 40) {
+        bytes[at] = 'V';
+        bytes[at + 11] = 'N';
+    }
+    dir.RawFile("BIG.MEM", bytes);
+    Session s;
+    for (int i = 0; i < 6; ++i) s.OpenByDialog("BIG.MEM");
+    s.Settle()
+        .Check("the last load", [] {
+            EXPECT_EQ(Caption(), "Varonel - BIG.MEM");
+            EXPECT_EQ(ListLines(hWndList).size(), 32767u / 40);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
+}
