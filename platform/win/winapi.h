@@ -113,7 +113,18 @@ typedef LONG (*WNDPROC)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 // System colours; a class brush of (COLOR_x + 1) paints in that colour.
 // COLOR_APPWORKSPACE + 1 (13) is the application-workspace colour.
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
 #define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_BTNFACE 15
+
+#define RGB(r, g, b) ((DWORD)(((BYTE)(r)) | ((DWORD)(BYTE)(g) << 8) | ((DWORD)(BYTE)(b) << 16)))
+#define GetRValue(c) ((BYTE)((c) & 0xFF))
+#define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
+#define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
+
+// The colour of a system colour index, as RGB().
+DWORD GetSysColor(int nIndex);
 
 typedef struct tagWNDCLASS {
     WORD style;

@@ -56,3 +56,7 @@ void WinTestDialogBaseUnits(int* cxChar, int* cyChar);
 // as if the program had ended (files and memory blocks stay). Lets one test
 // program run several programs in turn.
 void WinTestReset(void);
+
+// The look WinStart pins (Fusion, no icons on dialog buttons, a fixed font
+// and palette), for tests that make their own application object.
+void WinTestPinLook(void);

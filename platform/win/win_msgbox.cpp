@@ -1,0 +1,115 @@
+// Message boxes: modal to their owner's top-level window, answered by one
+// of their buttons.
+#include "win_internal.h"
+#include "wintest.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace winl {
+namespace {
+
+struct MsgBoxState {
+    WINTEST_MSGBOX_HOOK hook = nullptr;
+    void* ctx = nullptr;
+} mb;
+
+struct ButtonDef {
+    const char* text;
+    int id;
+};
+
+// The buttons of each MB_ type, in the order shown.
+int buttons_of(UINT type, ButtonDef out[3]) {
+    switch (type & 0x0F) {
+    case MB_OKCANCEL: out[0] = {"OK", IDOK}; out[1] = {"Cancel", IDCANCEL}; return 2;
+    case MB_ABORTRETRYIGNORE:
+        out[0] = {"&Abort", IDABORT};
+        out[1] = {"&Retry", IDRETRY};
+        out[2] = {"&Ignore", IDIGNORE};
+        return 3;
+    case MB_YESNOCANCEL:
+        out[0] = {"&Yes", IDYES};
+        out[1] = {"&No", IDNO};
+        out[2] = {"Cancel", IDCANCEL};
+        return 3;
+    case MB_YESNO: out[0] = {"&Yes", IDYES}; out[1] = {"&No", IDNO}; return 2;
+    case MB_RETRYCANCEL: out[0] = {"&Retry", IDRETRY}; out[1] = {"Cancel", IDCANCEL}; return 2;
+    default: out[0] = {"OK", IDOK}; return 1;
+    }
+}
+
+QMessageBox::Icon icon_of_type(UINT type) {
+    switch (type & 0xF0) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+void msgbox_reset() { mb = MsgBoxState{}; }
+
+}  // namespace winl
+
+using namespace winl;
+
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    const char* title = caption ? caption : "Error";
+    if (mb.hook) return mb.hook(mb.ctx, owner, text ? text : "", title, type);
+    ensure_init();
+    if (!have_app()) return 0;
+    Wnd* ow = top_of(wnd(owner));
+    HWND top = ow ? ow->h : 0;
+    HWND prevFocus = GetFocus();
+
+    QString body = qstr(text);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(icon_of_type(type), qstr(title), body, QMessageBox::NoButton, top_widget(top));
+    box.setTextFormat(Qt::PlainText);
+    ButtonDef defs[3];
+    int n = buttons_of(type, defs);
+    QPushButton* buttons[3] = {};
+    for (int i = 0; i < n; ++i) {
+        // Buttons of our own role keep the order above and carry no icons.
+        buttons[i] = box.addButton(QString::fromLatin1(defs[i].text), QMessageBox::ActionRole);
+        if (defs[i].id == IDCANCEL || (n == 1 && defs[i].id == IDOK)) box.setEscapeButton(buttons[i]);
+    }
+    int def = (type >> 8) & 0x0F;
+    box.setDefaultButton(buttons[def < n ? def : 0]);
+    box.setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
+
+    bool done = false;
+    QObject::connect(&box, &QDialog::finished, &box, [&done] { done = true; });
+    if (top) EnableWindow(top, FALSE);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    // Messages for other windows go on being handled while the box waits.
+    while (!done) {
+        MSG m;
+        if (PeekMessage(&m, 0, 0, 0, PM_NOREMOVE) && m.message != WM_QUIT) {
+            PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+            continue;
+        }
+        if (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    int result = defs[0].id;
+    for (int i = 0; i < n; ++i)
+        if (box.clickedButton() == buttons[i]) result = defs[i].id;
+    box.hide();
+    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    reactivate(top, prevFocus);
+    return result;
+}
+
+void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx) {
+    mb.hook = hook;
+    mb.ctx = ctx;
+}

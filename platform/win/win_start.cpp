@@ -1,0 +1,57 @@
+// The start of the desktop edition: the application object, the pinned
+// look, the program's instance, WinMain.
+#include "win_internal.h"
+#include "wintest.h"
+
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+namespace {
+
+// Fusion, with nothing that a desktop's settings would change: no icons on
+// dialog buttons, mnemonics always underlined.
+class PinnedStyle : public QProxyStyle {
+  public:
+    PinnedStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        switch (hint) {
+        case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
+        case SH_UnderlineShortcut: return 1;
+        default: return QProxyStyle::styleHint(hint, option, widget, ret);
+        }
+    }
+};
+
+}  // namespace
+
+void WinTestPinLook(void) {
+    auto* style = new PinnedStyle();
+    QApplication::setStyle(style);
+    QApplication::setPalette(style->standardPalette());
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(12);
+    f.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(f);
+    QApplication::setAttribute(Qt::AA_DontShowIconsInMenus);
+}
+
+int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
+             int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int)) {
+    static int s_argc;  // the application object keeps a reference to it
+    s_argc = argc;
+    QGuiApplication::setDesktopSettingsAware(false);
+    QApplication app(s_argc, argv);
+    WinTestPinLook();
+    winl::ensure_init();
+    HINSTANCE inst = WinRegisterInstance(res);
+    std::string cmd;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) cmd += ' ';
+        cmd += argv[i];
+    }
+    int r = winmain ? winmain(inst, 0, cmd.data(), SW_SHOWNORMAL) : 0;
+    WinTestReset();  // every window goes before the application object
+    return r;
+}
