@@ -189,6 +189,16 @@ HFILE _lclose(HFILE h) {
     return 0;
 }
 
+LONG _llseek(HFILE h, LONG offset, int origin) {
+    int fd = fd_of(h);
+    if (fd < 0 || origin < 0 || origin > 2) return -1;
+    static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    off_t pos = lseek(fd, off_t(offset), whence[origin]);
+    if (pos < 0) return -1;
+    // A huge file must not pass for a small one.
+    return pos > 0x7FFFFFFF ? LONG(0x7FFFFFFF) : LONG(pos);
+}
+
 HLOCAL LocalAlloc(UINT flags, UINT n) {
     (void)flags;  // blocks never move, and always start zeroed
     if (k.failAllocs > 0) {

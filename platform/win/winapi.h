@@ -723,6 +723,10 @@ HFILE OpenFile(LPCSTR lpFileName, LPOFSTRUCT lpReOpenBuff, UINT wStyle);
 int _lread(HFILE hFile, LPVOID lpBuffer, UINT wBytes);
 // Returns 0, or -1 for a handle that is not open.
 HFILE _lclose(HFILE hFile);
+// Moves the file position: nOrigin 0 from the start, 1 from the current
+// position, 2 from the end. Returns the new position (a position beyond what
+// a LONG holds reads as 0x7FFFFFFF), -1 on failure.
+LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin);
 
 #define LMEM_FIXED 0x0000
 #define LMEM_MOVEABLE 0x0002
