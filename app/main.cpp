@@ -3,6 +3,9 @@
 
 #include "dravell.h"
 #include "edition.h"
+#include "resources.h"
+#include "windmain.h"
+#include "winapi.h"
 
 namespace {
 
@@ -13,7 +16,8 @@ const char* get_env(const char* name) { return std::getenv(name); }
 int main(int argc, char** argv)
 {
     switch (choose_edition(argc > 0 ? argv[0] : nullptr, get_env)) {
-    case EDITION_DESKTOP:   // not built yet: the console edition serves
+    case EDITION_DESKTOP:
+        return WinStart(argc, argv, &VaronelResources, WinMain);
     case EDITION_CONSOLE:
         break;
     }

@@ -40,6 +40,16 @@ void NameForMessage(LPSTR lpOut, LPCSTR lpName)
     lstrcat(lpOut, lpName + nLen - (MAX_NAME_IN_MSG - 3));
 }
 
+// The run time's file status of an open handle, as far as the load needs it:
+// the size, from the end of the file; the position is left at the start.
+void HandleStat(HFILE hFile, struct stat* st)
+{
+    *st = {};
+    LONG lEnd = _llseek(hFile, 0, 2);
+    st->st_size = lEnd > 0 ? lEnd : 0;
+    _llseek(hFile, 0, 0);
+}
+
 void SelectNameField(HWND hDlg)
 {
     SendDlgItemMessage(hDlg, IDC_NAMEEDIT, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
@@ -208,8 +218,7 @@ HFILE OpenChosenFile(HWND hDlg, LPSTR lpName)
         return -1;
     }
 
-    fstat(hFile, &MemFileStat);
-    // Compared at full width: a huge file must not pass as a small one.
+    HandleStat(hFile, &MemFileStat);
     if (MemFileStat.st_size > MaxLoadSize) {
         NameForMessage(szShown, lpName);
         wnsprintf(szMsg, sizeof szMsg, "Not enough memory to load %s.\n%s exceeds %ld bytes.",

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -149,7 +150,7 @@ Session& Session::AnswerBoxWith(const std::string& button, std::function<void(co
 {
     Wait("a message box", [this] {
         QWidget* top = TopModal();
-        return top && top->isVisible() && top != answered_ && !(dialog && top == Widget(dialog));
+        return top && top->isVisible() && !(dialog && top == Widget(dialog));
     });
     Do("answer the box with " + button, [this, button, check] {
         QWidget* top = TopModal();
@@ -167,8 +168,13 @@ Session& Session::AnswerBoxWith(const std::string& button, std::function<void(co
         ADD_FAILURE() << "the box has no button " << button;
         top->close();
     });
-    // The next step must not take this box for a later one.
-    return Wait("the box is gone", [this] { return TopModal() != answered_; });
+    // The next step must not take this box for a later one (a later box may
+    // well have the same address).
+    return Wait("the box is gone", [this] {
+        if (TopModal() == answered_) return false;
+        answered_ = nullptr;
+        return true;
+    });
 }
 
 Session& Session::Settle()
@@ -187,16 +193,26 @@ Session& Session::Settle()
 
 Session& Session::Type(std::function<HWND()> target, const std::string& text)
 {
-    return Do("type \"" + text + "\"", [target, text] {
+    Do("select the text of the field", [target] {
         QWidget* w = Widget(target());
         ASSERT_NE(w, nullptr);
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClick(w, Qt::Key_Home, Qt::ShiftModifier);
-        if (text.empty())
-            QTest::keyClick(w, Qt::Key_Delete);
-        else
-            QTest::keyClicks(w, QString::fromStdString(text));
+        QTest::keyClick(w, Qt::Key_Delete);
     });
+    // In bursts a typist could give: the layer holds a bounded number of
+    // keys that are not yet handled.
+    constexpr size_t BURST = 16;
+    for (size_t at = 0; at < text.size(); at += BURST) {
+        std::string part = text.substr(at, BURST);
+        Do("type \"" + part + "\"", [target, part] {
+            QWidget* w = Widget(target());
+            ASSERT_NE(w, nullptr);
+            QTest::keyClicks(w, QString::fromStdString(part));
+        });
+        Settle();
+    }
+    return *this;
 }
 
 Session& Session::Key(std::function<HWND()> target, int key, int modifiers)
@@ -220,8 +236,16 @@ Session& Session::ClickLine(std::function<HWND()> list, const std::string& text,
             if (index.data().toString().toStdString() != text) continue;
             view->scrollTo(index);
             QPoint at = view->visualRect(index).center();
-            if (twice)
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            if (twice) {
+                // As a real mouse gives it: a click, then a second press that
+                // the system reports as a double click.
+                QWidget* vp = view->viewport();
+                QTest::mouseClick(vp, Qt::LeftButton, {}, at);
+                QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(vp, &dbl);
+                QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+            }
             else
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             return;

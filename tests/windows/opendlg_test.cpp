@@ -230,22 +230,20 @@ TEST(OpenDialog, RefusedNamesKeepTheDialogOpen)
 
 TEST(OpenDialog, TheLargestFileLoadsAndTheNextSizeDoesNot)
 {
+    // 32 + 32702 + 33 bytes, and the same with one byte more.
     ScratchDir dir;
-    std::vector<unsigned char> bytes(32767, 0);
-    const char szHeader[] = "LAST\0\0\0\0\0\0\0L";
-    std::memcpy(bytes.data() + 32767 - 33, szHeader, 12);
-    bytes[32767 - 1] = 1;
-    dir.RawFile("MAX.MEM", bytes);
-    bytes.push_back(0);
-    dir.RawFile("OVER.MEM", bytes);
+    const std::string entries = "C PAD repeat=32701 \"A\"\nL LAST T\n";
+    EXPECT_EQ(std::filesystem::file_size(dir.MemFile("MAX.MEM", entries)), 32767u);
+    EXPECT_EQ(std::filesystem::file_size(dir.MemFile("OVER.MEM", entries + "eof\n")), 32768u);
     Session s;
     s.OpenByDialog("MAX")
         .Settle()
         .Check("32767 bytes load", [] {
             EXPECT_EQ(Caption(), "Varonel - MAX.MEM");
             std::vector<std::string> lines = ListLines(hWndList);
-            ASSERT_FALSE(lines.empty());
-            EXPECT_EQ(lines.back(), "LAST        \t( L,   1)\t  .T.");
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], "LAST        \t( L,   1)\t  .T.");
+            EXPECT_EQ(lines[1].substr(0, 31), "PAD         \t( C, 32701)\t  'AAA");
         })
         .ClickMenu("File", "Open...")
         .WaitDialog("Open")

@@ -2,6 +2,7 @@
 // list.
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include <string>

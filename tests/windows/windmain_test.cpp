@@ -81,7 +81,9 @@ TEST(StartUp, ListKeepsCoveringTheClientAreaThroughSizing)
         s.Do("show state " + std::to_string(cmd), [cmd] { ShowWindow(hWndMain, cmd); })
             .Settle()
             .Check("the list covers the client area", [cmd] {
-                if (cmd != SW_MINIMIZE) EXPECT_TRUE(ListCoversClient()) << "after " << cmd;
+                if (cmd != SW_MINIMIZE) {
+                    EXPECT_TRUE(ListCoversClient()) << "after " << cmd;
+                }
             });
     }
     s.Do("resize", [] { MoveWindow(hWndMain, 10, 10, 333, 222, TRUE); })
