@@ -16,8 +16,8 @@ TEST(OneExecutable, DravellIsASymlinkToVaronel)
     EXPECT_TRUE(std::filesystem::equivalent(link, VARONEL));
 }
 
-// Until the desktop edition exists, varonel runs the console edition, with
-// or without a display.
+// dravell runs the console edition with or without a display; varonel runs
+// it without one (with one it runs the desktop edition: tests/windows).
 TEST(OneExecutable, BothNamesRunTheConsoleEdition)
 {
     TempDir dir;
@@ -25,6 +25,7 @@ TEST(OneExecutable, BothNamesRunTheConsoleEdition)
     const std::string expected = BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n";
     for (const char* program : {DRAVELL, VARONEL}) {
         for (const char* display : {"DISPLAY", "DISPLAY=:99"}) {
+            if (program == VARONEL && std::string(display) != "DISPLAY") continue;
             Result r = run_plain({program, "a.mem"}, dir.path, "", {display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
             EXPECT_EQ(r.out, expected) << program << " " << display;
             EXPECT_EQ(exit_code(r.status), 0) << program << " " << display;

@@ -1,0 +1,174 @@
+// A toolkit input plugin that plays a user at the real, unchanged varonel
+// program: loaded by the toolkit itself when asked for with
+//   QT_PLUGIN_PATH=<dir holding generic/> QT_QPA_GENERIC_PLUGINS=varonel_driver:<script>
+// Scripts (steps separated by ';', since the toolkit splits its list at ','):
+//   close            close the main window as its Close button does
+//   exit             choose File, Exit
+//   open=NAME        File, Open..., type NAME, Enter; waits for the load
+//   shot=PATH        save a picture of the top window (dialog, box or main)
+//   dialog           File, Open... and wait for the dialog (left open)
+//   about            File, About Varonel... and wait for the box (left open)
+//   key=NAME         press a key on the focus widget: Return, Escape, PgDown,
+//                    PgUp, Home, End
+// A script that does not finish within 30 seconds ends the program with 99.
+#include <QApplication>
+#include <QGenericPlugin>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char szMainTitle[] = "Varonel Display Mem Files";
+
+QString Plain(QString text)
+{
+    int tab = text.indexOf('\t');
+    if (tab >= 0) text.truncate(tab);
+    return text.remove('&');
+}
+
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QMenuBar*>()) return w;
+    return nullptr;
+}
+
+class Driver : public QObject {
+public:
+    explicit Driver(const QString& script) : steps_(script.split(';', Qt::SkipEmptyParts))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(20);
+        QTimer::singleShot(30000, [] {
+            fprintf(stderr, "varonel_driver: the script did not finish\n");
+            std::_Exit(99);
+        });
+    }
+
+private:
+    // One phase of the current step per tick; true when the step is done.
+    bool Step(const QString& step)
+    {
+        QWidget* main = MainWindow();
+        if (!main) return false;
+        QString verb = step.section('=', 0, 0), arg = step.section('=', 1);
+        if (verb == "close") {
+            QTimer::singleShot(0, main, [main] { main->close(); });
+            return true;
+        }
+        if (verb == "exit") return Menu(main, "File", "Exit");
+        if (verb == "dialog") return Menu(main, "File", "Open...") && TopTitle("Open ");
+        if (verb == "about") return Menu(main, "File", "About Varonel...") && TopTitle("About Varonel");
+        if (verb == "open") {
+            if (phase_ < 2) {
+                Menu(main, "File", "Open...");
+                return false;
+            }
+            if (phase_ == 2) {
+                if (!TopTitle("Open ")) return false;
+                QWidget* edit = QApplication::focusWidget();
+                if (!edit) return false;
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+                QTest::keyClicks(edit, arg);
+                QTest::keyClick(edit, Qt::Key_Return);
+                phase_ = 3;
+                return false;
+            }
+            // Loaded: the main window's list is shown and nothing is modal.
+            QListView* list = main->findChild<QListView*>();
+            return !QApplication::activeModalWidget() && list && list->isVisible();
+        }
+        if (verb == "shot") {
+            QWidget* top = QApplication::activeModalWidget();
+            QWidget* w = top ? top : main;
+            QApplication::processEvents();
+            if (!w->grab().save(arg)) fprintf(stderr, "varonel_driver: cannot save %s\n", qPrintable(arg));
+            return true;
+        }
+        if (verb == "key") {
+            static const struct {
+                const char* name;
+                Qt::Key key;
+            } keys[] = {{"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"PgDown", Qt::Key_PageDown},
+                        {"PgUp", Qt::Key_PageUp},   {"Home", Qt::Key_Home},     {"End", Qt::Key_End}};
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+            for (auto& k : keys)
+                if (arg == k.name) QTest::keyClick(target, k.key);
+            return true;
+        }
+        fprintf(stderr, "varonel_driver: unknown step %s\n", qPrintable(step));
+        std::_Exit(98);
+    }
+
+    // Phase 0 opens the pop-up, phase 1 chooses the item; then true.
+    bool Menu(QWidget* main, const QString& popup, const QString& item)
+    {
+        if (phase_ == 0) {
+            QMenuBar* bar = main->findChild<QMenuBar*>();
+            for (QAction* a : bar->actions())
+                if (Plain(a->text()) == popup) {
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                    phase_ = 1;
+                }
+            return false;
+        }
+        if (phase_ == 1) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            for (QAction* a : menu->actions())
+                if (Plain(a->text()) == item) {
+                    QPoint at = menu->actionGeometry(a).center();
+                    // The item's command may run a modal loop: not inside this tick.
+                    QTimer::singleShot(0, menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); });
+                    phase_ = 2;
+                }
+            return false;
+        }
+        return true;
+    }
+
+    static bool TopTitle(const char* title)
+    {
+        QWidget* top = QApplication::activeModalWidget();
+        return top && top->isVisible() && top->windowTitle() == title;
+    }
+
+    void Tick()
+    {
+        if (next_ >= steps_.size()) return;
+        if (!Step(steps_[next_])) return;
+        ++next_;
+        phase_ = 0;
+    }
+
+    QStringList steps_;
+    int next_ = 0;
+    int phase_ = 0;
+    QTimer timer_;
+};
+
+} // namespace
+
+class VaronelDriverPlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "varonel_driver.json")
+
+public:
+    QObject* create(const QString& key, const QString& specification) override
+    {
+        if (key.compare("varonel_driver", Qt::CaseInsensitive) != 0) return nullptr;
+        return new Driver(specification);
+    }
+};
+
+#include "varonel_driver.moc"
