@@ -269,6 +269,11 @@ HWND GetDlgItem(HWND hDlg, int id) {
     return 0;
 }
 
+int GetDlgCtrlID(HWND hWnd) {
+    Wnd* w = wnd(hWnd);
+    return (w && w->child) ? int(int16_t(w->id)) : 0;
+}
+
 int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n) {
     if (!s || n <= 0) return 0;
     HWND c = GetDlgItem(hDlg, id);

@@ -381,11 +381,11 @@ class TopFrame : public QWidget {
     bool event(QEvent* e) override {
         bool r = QWidget::event(e);
         if (e->type() == QEvent::WindowActivate) {
-            // An activated window without a focused child of its own gets
-            // the focus itself, and with it WM_SETFOCUS.
+            // An activated window that never had a focused child gets the
+            // focus itself, and with it WM_SETFOCUS; otherwise the toolkit
+            // gives it back to the child that had it.
             Wnd* w = find_wnd(h);
-            QWidget* fw = QApplication::focusWidget();
-            if (w && w->type == Type::App && (!fw || fw->window() != this)) SetFocus(h);
+            if (w && w->type == Type::App && !focusWidget()) SetFocus(h);
         }
         return r;
     }

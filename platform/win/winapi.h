@@ -553,6 +553,8 @@ void EndDialog(HWND hDlg, int nResult);
 // controls; returns TRUE when the message was used.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+// A child window's control id; 0 for a window that is not a child.
+int GetDlgCtrlID(HWND hWnd);
 // Copies at most nMaxCount - 1 characters and a NUL (nothing when nMaxCount
 // is 0 or less); returns the count copied.
 int GetDlgItemText(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount);
