@@ -200,7 +200,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc) {
         QWidget* f = w->frame;
         f->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
         f->show();
-        f->raise();
+        raise_window(f);
         f->activateWindow();
         if (d.hook) d.hook(d.hookCtx, h, name);
         MSG m;
