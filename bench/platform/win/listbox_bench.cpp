@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include <cstdlib>
 #include <string>
@@ -26,6 +28,16 @@ QApplication* app() {
     }();
     return a;
 }
+
+// Counts the paints of the list's viewport, to be sure each pass painted.
+class PaintCount : public QObject {
+  public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 LONG BENCHPROC(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
@@ -64,6 +76,13 @@ void BM_ListBoxAdd1000ThenPaint(benchmark::State& state) {
     UpdateWindow(main);
     WinTestDrain(1000);
     const std::vector<std::string> lines = make_lines();
+    PaintCount count;
+    QWidget* vp = WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    if (!vp) {
+        state.SkipWithError("no viewport");
+        return;
+    }
+    vp->installEventFilter(&count);
     for (auto _ : state) {
         SendMessage(list, WM_SETREDRAW, FALSE, 0);
         SendMessage(list, LB_RESETCONTENT, 0, 0);
@@ -73,10 +92,13 @@ void BM_ListBoxAdd1000ThenPaint(benchmark::State& state) {
         UpdateWindow(list);
         state.PauseTiming();
         if (SendMessage(list, LB_GETCOUNT, 0, 0) != 1000) state.SkipWithError("lines missing");
+        if (count.paints == 0) state.SkipWithError("not painted");
+        count.paints = 0;
         ShowWindow(list, SW_HIDE);
         WinTestDrain(1000);
         state.ResumeTiming();
     }
+    vp->removeEventFilter(&count);
     WinTestReset();
 }
 BENCHMARK(BM_ListBoxAdd1000ThenPaint)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,24 @@
 // and painted once, then the end. Timed from process start to its exit by
 // startup_bench.sh.
 #include "winapi.h"
+#include "wintest.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <unistd.h>
 
 namespace {
+
+// Notes the first paint of the list box, which is what the user sees first.
+class PaintSeen : public QObject {
+  public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
 
 const MENUITEMDATA menu[] = {
     {MF_POPUP, 0, "&File"},
@@ -41,9 +57,19 @@ int StartMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
                              0, 0, r.right, r.bottom, main, HMENU(401), inst, nullptr);
     if (!list) return 1;
     SendMessage(list, LB_ADDSTRING, 0, LPARAM("NAME        \t( C,   4)\t  'abc'"));
+    PaintSeen seen;
+    QWidget* lw = WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    (lw ? lw : WinTestWidget(list))->installEventFilter(&seen);
     ShowWindow(main, show);
     InvalidateRect(main, nullptr, TRUE);
-    UpdateWindow(main);  // the first paint, done when this returns
+    UpdateWindow(main);
+    // The window system may expose the window a little later: wait (at most
+    // 5 s) until the list has been painted.
+    for (int i = 0; i < 5000 && !seen.painted; ++i) {
+        WinTestDrain(100);
+        if (!seen.painted) usleep(1000);
+    }
+    if (!seen.painted) return 2;
     DestroyWindow(main);
     MSG m;
     while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
