@@ -86,7 +86,9 @@ const char* dtoc(DATE ddate)
 
 const char* date_text(double value)
 {
-    if (!(value <= 9000000.0)) return "//";   // also NaN
+    // Day numbers above 9,000,000 (the value truncated) have no text, so
+    // neither has a value too large for 32 bits, nor NaN.
+    if (!(value < 9000001.0)) return "//";
     if (value <= -2147483649.0) return "//";
     return dtoc(static_cast<DATE>(value));
 }

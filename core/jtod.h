@@ -20,7 +20,8 @@ const char* dtoc(DATE ddate);
 // widest, "-32768/-32768/-32768".
 constexpr int DTOC_MAX = 20;
 
-// The text of a stored date double: "//" for values above 9,000,000 (any
-// size), and also for NaN and values below the 32-bit range, which have no
+// The text of a stored date double: "//" when its day number (the value
+// truncated toward zero) is above 9,000,000, whatever its size,
+// and also for NaN and values below the 32-bit range, which have no
 // day number; otherwise dtoc of the value truncated toward zero.
 const char* date_text(double value);

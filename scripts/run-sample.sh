@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake --preset release
 cmake --build --preset release
-exec build/release/tools/memlist examples/basic.mem
+exec build/release/app/dravell examples/basic.mem

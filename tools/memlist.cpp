@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "entry_line.h"
+#include "memlisting.h"
 
 int main(int argc, char** argv)
 {
@@ -19,24 +19,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    MEM_WALK walk = mem_walk_begin(data.data(), data.size());
-    const unsigned char* entry;
-    size_t avail;
-    while (mem_walk_next(&walk, &entry, &avail)) {
-        char line[LINE_BUF_SIZE];
-        if (!disp_entry(entry, avail, line)) {
-            std::printf("win: (not a valid entry)\n");
-        } else {
-            std::printf("win: ");
-            for (const char* p = line; *p; ++p) {
-                if (*p == '\t') std::fputs("\\t", stdout);
-                else std::putchar(*p);
-            }
-            std::printf("\n");
-        }
-        char text[DOS_LINE_MAX];
-        dos_entry_text(mem_header(entry), entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE, text);
-        std::printf("dos:%s\n", text + 1);
-    }
+    std::string listing = mem_listing(data.data(), data.size());
+    std::fwrite(listing.data(), 1, listing.size(), stdout);
     return 0;
 }

@@ -1,0 +1,21 @@
+// The one executable: varonel, also installed as dravell.
+#include <cstdlib>
+
+#include "dravell.h"
+#include "edition.h"
+
+namespace {
+
+const char* get_env(const char* name) { return std::getenv(name); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    switch (choose_edition(argc > 0 ? argv[0] : nullptr, get_env)) {
+    case EDITION_DESKTOP:   // not built yet: the console edition serves
+    case EDITION_CONSOLE:
+        break;
+    }
+    return dravell_main(argc, argv);
+}

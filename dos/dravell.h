@@ -1,0 +1,30 @@
+// DRAVELL: the console edition. It lists the variables of one .MEM file,
+// 25 entries a page, with paging back by PgUp, Up and Home.
+#pragma once
+
+#include <cstddef>
+
+#include "mem_format.h"
+
+// The edition's entry: dravell FILE. Returns the exit code (0 after a
+// listing); ends the program with exit code 1 itself on a wrong command line,
+// a file that cannot be opened, or memory that cannot be had.
+int dravell_main(int argc, char** argv);
+
+// Banner, check of the command line, opening of the file (with ".MEM" added
+// when needed). Returns the handle of the open file; does not return on
+// failure.
+int pgm_init(int argc, char** argv);
+
+// The page wait: waits for a key and sets the file position to the start of
+// the page to be listed next. Returns 0 when the listing is to end.
+int hdl_key(void);
+
+// Polls the keyboard, then prints the line of the entry whose header is mem
+// and of whose value got bytes were read into cstr. Returns the number of
+// lines printed: 1, or 0 when the poll read Ctrl-C, which ends the listing.
+int disp_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
+
+// Where value buffers longer than the fixed one come from. Tests replace it
+// to see the program's answer when memory runs out.
+extern void* (*dravell_alloc)(size_t size);

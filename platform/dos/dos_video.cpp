@@ -1,0 +1,53 @@
+// BIOS video service: the calls become control sequences on the
+// controlling terminal, so that standard output stays plain text.
+#include "dosio.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "video_seq.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "the byte registers overlay the word registers low byte first");
+
+namespace {
+
+int tty_fd = -2;   // -2: not opened yet; -1: there is no terminal
+
+void tty_write(const char* p, size_t n)
+{
+    if (tty_fd == -2) tty_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (tty_fd >= 0 && n > 0) {
+        ssize_t w = write(tty_fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+} // namespace
+
+int int86(int intno, union REGS* in, union REGS* out)
+{
+    // The registers are taken as bytes, however the caller filled them.
+    unsigned char b[sizeof(union REGS)];
+    std::memcpy(b, in, sizeof b);
+    std::fflush(stdout);   // what was printed comes before what is drawn
+    if (intno == 0x10) {
+        VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)], b[offsetof(BYTEREGS, bh)],
+                     b[offsetof(BYTEREGS, ch)], b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
+                     b[offsetof(BYTEREGS, dl)]};
+        char seq[VIDEO_SEQ_MAX];
+        size_t n = video_sequence(r, seq);
+        if (n) tty_write(seq, n);
+    }
+    if (out != in) std::memcpy(out, b, sizeof b);
+    return b[offsetof(BYTEREGS, al)] | b[offsetof(BYTEREGS, ah)] << 8;
+}

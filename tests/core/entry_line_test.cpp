@@ -1,0 +1,197 @@
+#include "entry_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+std::string desktop_line(const std::vector<unsigned char>& e)
+{
+    char line[LINE_BUF_SIZE];
+    if (!disp_entry(e.data(), e.size(), line)) return "(invalid)";
+    return line;
+}
+
+std::string console_line(const std::vector<unsigned char>& e)
+{
+    char text[DOS_LINE_MAX];
+    size_t n = dos_entry_text(mem_header(e.data()), e.data() + 32, e.size() - 32, text);
+    EXPECT_EQ(n, std::strlen(text));
+    return std::string(text, n);
+}
+
+const std::string A55(55, 'A');
+
+struct LineCase {
+    const char* description;
+    std::string desktop;
+    std::string console;
+};
+
+const LineCase kLines[] = {
+    // Character values: shown length, view, the Screen Save case.
+    {"C CUSTNAME \"Smith\"", "CUSTNAME    \t( C,   5)\t  'Smith'", "\nCUSTNAME    ( C,   5)  Smith"},
+    {"C TENCHARSXX \"x\"", "TENCHARSXX  \t( C,   1)\t  'x'", "\nTENCHARSXX  ( C,   1)  x"},
+    {"C E \"\"", "E           \t( C,   0)\t  ''", "\nE           ( C,   0)  "},
+    {"C E len=0 dec=0 cut=32", "E           \t( C,  -1)\t  ''", "\nE           ( C,  -1)  "},
+    {"C S repeat=4096 \"A\"", "S           \t( C, 4096)\t  <Screen Save>",
+     "\nS           ( C, 4096)  " + A55},
+    {"C S repeat=4000 \"A\"", "S           \t( C, 4000)\t  '" + A55 + "'",
+     "\nS           ( C, 4000)  " + A55},
+    {"C S repeat=40000 \"A\"", "S           \t( C, 40000)\t  '" + A55 + "'",
+     "\nS           ( C, 40000)  " + A55},
+    {"C CTRL \"A\\rB\"", "CTRL        \t( C,   3)\t  'A<0D>'", "\nCTRL        ( C,   3)  A<0D>"},
+    // Dates, numbers, logicals; bit 7 of the type byte is ignored.
+    {"D DOB 2448000", "DOB         \t( D,   8)\t  1990/04/18", "\nDOB         ( D,   8)  1990/04/18"},
+    {"D DOB 2448000.9 type=0x44", "DOB         \t( D,   8)\t  1990/04/18",
+     "\nDOB         ( D,   8)  1990/04/18"},
+    {"D NONE empty", "NONE        \t( D,   8)\t  //", "\nNONE        ( D,   8)  //"},
+    {"D FAR 9000001", "FAR         \t( D,   8)\t  //", "\nFAR         ( D,   8)  //"},
+    {"L NO F", "NO          \t( L,   1)\t  .F.", "\nNO          ( L,   1)  .F."},
+    {"L YES 1", "YES         \t( L,   1)\t  .T.", "\nYES         ( L,   1)  .T."},
+    {"L YES T type=0x4C", "YES         \t( L,   1)\t  .T.", "\nYES         ( L,   1)  .T."},
+    {"N RATE 3.5", "RATE        \t( N,   8)\t  3.5", "\nRATE        ( N,   8)  3.5"},
+    {"N BIG 1234567", "BIG         \t( N,   8)\t  1.23457E+006", "\nBIG         ( N,   8)  1.23457E+06"},
+    {"N Z 0", "Z           \t( N,   8)\t  0", "\nZ           ( N,   8)  0"},
+    // Other types show mlen and mdec; lower-case letters are other types.
+    {"X ODD len=5 dec=2", "ODD         \t( X,  5.2)  ", "\nODD         ( X,  5.2)  "},
+    {"c LOW len=255 dec=255", "LOW         \t( c, 255.255)  ", "\nLOW         ( c, 255.255)  "},
+    // A type byte of 0 would end the line at its letter: shown as '?'.
+    {"X ELEVENCHARS type=0x00 len=1", "ELEVENCHARS  \t( ?,  1.0)  ", "\nELEVENCHARS  ( ?,  1.0)  "},
+    {"X Z type=0x80 len=1", "Z           \t( ?,  1.0)  ", "\nZ           ( ?,  1.0)  "},
+    // Numbers without a value: infinities and NaN.
+    {"N INF 1e999", "INF         \t( N,   8)\t  INF", "\nINF         ( N,   8)  INF"},
+    {"N NINF -1e999", "NINF        \t( N,   8)\t  -INF", "\nNINF        ( N,   8)  -INF"},
+    {"N NAN nan", "NAN         \t( N,   8)\t  NAN", "\nNAN         ( N,   8)  NAN"},
+    {"N NAN -nan", "NAN         \t( N,   8)\t  NAN", "\nNAN         ( N,   8)  NAN"},
+    // Dates that have no day number.
+    {"D NAN nan", "NAN         \t( D,   8)\t  //", "\nNAN         ( D,   8)  //"},
+    {"D LOW -3e9", "LOW         \t( D,   8)\t  //", "\nLOW         ( D,   8)  //"},
+    {"D INF -1e999", "INF         \t( D,   8)\t  //", "\nINF         ( D,   8)  //"},
+    {"D NEG -2000.7", "NEG         \t( D,   8)\t  -4716/-4/-20", "\nNEG         ( D,   8)  -4716/-4/-20"},
+    // Values cut short by the end of the data show only what is there.
+    {"C CUT \"Hello\" cut=35", "CUT         \t( C,   5)\t  'Hel'", "\nCUT         ( C,   5)  Hel"},
+    {"N CUT 3.5 cut=39", "CUT         \t( N,   8)\t  ", "\nCUT         ( N,   8)  "},
+    {"D CUT 2448000 cut=32", "CUT         \t( D,   8)\t  ", "\nCUT         ( D,   8)  "},
+    {"L CUT T cut=32", "CUT         \t( L,   1)\t  ", "\nCUT         ( L,   1)  "},
+};
+
+TEST(EntryLine, BothFormsByType)
+{
+    for (const LineCase& c : kLines) {
+        std::vector<unsigned char> e = mem_bytes(c.description);
+        EXPECT_EQ(desktop_line(e), c.desktop) << c.description;
+        EXPECT_EQ(console_line(e), c.console) << c.description;
+    }
+}
+
+TEST(EntryLine, NameTestFailureLeavesTheLineAlone)
+{
+    std::vector<unsigned char> e = mem_bytes("C ELEVENCHARS \"a\"");
+    char line[LINE_BUF_SIZE];
+    std::strcpy(line, "before");
+    EXPECT_EQ(disp_entry(e.data(), e.size(), line), 0);
+    EXPECT_STREQ(line, "before");
+    // The console form has no name test; its name stops at the header's end.
+    EXPECT_EQ(console_line(e).substr(0, 15), "\nELEVENCHARS\xC3" "  ");
+}
+
+TEST(EntryLine, ConsoleNameWithoutNulStopsAtTheHeader)
+{
+    std::vector<unsigned char> e(40, 'N');   // type 'N', its 8 value bytes all 'N'
+    std::string line = console_line(e);
+    EXPECT_EQ(line.substr(0, 33), "\n" + std::string(32, 'N'));
+    EXPECT_EQ(line.substr(33, 8), "  ( N,  ");
+}
+
+TEST(EntryLine, LongestLinesFitTheirBuffers)
+{
+    // A ten-character name, a five-digit length and a view of 58
+    // characters: 54 printable bytes, then a hex item past the limit.
+    std::vector<unsigned char> c =
+        mem_bytes("C TENCHARSXX repeat=65534 \"" + std::string(54, 'A') + "\\x01\"");
+    std::string desktop = desktop_line(c);
+    EXPECT_EQ(desktop, "TENCHARSXX  \t( C, 65534)\t  '" + std::string(54, 'A') + "<01>'");
+    EXPECT_EQ(desktop.size(), 87u);
+    EXPECT_LT(console_line(c).size(), DOS_LINE_MAX);
+}
+
+TEST(View, PrintableBytesAndHexItems)
+{
+    struct Case {
+        std::string bytes;
+        int len;
+        std::string view;
+    } cases[] = {
+        {"Hello", 5, "Hello"},
+        {"Hello", 3, "Hel"},
+        {"A\rB", 3, "A<0D>"},                       // the B is not taken
+        {"\xE9\x7F \x7E", 10, "<E9><7F> ~"},
+        {std::string("a\0b", 3), 10, "a<00>b"},     // a NUL is no end
+        {std::string(55, '\x01'), 55, [] {
+             std::string s;
+             for (int i = 0; i < 14; ++i) s += "<01>";
+             return s;
+         }()},
+        {std::string(60, 'x'), 55, std::string(55, 'x')},
+        {"Hello", 0, ""},
+        {"Hello", -1, ""},
+    };
+    for (const Case& c : cases) {
+        const auto* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(str2view(p, c.len, c.bytes.size()), c.view) << "'" << c.bytes << "' limit " << c.len;
+    }
+}
+
+TEST(View, NeverReadsPastTheBytesGiven)
+{
+    // A heap block of exactly three bytes: AddressSanitizer catches any
+    // read beyond it.
+    std::vector<unsigned char> three = {'a', 'b', 'c'};
+    EXPECT_STREQ(str2view(three.data(), 55, three.size()), "abc");
+    EXPECT_STREQ(str2view(three.data(), 55, 0), "");
+}
+
+TEST(View, ByteToHex)
+{
+    EXPECT_EQ(byte2hex(0x00), 0x3030);
+    EXPECT_EQ(byte2hex(0xFF), 0x4646);
+    EXPECT_EQ(byte2hex(0x0D), 0x3044);
+    EXPECT_EQ(byte2hex(0xA7), 0x4137);
+}
+
+TEST(FormatG, SixDigitsAndExponentWidth)
+{
+    struct Case {
+        double v;
+        const char* desktop;
+        const char* console;
+    } cases[] = {
+        {0, "0", "0"},
+        {3.5, "3.5", "3.5"},
+        {-2.25, "-2.25", "-2.25"},
+        {123456, "123456", "123456"},
+        {999999.4, "999999", "999999"},
+        {999999.5, "1E+006", "1E+06"},
+        {1234567, "1.23457E+006", "1.23457E+06"},
+        {0.0001, "0.0001", "0.0001"},
+        {0.00001, "1E-005", "1E-05"},
+        {-1e-7, "-1E-007", "-1E-07"},
+        {1e20, "1E+020", "1E+20"},
+        {1e100, "1E+100", "1E+100"},
+        {-1.5e-300, "-1.5E-300", "-1.5E-300"},
+        {0.1 + 0.2, "0.3", "0.3"},
+    };
+    for (const Case& c : cases) {
+        char buf[32];
+        EXPECT_EQ(std::string(buf, format_g(c.v, 3, buf)), c.desktop) << c.v;
+        EXPECT_EQ(std::string(buf, format_g(c.v, 2, buf)), c.console) << c.v;
+    }
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "mem_format.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+MEM_DEF header(unsigned char type, unsigned char mlen, unsigned char mdec)
+{
+    unsigned char raw[32] = {'X'};
+    raw[11] = type;
+    raw[16] = mlen;
+    raw[17] = mdec;
+    return mem_header(raw);
+}
+
+TEST(EntrySize, ByTypeAndLength)
+{
+    struct Case {
+        unsigned char type, mlen, mdec;
+        uint32_t size;
+    } cases[] = {
+        {'C', 5, 1, 293},        // 261 value bytes
+        {'C', 0, 0, 32},
+        {0xC3, 6, 0, 38},        // bit 7 is ignored
+        {'C', 0xE0, 0xFF, 65536},
+        {'C', 0xFF, 0xFF, 65567},
+        {0xCE, 12, 1, 40},
+        {'N', 200, 99, 40},      // a number's width and decimals play no part
+        {0xC4, 0, 0, 40},
+        {0xCC, 0, 0, 33},
+        {'c', 50, 0, 32},        // lower case is another type
+        {'X', 5, 2, 32},
+        {0x80, 9, 9, 32},
+    };
+    for (const Case& c : cases) {
+        MEM_DEF mem = header(c.type, c.mlen, c.mdec);
+        EXPECT_EQ(entry_size(mem), c.size) << "type 0x" << std::hex << int(c.type) << std::dec
+                                           << " mlen " << int(c.mlen) << " mdec " << int(c.mdec);
+        EXPECT_EQ(mem_value_len(mem), c.size - 32);
+    }
+}
+
+TEST(NameTest, AcceptsAtMostElevenCharacters)
+{
+    struct Case {
+        const char* description;
+        unsigned name_len;
+        int ok;
+    } cases[] = {
+        {"C TENCHARSXX \"a\"", 10, 1},
+        {"C ELEVENCHARS \"a\"", 12, 0},           // the name runs into mtype 'C'
+        {"X ELEVENCHARS type=0x00", 11, 1},        // mtype 0 ends it
+        {"X A type=0x00", 1, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> e = mem_bytes(c.description);
+        EXPECT_EQ(mem_name_ok(e.data()), c.ok) << c.description;
+        if (c.ok) {
+            EXPECT_EQ(mem_name_len(e.data()), c.name_len) << c.description;
+        }
+    }
+}
+
+TEST(NameTest, NameWithoutNulIsBoundedByTheHeader)
+{
+    std::vector<unsigned char> e(40, 'A');   // not a NUL anywhere, and bytes past the header
+    EXPECT_EQ(mem_name_len(e.data()), 32u);
+    EXPECT_EQ(mem_name_ok(e.data()), 0);
+}
+
+struct Walked {
+    size_t offset;
+    size_t avail;
+};
+
+std::vector<Walked> walk_all(const std::vector<unsigned char>& bytes)
+{
+    std::vector<Walked> out;
+    MEM_WALK walk = mem_walk_begin(bytes.data(), bytes.size());
+    const unsigned char* entry;
+    size_t avail;
+    while (mem_walk_next(&walk, &entry, &avail)) {
+        out.push_back({static_cast<size_t>(entry - bytes.data()), avail});
+        if (out.size() > bytes.size()) break;   // a walk that stands still
+    }
+    return out;
+}
+
+TEST(Walk, StopsAtEndOfFileByteShortTailAndEnd)
+{
+    struct Case {
+        const char* description;
+        std::vector<Walked> entries;
+    } cases[] = {
+        {"", {}},
+        {"eof", {}},
+        {"hex 00 00 00", {}},                                       // a tail under 32 bytes
+        {"N A 1\nL B T\neof", {{0, 40}, {40, 33}}},
+        {"N A 1\neof\nN B 2", {{0, 40}}},                          // nothing after 0x1A
+        {"X A\nX B\nhex 41 42", {{0, 32}, {32, 32}}},
+        {"C A \"Hello\" cut=35", {{0, 35}}},                       // value cut short
+        {"C A len=0xE0 dec=0xFF \"abc\"", {{0, 36}}},              // 65536 bytes claimed
+        {"L A T\nC B len=0 dec=0 cut=32\nN C 1", {{0, 33}, {33, 32}, {65, 40}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Walked> got = walk_all(mem_bytes(c.description));
+        ASSERT_EQ(got.size(), c.entries.size()) << c.description;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].offset, c.entries[i].offset) << c.description << " #" << i;
+            EXPECT_EQ(got[i].avail, c.entries[i].avail) << c.description << " #" << i;
+        }
+    }
+}
+
+TEST(Walk, EndedWalkStaysEnded)
+{
+    std::vector<unsigned char> bytes = mem_bytes("C A len=0xE0 dec=0xFF \"abc\"");
+    MEM_WALK walk = mem_walk_begin(bytes.data(), bytes.size());
+    const unsigned char* entry;
+    size_t avail;
+    ASSERT_EQ(mem_walk_next(&walk, &entry, &avail), 1);
+    EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
+    EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
+}
+
+} // namespace

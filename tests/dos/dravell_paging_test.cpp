@@ -1,0 +1,224 @@
+// The console edition on a pseudo-terminal: keys are typed only once the
+// 25th line of a page is on the screen, as a user would wait for it (keys
+// typed earlier are used up by the poll before each entry).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "program_runner.h"
+
+namespace {
+
+const std::string CLS = "\x1b[0m\x1b[2J\x1b[0m\x1b[1;1H";   // blank the screen, cursor home
+const std::string PGUP = "\x1b[5~";
+const std::string UP = "\x1b[A";
+const std::string HOME = "\x1b[H";
+const std::string CTRL_C = "\x03";
+
+class Paging : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    std::unique_ptr<PtyProgram> start(int entries, const std::string& stdout_file = "")
+    {
+        write_file(dir / "p.mem", mem_bytes(numbered_entries(entries)));
+        return std::make_unique<PtyProgram>(std::vector<std::string>{DRAVELL, "p.mem"}, dir.path, stdout_file);
+    }
+
+    // Types keys and waits for the line of entry last; what the terminal got
+    // in between must be exactly expected.
+    static void keys_then(PtyProgram& p, const std::string& keys, int last, const std::string& expected)
+    {
+        size_t mark = p.screen().size();
+        p.send(keys);
+        ASSERT_NE(p.wait_for(numbered_line(last), mark), std::string::npos)
+            << "after keys, no line " << last << "; got: " << p.screen().substr(mark);
+        EXPECT_EQ(p.screen().substr(mark), expected);
+    }
+
+    // Types the key that ends the program and checks the normal end.
+    static void keys_end(PtyProgram& p, const std::string& keys)
+    {
+        size_t mark = p.screen().size();
+        p.send(keys);
+        int status = p.finish();
+        EXPECT_EQ(exit_code(status), 0);
+        EXPECT_EQ(p.screen().substr(mark), "\n");
+        EXPECT_TRUE(same_settings(p.settings_now(), p.settings_at_start()));
+    }
+};
+
+TEST_F(Paging, TwentyFourEntriesNeedNoKey)
+{
+    auto p = start(24);
+    EXPECT_EQ(exit_code(p->finish()), 0);
+    EXPECT_EQ(p->screen(), BANNER + "File : p.mem\n" + numbered_lines(1, 24) + "\n");
+    EXPECT_TRUE(same_settings(p->settings_now(), p->settings_at_start()));
+}
+
+TEST_F(Paging, WaitsAfterTwentyFiveInRawModeThenAForwardKeyEnds)
+{
+    auto p = start(25);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    EXPECT_TRUE(p->still_running_after(300));
+    EXPECT_EQ(p->screen(), BANNER + "File : p.mem\n" + numbered_lines(1, 25));   // no prompt
+
+    termios raw = p->settings_now();
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_NE(raw.c_oflag & OPOST, 0u);   // line breaks still return to column 0
+    EXPECT_FALSE(same_settings(raw, p->settings_at_start()));
+
+    keys_end(*p, "x");
+}
+
+TEST_F(Paging, ForwardForwardThenPgUpListsPageOneAgainOnAClearScreen)
+{
+    auto p = start(80);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_then(*p, " ", 50, numbered_lines(26, 50));
+    keys_then(*p, "\r", 75, numbered_lines(51, 75));
+    keys_then(*p, PGUP, 50, CLS + numbered_lines(26, 50));
+    keys_then(*p, UP, 25, CLS + numbered_lines(1, 25));
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, PgUpOnTheFirstPageClearsAndListsItAgain)
+{
+    auto p = start(25);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_then(*p, PGUP, 25, CLS + numbered_lines(1, 25));
+    keys_end(*p, "x");
+}
+
+TEST_F(Paging, HomeGoesToTheFirstPageWithoutClearingThenPgUpClears)
+{
+    auto p = start(100);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_then(*p, "x", 50, numbered_lines(26, 50));
+    keys_then(*p, "x", 75, numbered_lines(51, 75));
+    keys_then(*p, "x", 100, numbered_lines(76, 100));
+    keys_then(*p, HOME, 25, numbered_lines(1, 25));
+    keys_then(*p, PGUP, 25, CLS + numbered_lines(1, 25));
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, TheLetterGGoesForwardAndEveryFormOfHomeGoesBack)
+{
+    auto p = start(60);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_then(*p, "G", 50, numbered_lines(26, 50));
+    keys_then(*p, HOME, 25, numbered_lines(1, 25));
+    keys_then(*p, "G", 50, numbered_lines(26, 50));
+    keys_then(*p, "\x1bOH", 25, numbered_lines(1, 25));
+    keys_then(*p, "G", 50, numbered_lines(26, 50));
+    keys_then(*p, "\x1b[1~", 25, numbered_lines(1, 25));
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, OtherKeysGoForward)
+{
+    auto p = start(200);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    const char* forward[] = {"\x1b", "\x1b[6~", "\x1b[B", "\x1b[F", "\x1bOP", "\x1b[24~"};   // Esc, PgDn, Down, End, F1, F12
+    int last = 25;
+    for (const char* key : forward) {
+        keys_then(*p, key, last + 25, numbered_lines(last + 1, last + 25));
+        last += 25;
+    }
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, CtrlCAtTheWaitEndsTheListing)
+{
+    auto p = start(60);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, AKeyTypedWhileAPagePrintsIsUsedUp)
+{
+    auto p = start(80);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    // The x goes forward; the PgUp behind it is taken by the poll of entry 26.
+    keys_then(*p, "x" + PGUP, 50, numbered_lines(26, 50));
+    EXPECT_TRUE(p->still_running_after(200));
+    EXPECT_EQ(p->screen().substr(p->screen().size() - numbered_line(50).size()), numbered_line(50));
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, CtrlCTypedWhileAPagePrintsEndsTheListing)
+{
+    auto p = start(80);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    keys_end(*p, "x" + CTRL_C);   // nothing of page 1 is printed
+}
+
+TEST_F(Paging, PagingBackWorksPastPageNinetyNine)
+{
+    auto p = start(2630);
+    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+    for (int last = 50; last <= 2625; last += 25) {
+        size_t mark = p->screen().size();
+        p->send("x");
+        ASSERT_NE(p->wait_for(numbered_line(last), mark), std::string::npos) << "page ending at " << last;
+    }
+    keys_then(*p, PGUP, 2600, CLS + numbered_lines(2576, 2600));   // page 103
+    keys_then(*p, PGUP, 2575, CLS + numbered_lines(2551, 2575));   // page 102
+    keys_then(*p, "x", 2600, numbered_lines(2576, 2600));
+    keys_then(*p, "x", 2625, numbered_lines(2601, 2625));
+    keys_then(*p, HOME, 25, numbered_lines(1, 25));
+    size_t mark = p->screen().size();
+    p->send("x");
+    ASSERT_NE(p->wait_for(numbered_line(50), mark), std::string::npos);
+    keys_end(*p, CTRL_C);
+}
+
+TEST_F(Paging, StandardOutputToAFileStillWaitsAndClearsTheTerminal)
+{
+    std::string out = dir / "out.txt";
+    auto p = start(30, out);
+    std::string first_page = BANNER + "File : p.mem\n" + numbered_lines(1, 25);
+    // The page is flushed to the file before the wait.
+    for (int i = 0; i < 400 && read_file(out) != first_page; ++i) p->still_running_after(50);
+    ASSERT_EQ(read_file(out), first_page);
+    EXPECT_TRUE(p->still_running_after(200));
+
+    p->send(PGUP);
+    ASSERT_NE(p->wait_for(CLS), std::string::npos);
+    for (int i = 0; i < 400 && read_file(out).size() < (first_page + numbered_lines(1, 25)).size(); ++i)
+        p->still_running_after(50);
+    EXPECT_TRUE(p->still_running_after(200));   // waits again
+    p->send("x");
+    EXPECT_EQ(exit_code(p->finish()), 0);
+
+    EXPECT_EQ(read_file(out), first_page + numbered_lines(1, 25) + numbered_lines(26, 30) + "\n");
+    EXPECT_EQ(p->screen(), CLS);   // the terminal got the screen calls and nothing else
+    EXPECT_TRUE(same_settings(p->settings_now(), p->settings_at_start()));
+}
+
+TEST_F(Paging, TerminalSettingsComeBackAfterASignalAtTheWait)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        auto p = start(30);
+        ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos) << strsignal(sig);
+        ASSERT_FALSE(same_settings(p->settings_now(), p->settings_at_start()));
+        p->signal(sig);
+        int status = p->finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << " status " << status;
+        EXPECT_TRUE(same_settings(p->settings_now(), p->settings_at_start())) << strsignal(sig);
+    }
+}
+
+TEST_F(Paging, TerminalSettingsComeBackAfterAnErrorExit)
+{
+    PtyProgram p({DRAVELL, "missing"}, dir.path);
+    EXPECT_EQ(exit_code(p.finish()), 1);
+    EXPECT_EQ(p.screen(), BANNER + "Error opening file missing.MEM\n");
+    EXPECT_TRUE(same_settings(p.settings_now(), p.settings_at_start()));
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include "memgen.h"
+
+const char* const DRAVELL = DRAVELL_PATH;
+const char* const VARONEL = VARONEL_PATH;
+
+const std::string BANNER =
+    "\n"
+    "Utility to display MEM files\n"
+    "By expert Clipper and C programmers\n"
+    "Copyright (c) 2026 The Varonel developers\n"
+    "Free software under the MIT License; see LICENSE\n"
+    "\n"
+    "This program runs under DOS or under Windows\n"
+    "\n";
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+std::vector<char*> c_argv(const std::vector<std::string>& argv)
+{
+    std::vector<char*> v;
+    for (const std::string& a : argv) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    return v;
+}
+
+[[noreturn]] void exec_child(const std::vector<std::string>& argv, const std::string& cwd,
+                             const std::vector<std::string>& env)
+{
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const std::string& e : env) {
+        size_t eq = e.find('=');
+        if (eq == std::string::npos) unsetenv(e.c_str());
+        else setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+    }
+    std::vector<char*> args = c_argv(argv);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+} // namespace
+
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "varonel-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    path = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    for (auto& e : std::filesystem::recursive_directory_iterator(path, ec))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
+std::vector<unsigned char> mem_bytes(const std::string& description)
+{
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!memgen(description, bytes, error)) ADD_FAILURE() << "memgen: " << error;
+    return bytes;
+}
+
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!f) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::string numbered_entries(int count)
+{
+    std::string d;
+    char line[64];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "N V%04d %d\n", i, i);
+        d += line;
+    }
+    return d + "eof\n";
+}
+
+std::string numbered_line(int i)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "\nV%04d       ( N,   8)  %d", i, i);
+    return line;
+}
+
+std::string numbered_lines(int first, int last)
+{
+    std::string s;
+    for (int i = first; i <= last; ++i) s += numbered_line(i);
+    return s;
+}
+
+int exit_code(int status)
+{
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input,
+                 const std::vector<std::string>& env)
+{
+    Result r;
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+        ADD_FAILURE() << "pipe";
+        return r;
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();   // no controlling terminal: the program draws nothing
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        exec_child(argv, cwd, env);
+    }
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);   // a program that reads no input
+    for (size_t done = 0; done < input.size();) {
+        ssize_t w = write(in[1], input.data() + done, input.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    close(in[1]);
+
+    auto deadline = Clock::now() + std::chrono::seconds(60);
+    char buf[65536];
+    for (;;) {
+        pollfd p = {out[0], POLLIN, 0};
+        if (poll(&p, 1, ms_left(deadline)) <= 0) {
+            ADD_FAILURE() << "no end of output in time from " << argv[0];
+            kill(pid, SIGKILL);
+            break;
+        }
+        ssize_t n = read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.out.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    waitpid(pid, &r.status, 0);
+    return r;
+}
+
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdout_file)
+{
+    winsize ws = {25, 80, 0, 0};
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        return;
+    }
+    tcgetattr(slave_, &start_);   // before the program can change anything
+    std::fflush(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(master_);
+        if (login_tty(slave_) != 0) _exit(125);
+        if (!stdout_file.empty()) {
+            int fd = open(stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0) _exit(124);
+            close(fd);
+        }
+        exec_child(argv, cwd, {});
+    }
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyProgram::~PtyProgram()
+{
+    if (pid_ > 0 && status_ == -1) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+}
+
+void PtyProgram::drain(int timeout_ms)
+{
+    pollfd p = {master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(master_, buf, sizeof buf)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            if (buf[i] != '\r') seen_ += buf[i];
+}
+
+size_t PtyProgram::wait_for(const std::string& text, size_t from, int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        size_t at = seen_.find(text, from);
+        if (at != std::string::npos) return at;
+        if (ms_left(deadline) == 0) return std::string::npos;
+        drain(ms_left(deadline) < 50 ? ms_left(deadline) : 50);
+    }
+}
+
+void PtyProgram::send(const std::string& keys)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    for (size_t done = 0; done < keys.size();) {
+        ssize_t w = write(master_, keys.data() + done, keys.size() - done);
+        if (w < 0 && errno == EAGAIN && ms_left(deadline) > 0) {
+            drain(10);
+            continue;
+        }
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+}
+
+void PtyProgram::signal(int sig)
+{
+    if (pid_ > 0 && status_ == -1) kill(pid_, sig);
+}
+
+int PtyProgram::finish(int timeout_ms)
+{
+    if (status_ != -1) return status_;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        int st;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {
+            status_ = st;
+            drain(0);
+            return status_;
+        }
+        if (ms_left(deadline) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            status_ = -2;
+            return -1;
+        }
+        drain(20);
+    }
+}
+
+bool PtyProgram::still_running_after(int ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (status_ == -1) {
+        int st;
+        if (waitpid(pid_, &st, WNOHANG) == pid_) {
+            status_ = st;
+            break;
+        }
+        if (ms_left(deadline) == 0) break;
+        drain(ms_left(deadline) < 20 ? ms_left(deadline) : 20);
+    }
+    return status_ == -1;
+}
+
+termios PtyProgram::settings_now() const
+{
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+bool same_settings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}

@@ -1,0 +1,86 @@
+// Running the real built program as a user would: with its output in a
+// pipe, or on a pseudo-terminal that the test types into. Every wait is
+// bounded, so a program that hangs fails the test instead of stalling it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+// The built program under its two names.
+extern const char* const DRAVELL;   // the dravell symlink
+extern const char* const VARONEL;   // the executable itself
+
+// A directory of its own for one test, removed with everything in it.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+};
+
+std::vector<unsigned char> mem_bytes(const std::string& description);   // via memgen
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
+std::string read_file(const std::string& path);
+
+// "V0001", "V0002" ... as numbers i: the entries and lines of a paging file.
+std::string numbered_entries(int count);
+std::string numbered_line(int i);                 // "\nV0001       ( N,   8)  1"
+std::string numbered_lines(int first, int last);  // those lines, first to last
+
+// What every start prints before the file's name.
+extern const std::string BANNER;
+
+struct Result {
+    int status = -1;   // as from waitpid
+    std::string out;   // standard output
+};
+
+// argv[0] is the program; input is fed to its standard input, which then
+// ends; env entries "NAME=value" set a variable, "NAME" removes it.
+Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input = "",
+                 const std::vector<std::string>& env = {});
+
+int exit_code(int status);   // -1 unless it exited normally
+
+// A program on a pseudo-terminal of 80 columns by 25 rows that is its
+// standard input, output and controlling terminal.
+class PtyProgram {
+public:
+    // stdout_file, when given, receives standard output instead.
+    PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdout_file = "");
+    ~PtyProgram();
+
+    // What the terminal has received so far, carriage returns dropped.
+    const std::string& screen() const { return seen_; }
+
+    // Reads until text appears at or after offset from; returns where it
+    // starts, or std::string::npos after timeout_ms.
+    size_t wait_for(const std::string& text, size_t from = 0, int timeout_ms = 20000);
+
+    void send(const std::string& keys);
+    void signal(int sig);
+
+    // Waits for the end of the program; the wait status, or -1 when it did
+    // not end in time (it is then killed).
+    int finish(int timeout_ms = 20000);
+
+    // True while the program runs, after watching it for ms milliseconds.
+    bool still_running_after(int ms);
+
+    termios settings_at_start() const { return start_; }
+    termios settings_now() const;
+
+private:
+    void drain(int timeout_ms);
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int slave_ = -1;   // kept open so that the settings outlive the program
+    int status_ = -1;
+    termios start_{};
+    std::string seen_;
+};
+
+bool same_settings(const termios& a, const termios& b);
