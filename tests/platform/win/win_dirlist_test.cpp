@@ -17,8 +17,8 @@ class DirListTest : public WinTest {
         char cwd[4096];
         ASSERT_TRUE(getcwd(cwd, sizeof cwd));
         saved = cwd;
-        char tmpl[] = "/tmp/dirlistXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
+        std::string tmpl = (fs::temp_directory_path() / "dirlistXXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
         root = fs::canonical(tmpl).string();
         fs::create_directory(root + "/sub");
         for (const char* f : {"a.mem", "B.MEM", "c.dbf", "noext", ".hidden.mem", "sub/x.mem"})

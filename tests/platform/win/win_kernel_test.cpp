@@ -17,8 +17,8 @@ namespace {
 class KernelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kernelXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
+        std::string tmpl = (fs::temp_directory_path() / "kernelXXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
         root = tmpl;
         std::ofstream(root + "/DATA.MEM") << "hello";
         std::ofstream(root + "/two.mem") << "1";

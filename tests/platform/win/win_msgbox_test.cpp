@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace fixture;
@@ -42,7 +43,17 @@ void answer(Seen* seen, std::vector<std::function<bool(QMessageBox*)>> acts, HWN
         seen->iconsOnButtons |= !x->icon().isNull();
     }
     if (owner) seen->ownerEnabled = IsWindowEnabled(owner);
-    if (acts.empty()) return;
+    if (acts.empty()) {
+        // Every action is done; a box still open now would wait for ever.
+        QPointer<QMessageBox> box(b);
+        later(2000, [box] {
+            if (box && box->isVisible()) {
+                ADD_FAILURE() << "the box stayed open";
+                box->buttons().first()->click();
+            }
+        });
+        return;
+    }
     bool closed = acts.front()(b);
     acts.erase(acts.begin());
     if (!closed || !acts.empty()) later(20, [=] { answer(seen, acts, owner, tries); });

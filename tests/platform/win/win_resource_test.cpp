@@ -108,6 +108,18 @@ TEST_F(ResourceTest, MenuFromDataWithPopupsSeparatorsGrayedItemsAndKeyHints) {
     EXPECT_EQ(cmds, (std::vector<WPARAM>{CMD_OPEN, CMD_EXIT}));
 }
 
+TEST_F(ResourceTest, AltAndTheMnemonicOpenThePopup) {
+    ASSERT_TRUE(make_main());
+    ShowWindow(main, SW_SHOW);
+    ASSERT_TRUE(pump_until([&] { return QApplication::activeWindow() == WinTestWidget(main); }));
+    QTest::keyClick(WinTestClientWidget(main), Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(pump_until([] { return QApplication::activePopupWidget() != nullptr; }));
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title(), QString("&Edit"));
+    popup->close();
+}
+
 TEST_F(ResourceTest, IconFromPixelsAndMask) {
     HICON h = LoadIcon(inst, "TestIcon");
     ASSERT_NE(h, 0);
