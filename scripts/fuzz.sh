@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets and runs each for a bounded time from a seed
-# corpus of the bundled examples. A finding ends with a non-zero status.
+# Builds the libFuzzer targets and runs each for a bounded time from its seed
+# corpus: the bundled .MEM files for the file target, a few escape sequences
+# for the key decoder. A finding ends with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -9,14 +10,16 @@ seconds=${1:-60}
 cmake --preset fuzz
 cmake --build --preset fuzz
 
-work=build/fuzz/corpus
-mkdir -p "$work"
-for f in examples/*.mem tests/data/*.mem; do
-  cp "$f" "$work/$(echo "$f" | tr / _)"
-done
-for target in build/fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  echo "fuzzing $(basename "$target") for ${seconds}s"
-  "$target" -max_total_time="$seconds" -max_len=70000 -timeout=10 \
-    -artifact_prefix=build/fuzz/ "$work"
-done
+run() {   # target max_len seed-files...
+  local target=$1 max_len=$2
+  shift 2
+  local corpus=build/fuzz/corpus-$target
+  mkdir -p "$corpus"
+  for f in "$@"; do cp "$f" "$corpus/$(echo "$f" | tr / _)"; done
+  echo "fuzzing $target for ${seconds}s"
+  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+    -artifact_prefix=build/fuzz/ "$corpus"
+}
+
+run fuzz_mem_file 70000 examples/*.mem tests/data/*.mem
+run fuzz_key_decode 64 fuzz/seeds/keys/*

@@ -200,7 +200,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc) {
         QWidget* f = w->frame;
         f->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
         f->show();
-        f->raise();
+        raise_window(f);
         f->activateWindow();
         if (d.hook) d.hook(d.hookCtx, h, name);
         MSG m;
@@ -267,6 +267,11 @@ HWND GetDlgItem(HWND hDlg, int id) {
     for (HWND c : dlg->children)
         if (Wnd* w = wnd(c); w && w->id == WORD(id)) return c;
     return 0;
+}
+
+int GetDlgCtrlID(HWND hWnd) {
+    Wnd* w = wnd(hWnd);
+    return (w && w->child) ? int(int16_t(w->id)) : 0;
 }
 
 int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n) {

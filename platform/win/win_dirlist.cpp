@@ -69,10 +69,11 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type) {
     }
     if (!dir.empty() && !is_dir(dir)) return FALSE;
     if (!pattern.empty() && !has_wild(pattern) && is_dir(dir + pattern)) {
-        dir += pattern + "/";  // a directory named alone: all of it
+        dir += pattern;  // a directory named alone: all of it
+        dir += '/';
         pattern.clear();
     }
-    if (pattern.empty()) pattern = "*";
+    if (pattern.empty()) pattern.assign(1, '*');
     if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
 
     HWND list = GetDlgItem(hDlg, idList);

@@ -98,6 +98,9 @@ bool have_app();
 HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
                    const QRect& geometry);
 
+// Brings a top-level window to the front where the platform can.
+void raise_window(QWidget* w);
+
 // Restores activation and focus to a top-level window after a modal box.
 void reactivate(HWND owner, HWND focus);
 

@@ -87,7 +87,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     QObject::connect(&box, &QDialog::finished, &box, [&done] { done = true; });
     if (top) EnableWindow(top, FALSE);
     box.show();
-    box.raise();
+    raise_window(&box);
     box.activateWindow();
     // Messages for other windows go on being handled while the box waits.
     while (!done) {

@@ -381,11 +381,11 @@ class TopFrame : public QWidget {
     bool event(QEvent* e) override {
         bool r = QWidget::event(e);
         if (e->type() == QEvent::WindowActivate) {
-            // An activated window without a focused child of its own gets
-            // the focus itself, and with it WM_SETFOCUS.
+            // An activated window that never had a focused child gets the
+            // focus itself, and with it WM_SETFOCUS; otherwise the toolkit
+            // gives it back to the child that had it.
             Wnd* w = find_wnd(h);
-            QWidget* fw = QApplication::focusWidget();
-            if (w && w->type == Type::App && (!fw || fw->window() != this)) SetFocus(h);
+            if (w && w->type == Type::App && !focusWidget()) SetFocus(h);
         }
         return r;
     }
@@ -657,10 +657,15 @@ QColor sys_color(int index) {
     }
 }
 
+void raise_window(QWidget* w) {
+    // The offscreen platform has no stacking order, and says so each time.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+}
+
 void reactivate(HWND owner, HWND focus) {
     QWidget* top = top_widget(owner);
     if (!top || !top->isVisible()) return;
-    top->raise();
+    raise_window(top);
     top->activateWindow();
     // Activation arrives as a window-system event; let it land, briefly.
     QElapsedTimer t;
@@ -879,7 +884,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
         break;
     }
     if (activate) {
-        f->raise();
+        raise_window(f);
         f->activateWindow();
     }
     if (Wnd* again = find_wnd(hWnd)) layout_frame(again, true);

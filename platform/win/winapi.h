@@ -173,23 +173,25 @@ BOOL RegisterClass(const WNDCLASS* lpWndClass);
 #define CW_USEDEFAULT ((int)0x8000)
 
 // Creates a window of a registered class or of a built-in control class
-// ("Listbox", "Edit", "Static", "Button", any case). For a child, hMenu is
-// its control id. WM_CREATE is sent, then WM_SIZE with the client size.
+// ("Listbox", "Edit", "Static", "Button", any case; a control must be a
+// WS_CHILD). For a child, hMenu is its control id; an overlapped window gets
+// its class's menu. WM_CREATE is sent, then WM_SIZE with the client size.
 // Returns 0 when the class is unknown, the parent is not a window, or the
 // window procedure answers WM_CREATE with -1.
 HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                   int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                   LPVOID lpParam);
 
-// Sends WM_DESTROY to the window, then to its children (and to the windows
-// it owns), and releases them all: their handles are no longer windows.
+// Destroys the windows it owns (its dialogs), then sends WM_DESTROY to the
+// window and then to each of its children, and releases them all: their
+// handles are no longer windows, and their queued messages are dropped.
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
-// Enables or disables input to a window without greying it (a disabled
-// window takes no keys, clicks or close requests). Returns the former
-// disabled state.
+// Enables or disables input to a window (a disabled window and its children
+// take no keys, clicks or close requests); a top-level window is not greyed,
+// a control is. Returns the former disabled state.
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 
 // ShowWindow commands.
@@ -330,8 +332,8 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 
 // For WM_KEYDOWN and WM_SYSKEYDOWN that produce a character, posts WM_CHAR
-// or WM_SYSCHAR with it (Control+letter gives 1 to 26). Returns TRUE when
-// the message was a key message.
+// or WM_SYSCHAR with it, to be read next, before key messages already
+// waiting (Control+letter gives 1 to 26). Returns TRUE for key messages.
 BOOL TranslateMessage(const MSG* lpMsg);
 // Calls the window procedure of the message's window; 0 when it is none.
 LONG DispatchMessage(const MSG* lpMsg);
@@ -430,7 +432,8 @@ HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* lpResources);
 // (Fusion style, no icons on dialog buttons, a fixed font and palette),
 // registers the resources as the instance, calls winmain with that instance,
 // no previous instance, the command line (the arguments joined by blanks)
-// and SW_SHOWNORMAL, and returns what winmain returns.
+// and SW_SHOWNORMAL, destroys what windows are left, and returns what
+// winmain returns.
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* lpResources,
              int (*winmain)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
                             int nCmdShow));
@@ -553,6 +556,8 @@ void EndDialog(HWND hDlg, int nResult);
 // controls; returns TRUE when the message was used.
 BOOL IsDialogMessage(HWND hDlg, LPMSG lpMsg);
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+// A child window's control id; 0 for a window that is not a child.
+int GetDlgCtrlID(HWND hWnd);
 // Copies at most nMaxCount - 1 characters and a NUL (nothing when nMaxCount
 // is 0 or less); returns the count copied.
 int GetDlgItemText(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount);
@@ -711,7 +716,8 @@ typedef struct tagOFSTRUCT {
 } OFSTRUCT;
 typedef OFSTRUCT* LPOFSTRUCT;
 
-// Opens a file for reading (OF_READ only: any other mode fails with 5).
+// Opens a plain file for reading (OF_READ only: any other mode fails with
+// 5, and so does anything that is not a plain file, a directory included).
 // The exact name is tried first; when there is no such file, a name that
 // ends in one '.' is tried without it (a name without extension typed the
 // old way), then the one entry of its directory that equals the last part

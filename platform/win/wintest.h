@@ -53,8 +53,8 @@ QWidget* WinTestClientWidget(HWND hWnd);
 void WinTestDialogBaseUnits(int* cxChar, int* cyChar);
 
 // Forgets every window, class, instance, resource, menu and queued message,
-// as if the program had ended (files and memory blocks stay). Lets one test
-// program run several programs in turn.
+// as if the program had ended, and undoes the hooks above (files and memory
+// blocks stay). Lets one test program run several programs in turn.
 void WinTestReset(void);
 
 // The look WinStart pins (Fusion, no icons on dialog buttons, a fixed font

@@ -125,6 +125,26 @@ TEST_F(WindowTest, ResizeGivesSizeMessageAndMoveWindowMovesChildren) {
     EXPECT_EQ(lw->geometry(), QRect(0, 0, 123, 45));
 }
 
+TEST_F(WindowTest, MaximiseMinimiseAndRestoreTellTheirKind) {
+    ASSERT_TRUE(make_main());
+    ShowWindow(main, SW_SHOW);
+    drain();
+    struct {
+        int show;
+        WPARAM kind;
+    } steps[] = {{SW_SHOWMAXIMIZED, SIZE_MAXIMIZED}, {SW_MINIMIZE, SIZE_MINIMIZED}, {SW_RESTORE, SIZE_RESTORED}};
+    for (auto& st : steps) {
+        seen.clear();
+        ShowWindow(main, st.show);
+        ASSERT_TRUE(pump_until([&] { return !only(WM_SIZE).empty() && only(WM_SIZE).back().wp == st.kind; }))
+            << "show " << st.show;
+        RECT r;
+        GetClientRect(main, &r);
+        EXPECT_EQ(LOWORD(only(WM_SIZE).back().lp), r.right);
+        EXPECT_EQ(HIWORD(only(WM_SIZE).back().lp), r.bottom);
+    }
+}
+
 TEST_F(WindowTest, CloseButtonAsksWithCloseAndDefaultProcDestroys) {
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);

@@ -1,0 +1,149 @@
+// The directory lists of the Open dialog on a temporary directory tree.
+#include "win_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DirListTest : public WinTest {
+  protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        char cwd[4096];
+        ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+        saved = cwd;
+        std::string tmpl = (fs::temp_directory_path() / "dirlistXXXXXX").string();
+        ASSERT_TRUE(mkdtemp(tmpl.data()));
+        root = fs::canonical(tmpl).string();
+        fs::create_directory(root + "/sub");
+        for (const char* f : {"a.mem", "B.MEM", "c.dbf", "noext", ".hidden.mem", "sub/x.mem"})
+            std::ofstream(root + "/" + f).put('x');
+        fs::create_directory(root + "/Zdir");
+        fs::create_directory(root + "/.hdir");
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        ASSERT_TRUE(make_main());
+        ShowWindow(main, SW_SHOW);
+        WinTestSetDialogHook(
+            [](void* self, HWND h, LPCSTR) {
+                static_cast<DirListTest*>(self)->dlg = h;
+                EndDialog(h, 0);  // its windows live on until DialogBox returns
+                static_cast<DirListTest*>(self)->body(h);
+            },
+            this);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(saved.c_str()), 0);
+        fs::remove_all(root);
+        WinTest::TearDown();
+    }
+    // Runs f inside an open "Open" dialog.
+    void in_dialog(std::function<void(HWND)> f) {
+        body = std::move(f);
+        DialogBox(inst, "Open", main, nullptr);
+    }
+    static std::vector<std::string> lines(HWND dlg) {
+        std::vector<std::string> out;
+        int n = int(SendDlgItemMessage(dlg, 404, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char buf[300];
+            SendDlgItemMessage(dlg, 404, LB_GETTEXT, WPARAM(i), LPARAM(buf));
+            out.push_back(buf);
+        }
+        return out;
+    }
+    static std::string cwd() {
+        char b[4096];
+        return getcwd(b, sizeof b) ? b : "";
+    }
+    static std::string text(HWND dlg, int id) {
+        char b[300];
+        GetDlgItemText(dlg, id, b, sizeof b);
+        return b;
+    }
+    std::string saved, root;
+    HWND dlg = 0;
+    std::function<void(HWND)> body;
+};
+
+constexpr UINT ATTR = DDL_DRIVES | DDL_DIRECTORY;
+
+TEST_F(DirListTest, FilesThatMatchThenSubdirectoriesWithTheParent) {
+    in_dialog([&](HWND h) {
+        char spec[] = "*.mem";
+        EXPECT_TRUE(DlgDirList(h, spec, 404, 403, ATTR));
+        EXPECT_EQ(lines(h), (std::vector<std::string>{"a.mem", "B.MEM", "[..]", "[sub]", "[Zdir]"}));
+        EXPECT_EQ(text(h, 403), root);
+        EXPECT_TRUE(DlgDirList(h, "?.MEM", 404, 403, ATTR));
+        EXPECT_EQ(lines(h).size(), 5u);
+        EXPECT_TRUE(DlgDirList(h, "*.*", 404, 403, DDL_DIRECTORY | DDL_HIDDEN));
+        EXPECT_EQ(lines(h), (std::vector<std::string>{".hidden.mem", "a.mem", "B.MEM", "c.dbf", "noext",
+                                                      "[..]", "[.hdir]", "[sub]", "[Zdir]"}));
+        EXPECT_TRUE(DlgDirList(h, "*", 404, 0, 0));  // files only
+        EXPECT_EQ(lines(h), (std::vector<std::string>{"a.mem", "B.MEM", "c.dbf", "noext"}));
+    });
+}
+
+TEST_F(DirListTest, DirectoryPartBecomesTheCurrentDirectory) {
+    in_dialog([&](HWND h) {
+        EXPECT_TRUE(DlgDirList(h, "sub/*.MEM", 404, 403, ATTR));
+        EXPECT_EQ(cwd(), root + "/sub");
+        EXPECT_EQ(text(h, 403), root + "/sub");
+        EXPECT_EQ(lines(h), (std::vector<std::string>{"x.mem", "[..]"}));
+        EXPECT_TRUE(DlgDirList(h, "../*.dbf", 404, 403, ATTR));
+        EXPECT_EQ(cwd(), root);
+        EXPECT_EQ(lines(h).front(), "c.dbf");
+        // A directory named alone is listed whole.
+        EXPECT_TRUE(DlgDirList(h, "sub", 404, 403, ATTR));
+        EXPECT_EQ(cwd(), root + "/sub");
+        EXPECT_TRUE(DlgDirList(h, "/", 404, 403, ATTR));
+        for (auto& l : lines(h)) EXPECT_NE(l, "[..]");  // the root has no parent
+    });
+}
+
+TEST_F(DirListTest, MissingDirectoryChangesNothing) {
+    in_dialog([&](HWND h) {
+        ASSERT_TRUE(DlgDirList(h, "*.mem", 404, 403, ATTR));
+        auto before = lines(h);
+        EXPECT_FALSE(DlgDirList(h, "nodir/*.mem", 404, 403, ATTR));
+        EXPECT_EQ(cwd(), root);
+        EXPECT_EQ(lines(h), before);
+    });
+}
+
+TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped) {
+    in_dialog([&](HWND h) {
+        ASSERT_TRUE(DlgDirList(h, "*", 404, 403, ATTR));
+        auto all = lines(h);
+        struct {
+            const char* line;
+            const char* typed;
+            BOOL dir;
+        } cases[] = {{"a.mem", "a.mem", FALSE},
+                     {"noext", "noext.", FALSE},
+                     {"[sub]", "sub/", TRUE},
+                     {"[..]", "../", TRUE}};
+        for (auto& c : cases) {
+            auto it = std::find(all.begin(), all.end(), c.line);
+            ASSERT_NE(it, all.end()) << c.line;
+            SendDlgItemMessage(h, 404, LB_SETCURSEL, WPARAM(it - all.begin()), 0);
+            char buf[DLGDIR_MAXSELECT];
+            EXPECT_EQ(DlgDirSelect(h, buf, 404), c.dir) << c.line;
+            EXPECT_STREQ(buf, c.typed);
+        }
+        char small[3];
+        SendDlgItemMessage(h, 404, LB_SETCURSEL, 0, 0);
+        DlgDirSelectEx(h, small, sizeof small, 404);
+        EXPECT_STREQ(small, "a.");
+        SendDlgItemMessage(h, 404, LB_SETCURSEL, WPARAM(-1), 0);
+        char none[8] = "zz";
+        EXPECT_FALSE(DlgDirSelect(h, none, 404));
+        EXPECT_STREQ(none, "");
+    });
+}
+
+}  // namespace
