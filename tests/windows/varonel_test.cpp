@@ -98,9 +98,9 @@ TEST(Commands, SaveSaveAsAndUnknownIdsDoNothing)
     dir.MemFile("THREE.MEM", szThree);
     Session s;
     const WPARAM ids[] = {IDM_SAVE, IDM_SAVEAS, 107, 150, 199, 205, 300, 400, 402, 404, 0xFFFF};
+    std::string before; // outlives the script, which runs after this loop
     for (int loaded = 0; loaded < 2; ++loaded) {
         if (loaded) s.OpenByDialog("THREE").Settle();
-        std::string before;
         s.Check("the state before", [&before] { before = Caption(); });
         for (WPARAM id : ids) s.Do("command " + std::to_string(id), [id] { PostCommand(id); });
         s.Do("a list notification other than out of space",
