@@ -4,6 +4,10 @@
 // start-up, with the program's real main window.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QObject>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +26,17 @@
 namespace {
 
 std::string g_file;
+
+// Counts the paints of the list's visible area, so that a load that leaves
+// the painting for later does not pass for a fast one.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+} g_paints;
 
 // 700 logical and 240 numeric entries under names in scrambled order, and
 // one character entry that brings the file to exactly 32,767 bytes.
@@ -42,14 +57,25 @@ std::string Description()
 void BM_LoadLargestFile(benchmark::State& state)
 {
     size_t lines = 0;
+    auto* area = qobject_cast<QAbstractScrollArea*>(WinTestWidget(hWndList));
+    if (!area) {
+        state.SkipWithError("the list is no scroll area");
+        return;
+    }
+    area->viewport()->installEventFilter(&g_paints);
+    int unpainted = 0;
     for (auto _ : state) {
+        int before = g_paints.paints;
         hMemFile = OpenFile(g_file.c_str(), &OpenInfo, OF_READ);
         MemFileStat.st_size = _llseek(hMemFile, 0, 2);
         _llseek(hMemFile, 0, 0);
         LoadMemFile(hWndMain);
         lines = (size_t)SendMessage(hWndList, LB_GETCOUNT, 0, 0);
+        if (g_paints.paints == before) ++unpainted;
     }
+    area->viewport()->removeEventFilter(&g_paints);
     if (lines != 941) state.SkipWithError("not every line was loaded");
+    if (unpainted) state.SkipWithError("a load ended before the list was painted");
     state.counters["lines"] = (double)lines;
 }
 BENCHMARK(BM_LoadLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -67,7 +67,9 @@ TEST(StartUp, ShowsTheEmptyMainWindowWithItsCaptionIconAndColour)
         QRgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
         EXPECT_EQ(shot.pixel(2, 2), centre);
         EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() - 3), centre);
-        EXPECT_NE(centre, qRgb(255, 255, 255)) << "the workspace, not a white list";
+        DWORD workspace = GetSysColor(COLOR_APPWORKSPACE);
+        EXPECT_EQ(centre, qRgb(GetRValue(workspace), GetGValue(workspace), GetBValue(workspace)));
+        EXPECT_NE(workspace, GetSysColor(COLOR_WINDOW)) << "a list would not look the same";
     });
     s.CloseMain();
     EXPECT_EQ(s.Run(), 0);
