@@ -119,7 +119,7 @@ BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
         case IDC_FILELIST:
             switch (HIWORD(lParam)) {
             case LBN_SELCHANGE:
-                // A directory comes back with its '/', ready for the spec.
+                // A directory comes back with its '/', ready for the pattern.
                 if (DlgDirSelectEx(hDlg, szChosen, DLGDIR_MAXSELECT, IDC_FILELIST))
                     lstrcat(szChosen, szListSpec);
                 SetDlgItemText(hDlg, IDC_NAMEEDIT, szChosen);
@@ -145,7 +145,7 @@ void RefreshDirList(HWND hDlg)
     lstrcat(szPath, szListSpec);
     DlgDirList(hDlg, szPath, IDC_FILELIST, IDC_DIRTEXT, DDL_DRIVES | DDL_DIRECTORY);
     // Without drives no directory part is absolute by a drive letter, so the
-    // spec is always listed once more where the first listing left us: a
+    // pattern is always listed once more where the first listing left us: a
     // remembered relative directory may no longer lead anywhere from here.
     DlgDirList(hDlg, szListSpec, IDC_FILELIST, IDC_DIRTEXT, DDL_DRIVES | DDL_DIRECTORY);
     // After climbing, the next listing must not climb again.

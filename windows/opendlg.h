@@ -25,7 +25,7 @@ void RefreshDirList(HWND hDlg);
 // to and including it, lpSpec (14 bytes) the rest. Returns 0, writing
 // nothing, when the rest has more than 13 characters.
 int SplitDirAndSpec(LPSTR lpDir, LPSTR lpSpec, LPCSTR lpPath);
-// Makes the spec's extension (from its first dot) the default extension
+// Makes the pattern's extension (from its first dot) the default extension
 // (5 bytes) unless it holds a wildcard or has more than three characters.
 void TakeSpecExt(LPSTR lpExt, LPCSTR lpSpec);
 // Opens the name (a 128-byte buffer, completed in place) for reading.

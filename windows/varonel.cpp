@@ -72,6 +72,9 @@ BOOL InitListWindow(void)
     hAccel = LoadAccelerators(hAppInstance, "VaronelAcc"); // 0 without it: no accelerators
     SetClassWord(hWndMain, GCW_HICON, LoadIcon(hAppInstance, "VaronelIcon"));
 
+    // Hidden until the first load. LBS_SORT orders the lines by their bytes
+    // with the letters A-Z taken as a-z, and lines equal so by their plain
+    // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed".
     GetClientRect(hWndMain, &rc);
     hWndList = CreateWindow("Listbox", nullptr,
                             WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -352,6 +353,14 @@ SEEN_BOX Describe(QWidget* w)
 {
     SEEN_BOX seen;
     seen.caption = w->windowTitle().toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        switch (box->icon()) {
+        case QMessageBox::Critical: seen.icon = MB_ICONHAND; break;
+        case QMessageBox::Warning: seen.icon = MB_ICONEXCLAMATION; break;
+        case QMessageBox::Information: seen.icon = MB_ICONASTERISK; break;
+        default: break;
+        }
+    }
     for (QLabel* label : w->findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisible()) continue;
         if (!seen.text.empty()) seen.text += "\n";

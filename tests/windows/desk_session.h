@@ -19,6 +19,7 @@ class QWidget;
 struct SEEN_BOX {
     std::string caption;
     std::string text;
+    UINT icon = 0; // MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
 };
 
 class Session {

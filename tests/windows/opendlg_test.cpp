@@ -46,7 +46,7 @@ struct OpenFixture {
 
 } // namespace
 
-TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedSpec)
+TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedPattern)
 {
     OpenFixture fx;
     Session s;
@@ -59,7 +59,7 @@ TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedSpec)
             EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
             LONG sel = SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0);
             EXPECT_EQ(LOWORD(sel), 0);
-            EXPECT_EQ(HIWORD(sel), 5) << "the whole spec is selected";
+            EXPECT_EQ(HIWORD(sel), 5) << "the whole pattern is selected";
             EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT));
             EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT),
                       std::filesystem::canonical(fx.dir.path()).string());
@@ -121,7 +121,7 @@ TEST(OpenDialog, DoubleClicksMoveIntoADirectoryAndBackUp)
             EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
             EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top + "/sub");
             EXPECT_STREQ(szListDir, "sub/");
-            EXPECT_STREQ(szOpenExt, ".mem") << "the spec's extension, as typed";
+            EXPECT_STREQ(szOpenExt, ".mem") << "the pattern's extension, as typed";
         })
         .ClickLine(list, "[..]", true)
         .Settle()

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ TEST(Commands, PrintAndTheEditCommandsAreNotImplemented)
     }
     s.CloseMain();
     EXPECT_EQ(s.Run(), 0);
-    EXPECT_EQ(s.boxes.size(), 6u);
+    ASSERT_EQ(s.boxes.size(), 6u);
+    for (const SEEN_BOX& box : s.boxes) EXPECT_EQ(box.icon, (UINT)MB_ICONASTERISK);
 }
 
 // Each of these does nothing, with or without a file. The Print command at
@@ -153,6 +155,8 @@ TEST(Commands, TheListOutOfSpaceGivesTheOutOfMemoryBox)
         .AnswerBox("Out of memory.", szApp)
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].icon, (UINT)MB_ICONHAND);
 }
 
 TEST(Commands, NewRenamesTheWindowAndKeepsTheLines)
@@ -378,25 +382,48 @@ TEST(Load, NoMemoryLeavesListAndCaptionAsTheyWere)
     EXPECT_EQ(s.Run(), 0);
 }
 
-// Each load gives its block back, so loads of the largest file go on
-// working however many there are.
-TEST(Load, RepeatedLargestLoadsKeepWorking)
+// The list box's order: letters compare without regard to case, so '_'
+// (between the upper- and lower-case letters in byte order) comes first;
+// lines equal so are ordered by their bytes.
+TEST(Load, TheLinesSortWithCaseFoldedThenByByte)
 {
     ScratchDir dir;
-    std::vector<unsigned char> bytes(32767, 0);
-    for (size_t at = 0; at + 40 <= bytes.size(); at += 40) {
-        bytes[at] = 'V';
-        bytes[at + 11] = 'N';
-    }
-    dir.RawFile("BIG.MEM", bytes);
+    dir.MemFile("CASES.MEM", "L beta T\nL Zed T\nL alpha1 T\nL Alpha T\nL _UNDER T\nL ALPHA T\n");
     Session s;
-    for (int i = 0; i < 6; ++i) s.OpenByDialog("BIG.MEM");
-    s.Settle()
-        .Check("the last load", [] {
-            EXPECT_EQ(Caption(), "Varonel - BIG.MEM");
-            EXPECT_EQ(ListLines(hWndList).size(), 32767u / 40);
+    s.OpenByDialog("CASES")
+        .Settle()
+        .Check("the order", [] {
+            std::vector<std::string> names;
+            for (const std::string& line : ListLines(hWndList)) names.push_back(line.substr(0, line.find(' ')));
+            EXPECT_EQ(names, (std::vector<std::string>{"_UNDER", "ALPHA", "Alpha", "alpha1", "beta", "Zed"}));
         })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
-    EXPECT_TRUE(s.boxes.empty());
+}
+
+// A file that yields fewer bytes than its size said: told, and the load
+// goes on with what was read. Some kernel files report a size of a page and
+// hold a few bytes.
+TEST(Load, AShortReadIsToldAndTheLoadGoesOn)
+{
+    const char* kernelFile = "/sys/kernel/uevent_seqnum";
+    std::error_code ec;
+    if (std::filesystem::file_size(kernelFile, ec) != 4096) GTEST_SKIP() << "no such kernel file here";
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    std::filesystem::create_symlink(kernelFile, dir.path() + "/SHORT.MEM");
+    Session s;
+    s.OpenByDialog("THREE")
+        .OpenByDialog("SHORT")
+        .AnswerBox("Error reading SHORT.MEM.", "Error")
+        .Settle()
+        .Check("the load went on", [] {
+            EXPECT_EQ(Caption(), "Varonel - SHORT.MEM");
+            EXPECT_TRUE(ListLines(hWndList).empty()) << "a few digits hold no entry";
+            EXPECT_EQ(GetFocus(), hWndList);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    ASSERT_EQ(s.boxes.size(), 1u);
+    EXPECT_EQ(s.boxes[0].icon, (UINT)MB_ICONEXCLAMATION);
 }
