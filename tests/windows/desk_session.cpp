@@ -316,14 +316,14 @@ void Session::Abandon()
     if (IsWindow(hWndMain)) PostMessage(hWndMain, WM_CLOSE, 0, 0);
 }
 
-int Session::Run()
+int Session::Run(HINSTANCE hPrevInstance)
 {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
     stepStartMs_ = NowMs();
     timer.start(TICK_MS);
     char szCmdLine[] = "";
-    int rc = WinMain(instance, 0, szCmdLine, SW_SHOWNORMAL);
+    int rc = WinMain(instance, hPrevInstance, szCmdLine, SW_SHOWNORMAL);
     timer.stop();
     if (!abandoned_ && next_ < steps_.size())
         ADD_FAILURE() << "the program ended before step " << next_ << ": " << steps_[next_].what;

@@ -66,8 +66,9 @@ public:
     // Closes the main window as its Close button does.
     Session& CloseMain();
 
-    // Runs WinMain until it returns; its result.
-    int Run();
+    // Runs WinMain until it returns; its result. hPrevInstance nonzero
+    // starts it as a later instance.
+    int Run(HINSTANCE hPrevInstance = 0);
 
     HINSTANCE instance = 0;
     HWND dialog = 0;             // the dialog DialogBox showed last

@@ -47,24 +47,27 @@ void PostCommand(WPARAM id, LPARAM lParam = 0) { PostMessage(hWndMain, WM_COMMAN
 
 } // namespace
 
-TEST(Commands, CtrlOAndFileOpenBothRunTheOpenDialogAndCancelChangesNothing)
+// Ctrl+O and File/Open give the same dialog; Cancel, Esc and the dialog's
+// Close end it with nothing loaded.
+TEST(Commands, CtrlOAndFileOpenRunTheOpenDialogAndCancellingChangesNothing)
 {
     ScratchDir dir;
     Session s;
-    for (int way = 0; way < 2; ++way) {
+    const char* ends[] = {"Cancel", "Esc", "Close"};
+    for (int way = 0; way < 3; ++way) {
         if (way == 0)
             s.Key(MainList, Qt::Key_O, Qt::ControlModifier);
         else
             s.ClickMenu("File", "Open...");
         s.WaitDialog("Open")
-            .Check("the dialog", [&s] {
+            .Check("the dialog", [] {
                 EXPECT_EQ(Describe(TopModal()).caption, "Open ");
                 EXPECT_FALSE(IsWindowEnabled(hWndMain)) << "the owner waits";
             })
-            .Do("Cancel", [&s] {
-                QWidget* cancel = DlgItemWidget(s.dialog, IDCANCEL);
-                ASSERT_NE(cancel, nullptr);
-                QTest::mouseClick(cancel, Qt::LeftButton);
+            .Do(ends[way], [&s, way] {
+                if (way == 0) QTest::mouseClick(DlgItemWidget(s.dialog, IDCANCEL), Qt::LeftButton);
+                if (way == 1) QTest::keyClick(DlgItemWidget(s.dialog, IDC_NAMEEDIT), Qt::Key_Escape);
+                if (way == 2) Widget(s.dialog)->close();
             })
             .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
             .Settle()

@@ -1,6 +1,7 @@
 // Start-up, the main window's life, and the assertion box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
@@ -109,6 +110,29 @@ TEST(StartUp, ExitAndCloseEndWithZeroWithoutAQuestion)
         s.CloseMain();
         EXPECT_EQ(s.Run(), 0);
         EXPECT_FALSE(IsWindow(hWndMain));
+    }
+}
+
+// The class is the first instance's; a later one uses it as it is, and the
+// first one cannot register it twice.
+TEST(StartUp, OnlyTheFirstInstanceRegistersTheClass)
+{
+    {
+        Session s;
+        ASSERT_TRUE(InitMainClass(s.instance)); // as a first instance did
+        s.Settle()
+            .Check("a window of the shared class", [] {
+                EXPECT_TRUE(IsWindowVisible(hWndMain));
+                EXPECT_TRUE(IsWindow(hWndList));
+            })
+            .CloseMain();
+        EXPECT_EQ(s.Run(s.instance), 0);
+    }
+    {
+        Session s;
+        ASSERT_TRUE(InitMainClass(s.instance));
+        EXPECT_EQ(s.Run(0), 0) << "the registration fails: the program ends at once";
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << "nothing is shown";
     }
 }
 
