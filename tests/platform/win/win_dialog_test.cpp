@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace fixture;
 
@@ -235,6 +237,36 @@ TEST_F(DialogTest, IconStaticShowsTheNamedIcon) {
     }});
     EXPECT_EQ(icon, QSize(32, 32));
     EXPECT_EQ(focused, IDOK);
+}
+
+void click_box_ok(int tries = 0) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+            b->buttons().first()->click();
+            return;
+        }
+    if (tries < 1000) later(10, [tries] { click_box_ok(tries + 1); });
+}
+
+TEST_F(DialogTest, BoxOwnedByTheDialogGivesItBackItsFocus) {
+    int result = 0, focused = 0;
+    bool dialogActive = false, ownerEnabled = true;
+    run("Open", {
+        [&](HWND h) {
+            later(0, [] { click_box_ok(); });
+            result = MessageBox(h, "No filename specified.", nullptr, MB_OK | MB_ICONHAND);
+        },
+        [&](HWND h) {
+            focused = GetDlgCtrlID(GetFocus());
+            dialogActive = QApplication::activeWindow() == WinTestWidget(h);
+            ownerEnabled = IsWindowEnabled(main);
+            EndDialog(h, 0);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(focused, 401);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_FALSE(ownerEnabled);
 }
 
 TEST_F(DialogTest, MissingTemplateOrOwnerGivesMinusOne) {
