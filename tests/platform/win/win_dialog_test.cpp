@@ -226,17 +226,31 @@ TEST_F(DialogTest, ItemTextsAndSelection) {
     EXPECT_EQ(selected, QString("abcdef"));
 }
 
-TEST_F(DialogTest, IconStaticShowsTheNamedIcon) {
+TEST_F(DialogTest, StaticsAndButtonsShowTheirStyles) {
     QSize icon;
     int focused = 0;
+    Qt::Alignment centred, left;
+    bool okDefault = false, cancelDefault = true;
     run("ABOUTBOX", {[&](HWND h) {
         auto* l = static_cast<QLabel*>(WinTestWidget(GetDlgItem(h, 108)));
         icon = l->pixmap().size();
         focused = GetDlgCtrlID(GetFocus());
+        okDefault = static_cast<QPushButton*>(WinTestWidget(GetDlgItem(h, IDOK)))->isDefault();
+        for (QLabel* x : WinTestWidget(h)->findChildren<QLabel*>())
+            if (x->text() == QString("Test")) centred = x->alignment();
+        EndDialog(h, 0);
+    }});
+    run("Open", {[&](HWND h) {
+        left = static_cast<QLabel*>(WinTestWidget(GetDlgItem(h, 402)))->alignment();
+        cancelDefault = static_cast<QPushButton*>(WinTestWidget(GetDlgItem(h, IDCANCEL)))->isDefault();
         EndDialog(h, 0);
     }});
     EXPECT_EQ(icon, QSize(32, 32));
     EXPECT_EQ(focused, IDOK);
+    EXPECT_TRUE(okDefault);
+    EXPECT_FALSE(cancelDefault);
+    EXPECT_TRUE(centred & Qt::AlignHCenter);
+    EXPECT_TRUE(left & Qt::AlignLeft);
 }
 
 void click_box_ok(int tries = 0) {
