@@ -22,7 +22,9 @@ namespace winl {
 
 namespace {
 
-int g_listLimit = 32767;  // lines per list box: the most a 16-bit index counts
+struct ControlState {
+    int listLimit = 32767;  // lines per list box: the most a 16-bit index counts
+} ctl;
 
 struct Line {
     std::string text;
@@ -185,7 +187,7 @@ QWidget* make_list(Wnd* w, QWidget* parent) {
 int list_add(Wnd* w, const char* text, int kind) {
     ListState* s = w->list.get();
     if (!text) return LB_ERR;
-    if (int(s->model->lines.size()) >= g_listLimit) {
+    if (int(s->model->lines.size()) >= ctl.listLimit) {
         notify_parent(w, LBN_ERRSPACE, true);
         return LB_ERRSPACE;
     }
@@ -435,7 +437,7 @@ int list_entry_kind(HWND h, int index) {
     return w->list->model->lines[size_t(index)].kind;
 }
 
-void list_set_limit(int n) { g_listLimit = n < 0 ? 32767 : n; }
+void list_set_limit(int n) { ctl.listLimit = n < 0 ? ControlState{}.listLimit : n; }
 
 }  // namespace winl
 

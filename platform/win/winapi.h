@@ -18,6 +18,8 @@
 //   posted to the parent as WM_COMMAND, wParam the control's id, lParam the
 //   control's handle in the low word and the code in the high word.
 //   LBN_ERRSPACE is sent at once, from inside the LB_ADDSTRING that failed.
+//   A menu choice posts WM_COMMAND with the item's id and lParam 0; an
+//   accelerator sends it with 1 in lParam's high word.
 // - Strings are single-byte texts; what the toolkit shows is their Latin-1
 //   reading.
 // - On POSIX the directory separator is '/', and there are no drives.
@@ -71,7 +73,9 @@ typedef HANDLE HACCEL;
 typedef HANDLE HRSRC;
 typedef HANDLE HLOCAL;
 typedef HANDLE LOCALHANDLE;
-typedef int HFILE;  // file handles are small positive numbers; -1 is failure
+// File handles are numbered from 5, at most 15 open at once; never 0 or -1,
+// so a dialog can end with one and still tell it from -1 and from 0.
+typedef int HFILE;
 #define HFILE_ERROR (-1)
 
 #define LOBYTE(w) ((BYTE)((w) & 0xFF))

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 
 using namespace fixture;
 
@@ -224,17 +226,61 @@ TEST_F(DialogTest, ItemTextsAndSelection) {
     EXPECT_EQ(selected, QString("abcdef"));
 }
 
-TEST_F(DialogTest, IconStaticShowsTheNamedIcon) {
+TEST_F(DialogTest, StaticsAndButtonsShowTheirStyles) {
     QSize icon;
     int focused = 0;
+    Qt::Alignment centred, left;
+    bool okDefault = false, cancelDefault = true;
     run("ABOUTBOX", {[&](HWND h) {
         auto* l = static_cast<QLabel*>(WinTestWidget(GetDlgItem(h, 108)));
         icon = l->pixmap().size();
         focused = GetDlgCtrlID(GetFocus());
+        okDefault = static_cast<QPushButton*>(WinTestWidget(GetDlgItem(h, IDOK)))->isDefault();
+        for (QLabel* x : WinTestWidget(h)->findChildren<QLabel*>())
+            if (x->text() == QString("Test")) centred = x->alignment();
+        EndDialog(h, 0);
+    }});
+    run("Open", {[&](HWND h) {
+        left = static_cast<QLabel*>(WinTestWidget(GetDlgItem(h, 402)))->alignment();
+        cancelDefault = static_cast<QPushButton*>(WinTestWidget(GetDlgItem(h, IDCANCEL)))->isDefault();
         EndDialog(h, 0);
     }});
     EXPECT_EQ(icon, QSize(32, 32));
     EXPECT_EQ(focused, IDOK);
+    EXPECT_TRUE(okDefault);
+    EXPECT_FALSE(cancelDefault);
+    EXPECT_TRUE(centred & Qt::AlignHCenter);
+    EXPECT_TRUE(left & Qt::AlignLeft);
+}
+
+void click_box_ok(int tries = 0) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) {
+            b->buttons().first()->click();
+            return;
+        }
+    if (tries < 1000) later(10, [tries] { click_box_ok(tries + 1); });
+}
+
+TEST_F(DialogTest, BoxOwnedByTheDialogGivesItBackItsFocus) {
+    int result = 0, focused = 0;
+    bool dialogActive = false, ownerEnabled = true;
+    run("Open", {
+        [&](HWND h) {
+            later(0, [] { click_box_ok(); });
+            result = MessageBox(h, "No filename specified.", nullptr, MB_OK | MB_ICONHAND);
+        },
+        [&](HWND h) {
+            focused = GetDlgCtrlID(GetFocus());
+            dialogActive = QApplication::activeWindow() == WinTestWidget(h);
+            ownerEnabled = IsWindowEnabled(main);
+            EndDialog(h, 0);
+        },
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(focused, 401);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_FALSE(ownerEnabled);
 }
 
 TEST_F(DialogTest, MissingTemplateOrOwnerGivesMinusOne) {

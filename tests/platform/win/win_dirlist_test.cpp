@@ -1,6 +1,8 @@
 // The directory lists of the Open dialog on a temporary directory tree.
 #include "win_fixture.h"
 
+#include <QAbstractItemView>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -65,9 +67,14 @@ class DirListTest : public WinTest {
         GetDlgItemText(dlg, id, b, sizeof b);
         return b;
     }
-    std::string saved, root;
+    std::string saved;
+
+  public:
+    std::string root;
     HWND dlg = 0;
     std::function<void(HWND)> body;
+    std::string typed, shown;
+    std::vector<std::string> after;
 };
 
 constexpr UINT ATTR = DDL_DRIVES | DDL_DIRECTORY;
@@ -144,6 +151,64 @@ TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped) {
         EXPECT_FALSE(DlgDirSelect(h, none, 404));
         EXPECT_STREQ(none, "");
     });
+}
+
+// A dialog procedure that moves through directories as an Open dialog does.
+BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        DlgDirList(h, "*.mem", 404, 403, ATTR);
+        return TRUE;
+    case WM_COMMAND:
+        if (wp == 404 && HIWORD(lp) == LBN_SELCHANGE) {
+            char buf[256];
+            if (DlgDirSelect(h, buf, 404)) lstrcat(buf, "*.mem");
+            SetDlgItemText(h, 401, buf);
+        } else if (wp == 404 && HIWORD(lp) == LBN_DBLCLK) {
+            char buf[256];
+            if (DlgDirSelect(h, buf, 404)) {
+                lstrcat(buf, "*.mem");
+                DlgDirList(h, buf, 404, 403, ATTR);  // the list is refilled under the click
+            }
+        } else if (wp == IDCANCEL) {
+            EndDialog(h, 0);
+        }
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+TEST_F(DirListTest, ClickAndDoubleClickMoveThroughDirectories) {
+    WinTestSetDialogHook(
+        [](void* self, HWND h, LPCSTR) {
+            auto* t = static_cast<DirListTest*>(self);
+            t->dlg = h;
+            later(0, [t, h] {
+                auto all = lines(h);
+                auto it = std::find(all.begin(), all.end(), "[sub]");
+                ASSERT_NE(it, all.end());
+                auto* view = static_cast<QAbstractItemView*>(WinTestWidget(GetDlgItem(h, 404)));
+                QPoint p = view->visualRect(view->model()->index(int(it - all.begin()), 0)).center();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
+                later(0, [t, h, view, p] {
+                    t->typed = text(h, 401);
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
+                    later(0, [t, h] {
+                        t->after = lines(h);
+                        t->shown = text(h, 403);
+                        PostMessage(h, WM_COMMAND, IDCANCEL, 0);
+                    });
+                });
+            });
+            later(10000, [h] { EndDialog(h, -99); });
+        },
+        this);
+    FARPROC p = reinterpret_cast<FARPROC>(BROWSEDLG);
+    EXPECT_EQ(DialogBox(inst, "Open", main, p), 0);
+    EXPECT_EQ(typed, "sub/*.mem");
+    EXPECT_EQ(after, (std::vector<std::string>{"x.mem", "[..]"}));
+    EXPECT_EQ(shown, root + "/sub");
+    EXPECT_EQ(cwd(), root + "/sub");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+// The session bus library keeps a buffer for the life of the process on a
+// real display; that is not a leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libQt6\nleak:libxcb\nleak:libX11\nleak:libglib\nleak:libdbus\n";
 }

@@ -8,13 +8,6 @@
 
 #include <cstdlib>
 
-// Qt and fontconfig keep caches for the life of the process; they are not
-// leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\n"
-           "leak:libglib\nleak:libdbus\n";
-}
-
 namespace {
 
 class QtEnvironment : public ::testing::Environment {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 using namespace fixture;
 
@@ -206,6 +207,13 @@ TEST_F(WindowTest, ClassIconAndTextOfWindows) {
     EXPECT_EQ(GetWindowText(main, buf, sizeof buf), 7);
     EXPECT_STREQ(buf, "Varonel");
     EXPECT_EQ(WinTestWidget(main)->windowTitle(), QString("Varonel - A.MEM"));
+}
+
+TEST_F(WindowTest, LookIsPinned) {
+    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), QString("fusion"));
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
 }
 
 TEST_F(WindowTest, CreateFailsForUnknownClassOrParent) {

@@ -32,7 +32,7 @@ TEST(Xvfb, RealWindowIsShownAndPainted) {
     std::string png = std::string(VARONEL_BINARY_DIR) + "/win_xvfb_shot.png";
     unlink(png.c_str());
     std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb "
-                      "ASAN_OPTIONS=detect_leaks=0 '" PROBE "' '" + png + "' </dev/null 2>&1";
+                      "'" PROBE "' '" + png + "' </dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
