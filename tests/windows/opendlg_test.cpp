@@ -187,6 +187,8 @@ TEST(OpenDialog, RefusedNamesKeepTheDialogOpen)
 {
     OpenFixture fx;
     fx.dir.RawFile("BIG.MEM", std::vector<unsigned char>(32768, 0));
+    // Past 4 GiB by a few bytes (sparse): its size cut to 32 bits would pass.
+    std::filesystem::resize_file(fx.dir.RawFile("HUGE.MEM", {}), (1ull << 32) + 100);
     std::string longName(128, 'n');
     std::string noRoomForExt(125, 'm');
     struct {
@@ -197,6 +199,7 @@ TEST(OpenDialog, RefusedNamesKeepTheDialogOpen)
         {"TEST", "Error 2 opening TEST.MEM."},
         {"nodir/TEST.MEM", "Error 3 opening nodir/TEST.MEM."},
         {"BIG", "Not enough memory to load BIG.MEM.\nBIG.MEM exceeds 32767 bytes."},
+        {"HUGE", "Not enough memory to load HUGE.MEM.\nHUGE.MEM exceeds 32767 bytes."},
         {longName, "The name is too long: at most 127 characters."},
         {noRoomForExt, "The name is too long: at most 127 characters."},
         {"*abcdefghijklm.mem", "The file pattern is too long: at most 13 characters."},
