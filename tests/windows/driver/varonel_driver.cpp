@@ -164,10 +164,10 @@ class VaronelDriverPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "varonel_driver.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& params) override
     {
         if (key.compare("varonel_driver", Qt::CaseInsensitive) != 0) return nullptr;
-        return new Driver(specification);
+        return new Driver(params);
     }
 };
 
