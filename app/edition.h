@@ -5,8 +5,12 @@
 enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP };
 
 // Started as "dravell" (the base name of argv0), the console edition.
-// Otherwise the desktop edition when a display is there (WAYLAND_DISPLAY or
-// DISPLAY set, or QT_QPA_PLATFORM naming a platform), else the console
+// Otherwise the desktop edition when a display can be had (WAYLAND_DISPLAY
+// or DISPLAY set, or QT_QPA_PLATFORM naming a platform), else the console
 // edition, as the same file ran its DOS part where no window system was.
-// env is getenv, or a stand-in for tests.
-EDITION choose_edition(const char* argv0, const char* (*env)(const char* name));
+// When DISPLAY is all there is, x_reachable(DISPLAY) must also say yes: a
+// stale DISPLAY (a closed remote session, say) is no display, and the
+// toolkit would end the program on it. env is getenv and x_reachable the
+// window layer's probe, or stand-ins for tests.
+EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
+                       int (*x_reachable)(const char* display));

@@ -15,7 +15,7 @@ const char* get_env(const char* name) { return std::getenv(name); }
 
 int main(int argc, char** argv)
 {
-    switch (choose_edition(argc > 0 ? argv[0] : nullptr, get_env)) {
+    switch (choose_edition(argc > 0 ? argv[0] : nullptr, get_env, WinXDisplayReachable)) {
     case EDITION_DESKTOP:
         return WinStart(argc, argv, &VaronelResources, WinMain);
     case EDITION_CONSOLE:

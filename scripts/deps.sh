@@ -7,7 +7,7 @@ PACKAGES=(
   cmake make g++ pkg-config
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev              # the window layer
+  qt6-base-dev libgl-dev libxcb1-dev  # the window layer; xcb probes a display
   xvfb xauth                          # real-window tests and screenshots
   hyperfine time                      # whole-process benchmarks
 )

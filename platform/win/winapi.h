@@ -442,6 +442,11 @@ int WinStart(int argc, char** argv, const RESOURCE_TABLE* lpResources,
              int (*winmain)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
                             int nCmdShow));
 
+// Whether the X display named (as DISPLAY names one) answers a connection,
+// so that a program can tell a display it can use from a stale name before
+// the toolkit, which ends the process on a display it cannot open, tries.
+int WinXDisplayReachable(const char* lpszDisplay);
+
 // Finds a resource by name and type; names compare without regard to case.
 // Returns 0 when the instance has none.
 HRSRC FindResource(HINSTANCE hInstance, LPCSTR lpName, LPCSTR lpType);

@@ -19,12 +19,24 @@ const char* fake_env(const char* name)
     return nullptr;
 }
 
+// Whether the fake X server of a case answers, and whether it was asked.
+bool x_up;
+int x_asked;
+
+int fake_x(const char* display)
+{
+    ++x_asked;
+    EXPECT_STREQ(display, fake_env("DISPLAY"));
+    return x_up;
+}
+
 TEST(ChooseEdition, Table)
 {
     struct Case {
         const char* argv0;
         std::vector<std::string> env;
         EDITION expected;
+        bool x_up = true;
     };
     const Case cases[] = {
         {"dravell", {}, EDITION_CONSOLE},
@@ -39,11 +51,35 @@ TEST(ChooseEdition, Table)
         {"dravell-old", {"DISPLAY=:0"}, EDITION_DESKTOP},              // not the console name
         {"/bin/dravell/varonel", {"DISPLAY=:0"}, EDITION_DESKTOP},
         {nullptr, {}, EDITION_CONSOLE},
+        // A DISPLAY whose server does not answer is no display.
+        {"varonel", {"DISPLAY=:7"}, EDITION_CONSOLE, false},
+        {"varonel", {"DISPLAY=:7", "WAYLAND_DISPLAY=wayland-0"}, EDITION_DESKTOP, false},
+        {"varonel", {"DISPLAY=:7", "QT_QPA_PLATFORM=offscreen"}, EDITION_DESKTOP, false},
     };
     for (const Case& c : cases) {
         env_now = c.env;
-        EXPECT_EQ(choose_edition(c.argv0, fake_env), c.expected) << (c.argv0 ? c.argv0 : "(no argv0)");
+        x_up = c.x_up;
+        EXPECT_EQ(choose_edition(c.argv0, fake_env, fake_x), c.expected)
+            << (c.argv0 ? c.argv0 : "(no argv0)") << (c.x_up ? "" : ", X not answering");
     }
+}
+
+TEST(ChooseEdition, AsksTheXServerOnlyWhenItDecides)
+{
+    x_up = true;
+    for (std::vector<std::string> env : std::vector<std::vector<std::string>>{
+             {}, {"WAYLAND_DISPLAY=w", "DISPLAY=:0"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=:0"}}) {
+        env_now = env;
+        x_asked = 0;
+        choose_edition("varonel", fake_env, fake_x);
+        EXPECT_EQ(x_asked, 0);
+    }
+    env_now = {"DISPLAY=:0"};
+    x_asked = 0;
+    choose_edition("dravell", fake_env, fake_x);
+    EXPECT_EQ(x_asked, 0);
+    choose_edition("varonel", fake_env, fake_x);
+    EXPECT_EQ(x_asked, 1);
 }
 
 } // namespace
