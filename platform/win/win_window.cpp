@@ -122,7 +122,9 @@ struct WindowState {
     int cascade = 0;
     bool initialised = false;
     QElapsedTimer clock;
-    std::array<KeyRec, 64> keys;
+    // One slot per serial number (1 to 255), so a record stays until its
+    // serial comes round again: 255 key events may wait in the queue.
+    std::array<KeyRec, 255> keys;
     size_t keyNext = 0;
     uint8_t serialNext = 1;
 } g;
