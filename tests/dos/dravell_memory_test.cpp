@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "program_runner.h"
@@ -34,9 +31,8 @@ void* test_alloc(size_t size)
 // the sizes asked for as "asked: ..." when the edition returned.
 Result run_edition(const std::string& path, size_t fail_at)
 {
-    Result r;
     int out[2];
-    if (pipe(out) != 0) return r;
+    if (pipe(out) != 0) return Result{};
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -56,21 +52,7 @@ Result run_edition(const std::string& path, size_t fail_at)
         _exit(rc);
     }
     close(out[1]);
-    char buf[4096];
-    for (;;) {
-        pollfd p = {out[0], POLLIN, 0};
-        if (poll(&p, 1, 60000) <= 0) {
-            ADD_FAILURE() << "no end of output in time";
-            kill(pid, SIGKILL);
-            break;
-        }
-        ssize_t n = read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        r.out.append(buf, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    waitpid(pid, &r.status, 0);
-    return r;
+    return collect_child(pid, out[0], "dravell_main");
 }
 
 const char* const LONG_VALUES =

@@ -164,20 +164,26 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, c
     }
     close(in[1]);
 
+    return collect_child(pid, out[0], argv[0]);
+}
+
+Result collect_child(pid_t pid, int out_fd, const std::string& what)
+{
+    Result r;
     auto deadline = Clock::now() + std::chrono::seconds(60);
     char buf[65536];
     for (;;) {
-        pollfd p = {out[0], POLLIN, 0};
+        pollfd p = {out_fd, POLLIN, 0};
         if (poll(&p, 1, ms_left(deadline)) <= 0) {
-            ADD_FAILURE() << "no end of output in time from " << argv[0];
+            ADD_FAILURE() << "no end of output in time from " << what;
             kill(pid, SIGKILL);
             break;
         }
-        ssize_t n = read(out[0], buf, sizeof buf);
+        ssize_t n = read(out_fd, buf, sizeof buf);
         if (n <= 0) break;
         r.out.append(buf, static_cast<size_t>(n));
     }
-    close(out[0]);
+    close(out_fd);
     waitpid(pid, &r.status, 0);
     return r;
 }

@@ -43,6 +43,10 @@ struct Result {
 Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input = "",
                  const std::vector<std::string>& env = {});
 
+// Reads a child's output from out_fd until it ends (at most 60 s, then the
+// child is killed and the test fails), closes out_fd and reaps the child.
+Result collect_child(pid_t pid, int out_fd, const std::string& what);
+
 int exit_code(int status);   // -1 unless it exited normally
 
 // A program on a pseudo-terminal of 80 columns by 25 rows that is its
