@@ -262,13 +262,6 @@ LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
         s->view->setUpdatesEnabled(wp != 0);
         if (wp) s->view->viewport()->update();
         return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: replay_key(w, msg, wp, lp); return 0;
-    case WM_CHAR:
-        if (!char_delivered(lp)) deliver_char(w, wp);
-        return 0;
     default: return DefWindowProc(w->h, msg, wp, lp);
     }
 }
@@ -305,13 +298,6 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
         return MAKELONG(a, b);
     }
     case EM_LIMITTEXT: e->setMaxLength(wp ? int(wp) : 32767); return 0;
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: replay_key(w, msg, wp, lp); return 0;
-    case WM_CHAR:
-        if (!char_delivered(lp)) deliver_char(w, wp);
-        return 0;
     default: return DefWindowProc(w->h, msg, wp, lp);
     }
 }
@@ -404,18 +390,21 @@ QWidget* make_control(Wnd* w, QWidget* parent, const char* text) {
 
 LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
+    bool types_text = w->type == Type::ListBox || w->type == Type::Edit;
+    switch (msg) {
+    // Keys reach a control only when their message is dispatched.
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: replay_key(w, msg, wp, lp); return 0;
+    case WM_CHAR:
+        if (!types_text) break;
+        if (!char_delivered(lp)) deliver_char(w, wp);
+        return 0;
+    }
     switch (w->type) {
     case Type::ListBox: return list_proc(w, msg, wp, lp);
     case Type::Edit: return edit_proc(w, msg, wp, lp);
-    case Type::Button:
-    case Type::Static:
-        switch (msg) {
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP: replay_key(w, msg, wp, lp); return 0;
-        default: return DefWindowProc(w->h, msg, wp, lp);
-        }
     default: return DefWindowProc(w->h, msg, wp, lp);
     }
 }
