@@ -82,24 +82,33 @@ MenuItem* find_item(std::vector<MenuItem>& items, WORD id) {
     return nullptr;
 }
 
+void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner);
+
+// One item of a menu bar or a pop-up: a pop-up holds its own items, a
+// command posts WM_COMMAND with its id to the owner when chosen.
+template <class Menu>
+void add_item(Menu* m, MenuItem& it, HWND owner) {
+    if (it.flags & MF_POPUP) {
+        QMenu* sub = m->addMenu(qstr(it.text.c_str()));
+        fill_menu(sub, it.sub, owner);
+        it.action = sub->menuAction();
+    } else {
+        // The text after a TAB is shown at the right edge as the key hint.
+        it.action = m->addAction(qstr(it.text.c_str()));
+        WORD id = it.id;
+        QObject::connect(it.action, &QAction::triggered, m,
+                         [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
+    }
+    it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+}
+
 void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner) {
     for (auto& it : items) {
         if (is_separator(it)) {
             m->addSeparator();
             continue;
         }
-        if (it.flags & MF_POPUP) {
-            QMenu* sub = m->addMenu(qstr(it.text.c_str()));
-            fill_menu(sub, it.sub, owner);
-            it.action = sub->menuAction();
-        } else {
-            // The text after a TAB is shown at the right edge as the key hint.
-            it.action = m->addAction(qstr(it.text.c_str()));
-            WORD id = it.id;
-            QObject::connect(it.action, &QAction::triggered, m,
-                             [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
-        }
-        it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+        add_item(m, it, owner);
         if (it.flags & MF_CHECKED) {
             it.action->setCheckable(true);
             it.action->setChecked(true);
@@ -191,20 +200,8 @@ QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner) {
     if (it == r.menus.end()) return nullptr;
     auto* bar = new QMenuBar(frame);
     bar->setNativeMenuBar(false);
-    for (auto& top : it->second.items) {
-        if (is_separator(top)) continue;
-        if (top.flags & MF_POPUP) {
-            QMenu* m = bar->addMenu(qstr(top.text.c_str()));
-            fill_menu(m, top.sub, owner);
-            top.action = m->menuAction();
-        } else {
-            top.action = bar->addAction(qstr(top.text.c_str()));
-            WORD id = top.id;
-            QObject::connect(top.action, &QAction::triggered, bar,
-                             [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
-        }
-        top.action->setEnabled(!(top.flags & (MF_GRAYED | MF_DISABLED)));
-    }
+    for (auto& top : it->second.items)
+        if (!is_separator(top)) add_item(bar, top, owner);
     return bar;
 }
 
