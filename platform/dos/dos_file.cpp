@@ -3,13 +3,13 @@
 // buffer is invisible to callers: read and lseek give exactly what the
 // plain calls on the file would give.
 #include "dosio.h"
+#include "name_match.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,18 +55,6 @@ int open_read_only(const char* path)
     return fd;
 }
 
-// Letters compared as DOS upper-cased them: ASCII only, whatever the locale.
-bool same_name_any_case(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-        if (!x) return true;
-    }
-}
-
 // The one entry of name's directory that matches its last part without
 // regard to case; -1 when there is none, or more than one.
 int open_any_case(const char* name)
@@ -75,18 +63,9 @@ int open_any_case(const char* name)
     std::string dir = slash ? std::string(name, slash == name ? 1 : static_cast<size_t>(slash - name)) : ".";
     const char* last = slash ? slash + 1 : name;
     if (!*last) return -1;
-    DIR* d = opendir(dir.c_str());
-    if (!d) return -1;
-    std::string match;
-    int matches = 0;
-    while (const dirent* e = readdir(d)) {
-        if (same_name_any_case(e->d_name, last)) {
-            ++matches;
-            match = e->d_name;
-        }
-    }
-    closedir(d);
-    if (matches != 1) return -1;
+    bool dir_ok;
+    std::string match = single_match_any_case(dir, last, &dir_ok);
+    if (match.empty()) return -1;
     return open_read_only((slash ? std::string(name, static_cast<size_t>(slash - name) + 1) + match : match).c_str());
 }
 

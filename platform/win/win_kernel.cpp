@@ -1,9 +1,9 @@
 // KERNEL services on POSIX: files opened for reading with the error numbers
 // of DOS, local memory blocks, string helpers and the fatal exit.
 #include "win_internal.h"
+#include "name_match.h"
 #include "wintest.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,23 +82,6 @@ int open_plain(const std::string& path) {
     return fd;
 }
 
-// The one name in dir that equals name without regard to case, or "".
-std::string single_match(const std::string& dir, const std::string& name, bool* dirOk) {
-    DIR* dp = opendir(dir.c_str());
-    *dirOk = dp != nullptr;
-    if (!dp) return "";
-    std::string found;
-    int count = 0;
-    while (dirent* e = readdir(dp)) {
-        if (same_name(e->d_name, name.c_str())) {
-            found = e->d_name;
-            ++count;
-        }
-    }
-    closedir(dp);
-    return count == 1 ? found : "";
-}
-
 int fd_of(HFILE h) {
     int i = h - FIRST_FILE;
     return (i >= 0 && i < MAX_FILES) ? k.fds[i] : -1;
@@ -143,9 +126,9 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style) {
     if (fd < 0 && errno == ENOENT) {
         std::string dir = dir_part(path), last = last_part(path);
         bool dirOk = false;
-        std::string m = single_match(dir, last, &dirOk);
+        std::string m = single_match_any_case(dir, last, &dirOk);
         if (m.empty() && last.size() > 1 && last.back() == '.')
-            m = single_match(dir, last.substr(0, last.size() - 1), &dirOk);
+            m = single_match_any_case(dir, last.substr(0, last.size() - 1), &dirOk);
         if (!m.empty()) {
             std::string p = (path.find('/') == std::string::npos) ? m : dir + "/" + m;
             fd = open_plain(p);
