@@ -720,6 +720,7 @@ typedef HANDLE HDROP;
 // The window takes dropped files (fAccept TRUE) or no longer does. Only
 // local files count: a drag that holds none is refused, and so is every
 // drag while the window takes no input (a modal dialog or box it owns runs).
+// No window takes any other drop: controls take none of their own.
 void DragAcceptFiles(HWND hWnd, BOOL fAccept);
 // iFile 0xFFFF gives the number of files. Otherwise, with lpszFile NULL, the
 // length of file iFile's name (its bytes as the file system has them),
