@@ -153,10 +153,11 @@ void CmdDropFiles(HWND hWnd, HDROP hDrop)
     LPSTR lpBase;
     LPCSTR lpName;
     HFILE hFile;
+    UINT cch;
 
     // The first file only; a name too long for the buffer would be cut and
     // could then name another file.
-    UINT cch = DragQueryFile(hDrop, 0, nullptr, 0);
+    cch = DragQueryFile(hDrop, 0, nullptr, 0);
     if (cch > 0 && cch < MAX_DROP_PATH) DragQueryFile(hDrop, 0, szPath, MAX_DROP_PATH);
     DragFinish(hDrop);
     if (cch == 0) return;
