@@ -43,7 +43,7 @@ class DropTest : public WinTest {
 TEST_F(DropTest, HandleGivesCountNamesAndBoundedCopiesUntilFinished) {
     make_target();
     // A name as the file system's bytes: UTF-8 stays UTF-8.
-    const std::string first = "/tmp/drop dir/caf\xc3\xa9.mem";
+    const std::string first = "/files/drop dir/caf\xc3\xa9.mem";
     BOOL accepted = FALSE;
     HDROP h = drop(main, {first.c_str(), "/data/TWO.MEM"}, &accepted);
     EXPECT_TRUE(accepted);
@@ -100,9 +100,9 @@ TEST_F(DropTest, OnlyLocalFilesCount) {
         {{}, {}},  // text only
         {{"http://example.com/A.MEM"}, {}},
         {{"ftp://host/B.MEM", "https://host/C.MEM"}, {}},
-        {{"file:///tmp/cut%00short.mem"}, {}},  // a NUL would cut the name short
-        {{"http://example.com/A.MEM", "/tmp/local.mem"}, {"/tmp/local.mem"}},
-        {{"file:///tmp/with%20blank.mem"}, {"/tmp/with blank.mem"}},
+        {{"file:///files/cut%00short.mem"}, {}},  // a NUL would cut the name short
+        {{"http://example.com/A.MEM", "/files/local.mem"}, {"/files/local.mem"}},
+        {{"file:///files/with%20blank.mem"}, {"/files/with blank.mem"}},
     };
     for (auto& c : cases) {
         std::string what = c.items.empty() ? "text" : c.items[0];
@@ -129,17 +129,17 @@ TEST_F(DropTest, OnlyAWindowThatTakesFilesTakesThem) {
     ShowWindow(main, SW_SHOW);
     drain();
     BOOL ok = TRUE;
-    EXPECT_EQ(drop(main, {"/tmp/a.mem"}, &ok), 0) << "never asked for files";
+    EXPECT_EQ(drop(main, {"/files/a.mem"}, &ok), 0) << "never asked for files";
     EXPECT_FALSE(ok);
     DragAcceptFiles(main, TRUE);
-    EXPECT_NE(drop(main, {"/tmp/a.mem"}, &ok), 0);
+    EXPECT_NE(drop(main, {"/files/a.mem"}, &ok), 0);
     EXPECT_TRUE(ok);
     DragAcceptFiles(main, FALSE);
-    EXPECT_EQ(drop(main, {"/tmp/a.mem"}, &ok), 0) << "turned off";
+    EXPECT_EQ(drop(main, {"/files/a.mem"}, &ok), 0) << "turned off";
     EXPECT_FALSE(ok);
     ShowWindow(main, SW_HIDE);
     DragAcceptFiles(main, TRUE);
-    EXPECT_EQ(drop(main, {"/tmp/a.mem"}, &ok), 0) << "a hidden window is under no drag";
+    EXPECT_EQ(drop(main, {"/files/a.mem"}, &ok), 0) << "a hidden window is under no drag";
     EXPECT_FALSE(ok);
 }
 
@@ -171,7 +171,7 @@ TEST_F(DropTest, ADropOnAChildReachesTheNearestWindowThatTakesFiles) {
         {innerList, inner, "list box in that child"},
     };
     for (auto& c : cases) {
-        const char* items[] = {"/tmp/x.mem"};
+        const char* items[] = {"/files/x.mem"};
         EXPECT_TRUE(WinTestDropFiles(c.over, items, 1)) << c.what;
         drain();
         auto drops = only(WM_DROPFILES);
@@ -195,7 +195,7 @@ TEST_F(DropTest, AWindowWaitingForItsDialogRefusesDrags) {
     WinTestSetDialogHook(
         [](void* p, HWND hDlg, LPCSTR) {
             auto* c = static_cast<Ctx*>(p);
-            const char* items[] = {"/tmp/x.mem"};
+            const char* items[] = {"/files/x.mem"};
             c->onOwner = WinTestDropFiles(c->main, items, 1);
             c->onDialog = WinTestDropFiles(GetDlgItem(hDlg, 401), items, 1);
             EndDialog(hDlg, 7);
@@ -210,10 +210,10 @@ TEST_F(DropTest, AWindowWaitingForItsDialogRefusesDrags) {
 
     EnableWindow(main, FALSE);  // what a message box does to its owner
     BOOL ok = TRUE;
-    EXPECT_EQ(drop(main, {"/tmp/x.mem"}, &ok), 0);
+    EXPECT_EQ(drop(main, {"/files/x.mem"}, &ok), 0);
     EXPECT_FALSE(ok);
     EnableWindow(main, TRUE);
-    EXPECT_NE(drop(main, {"/tmp/x.mem"}, &ok), 0) << "after the dialog";
+    EXPECT_NE(drop(main, {"/files/x.mem"}, &ok), 0) << "after the dialog";
     EXPECT_TRUE(ok);
 }
 
