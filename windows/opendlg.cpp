@@ -63,8 +63,7 @@ void OpenAction(HWND hDlg)
 
     // Longer text would be cut to fit and could then name another file.
     if (GetWindowTextLength(GetDlgItem(hDlg, IDC_NAMEEDIT)) >= (int)sizeof szTypedName) {
-        MessageBox(hDlg, "The name is too long: at most 127 characters.", nullptr,
-                   MB_OK | MB_ICONHAND);
+        NameTooLongBox(hDlg);
         return;
     }
     GetDlgItemText(hDlg, IDC_NAMEEDIT, szTypedName, sizeof szTypedName);
@@ -190,6 +189,11 @@ void TakeSpecExt(LPSTR lpExt, LPCSTR lpSpec)
     lstrcpy(lpExt, lpDot);
 }
 
+void NameTooLongBox(HWND hWnd)
+{
+    MessageBox(hWnd, "The name is too long: at most 127 characters.", nullptr, MB_OK | MB_ICONHAND);
+}
+
 int AppendDefaultExt(LPSTR lpName, LPCSTR lpExt)
 {
     for (LPCSTR p = lpName; *p; ++p)
@@ -206,8 +210,7 @@ HFILE OpenChosenFile(HWND hDlg, LPSTR lpName)
     HFILE hFile;
 
     if (!AppendDefaultExt(lpName, szOpenExt)) {
-        MessageBox(hDlg, "The name is too long: at most 127 characters.", nullptr,
-                   MB_OK | MB_ICONHAND);
+        NameTooLongBox(hDlg);
         return -1;
     }
 

@@ -32,6 +32,8 @@ void TakeSpecExt(LPSTR lpExt, LPCSTR lpSpec);
 // Returns the handle, -1 when it could not be opened or named, or
 // OPEN_REFUSED for a file too large; the user has been told of a failure.
 HFILE OpenChosenFile(HWND hDlg, LPSTR lpName);
+// Tells the user that a name does not fit the 128-byte name buffer.
+void NameTooLongBox(HWND hWnd);
 // Appends the extension to a name (a 128-byte buffer) that holds no dot.
 // Returns 0, changing nothing, when the result would not fit.
 int AppendDefaultExt(LPSTR lpName, LPCSTR lpExt);

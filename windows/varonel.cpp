@@ -1,6 +1,9 @@
 // The main window's list box and window procedure, the menu commands, the
-// About box, and loading an opened file into the list.
+// About box, a file dropped on the window, and loading an opened file into
+// the list.
 #include "varonel.h"
+
+#include <unistd.h>
 
 #include "entry_line.h"
 #include "mem_format.h"
@@ -17,6 +20,10 @@ char szWork[512];
 namespace {
 
 const char szAppCaption[] = "Varonel - Display MEM files";
+
+// The longest path a dropped file can have, its NUL included: the most the
+// file system takes.
+constexpr UINT MAX_DROP_PATH = 4096;
 
 void NotImplementedBox(void)
 {
@@ -112,6 +119,10 @@ LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         MainCommand(hWnd, wParam, lParam);
         return 0;
+
+    case WM_DROPFILES:
+        CmdDropFiles(hWnd, (HDROP)wParam);
+        return 0;
     }
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
@@ -132,6 +143,57 @@ void CmdOpen(HWND hWnd, HINSTANCE hInstance, HFILE* phFile)
     // -1 means the dialog could not be made at all: no file was opened.
     *phFile = nResult == -1 ? 0 : nResult;
     if (*phFile == 0) return;
+    LoadMemFile(hWnd);
+}
+
+void CmdDropFiles(HWND hWnd, HDROP hDrop)
+{
+    char szPath[MAX_DROP_PATH];
+    char szName[sizeof szTypedName];
+    LPSTR lpBase;
+    LPCSTR lpName;
+    HFILE hFile;
+    UINT cch;
+
+    // The first file only; a name too long for the buffer would be cut and
+    // could then name another file.
+    cch = DragQueryFile(hDrop, 0, nullptr, 0);
+    if (cch > 0 && cch < MAX_DROP_PATH) DragQueryFile(hDrop, 0, szPath, MAX_DROP_PATH);
+    DragFinish(hDrop);
+    if (cch == 0) return;
+    if (cch >= MAX_DROP_PATH) {
+        NameTooLongBox(hWnd);
+        return;
+    }
+
+    // A dropped directory names itself, not what is in it.
+    while (cch > 1 && szPath[cch - 1] == '/') szPath[--cch] = '\0';
+
+    // Its directory becomes the current one, as the Open dialog's listing
+    // of it would make it, so that the name is the base name the dialog
+    // would have listed; the next Open dialog lists that directory too.
+    lpName = szPath;
+    lpBase = szPath + cch;
+    while (lpBase > szPath && lpBase[-1] != '/') --lpBase;
+    if (lpBase > szPath) {
+        char chKept = *lpBase;
+        *lpBase = '\0'; // the directory, with its last '/'
+        if (chdir(szPath) == 0) {
+            lpName = lpBase;
+            szListDir[0] = '\0';
+        }
+        *lpBase = chKept;
+    }
+
+    if (lstrlen(lpName) >= (int)sizeof szName) {
+        NameTooLongBox(hWnd);
+        return;
+    }
+    lstrcpy(szName, lpName);
+    hFile = OpenChosenFile(hWnd, szName);
+    // The user has been told of a failure or of a file too large.
+    if (hFile == -1 || hFile == OPEN_REFUSED) return;
+    hMemFile = hFile;
     LoadMemFile(hWnd);
 }
 

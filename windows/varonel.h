@@ -1,5 +1,5 @@
 // The main window's list box and window procedure, its commands and the
-// About box, and the load of an opened file into the list.
+// About box, a dropped file, and the load of an opened file into the list.
 #pragma once
 
 #include "winapi.h"
@@ -15,6 +15,9 @@ LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 void CmdNew(HWND hWnd);
 void CmdOpen(HWND hWnd, HINSTANCE hInstance, HFILE* phFile);
+// Loads the first file of a drop as choosing it in the Open dialog would,
+// from its own directory made current; frees the drop.
+void CmdDropFiles(HWND hWnd, HDROP hDrop);
 void CmdAbout(HWND hWnd, HINSTANCE hInstance);
 BOOL ABOUTDLGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -57,6 +57,7 @@ BOOL InitMainWindow(HINSTANCE hInstance, int nCmdShow)
                             hAppInstance, nullptr);
     if (!hWndMain) return 0;
     AssertValidWindow(hWndMain, "windmain.cpp", __LINE__, "VaronelWClass");
+    DragAcceptFiles(hWndMain, TRUE); // a file dropped on it loads as if opened
 
     hWaitCursor = LoadCursor(0, IDC_WAIT);
     if (!InitListWindow()) {

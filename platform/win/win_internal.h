@@ -25,7 +25,7 @@ class QAction;
 namespace winl {
 
 // ---- handles: one 16-bit pool for every kind, numbers not soon reused ----
-enum class Kind : uint8_t { Window, Menu, Icon, Cursor, Accel, Resource, Memory, Instance };
+enum class Kind : uint8_t { Window, Menu, Icon, Cursor, Accel, Resource, Memory, Instance, Drop };
 WORD handle_new(Kind kind);  // 0 when the pool is full
 void handle_free(WORD h);
 bool handle_is(WORD h, Kind kind);
@@ -70,6 +70,7 @@ struct Wnd {
     std::string text;
     bool disabled = false;
     bool destroying = false;
+    bool acceptFiles = false;  // DragAcceptFiles
     std::vector<HWND> children;  // in creation order (template order in dialogs)
     int lastCx = -1, lastCy = -1, lastSizeType = -1;
     // dialogs
@@ -144,9 +145,16 @@ void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt
 bool char_delivered(LPARAM lp);
 void flush_deleted();  // deletes widgets of destroyed windows, when safe
 
+// ---- dropped files (win_drop.cpp) ----
+// Decides a drag event that the toolkit delivers to a widget of ours; true
+// when it is used up (always, for our widgets: no control takes drops of
+// its own).
+bool drag_event(QObject* o, QEvent* e);
+
 // ---- per-module resets, for WinTestReset ----
 void dialogs_reset();
 void msgbox_reset();
 void kernel_reset();
+void drops_reset();
 
 }  // namespace winl

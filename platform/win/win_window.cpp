@@ -301,7 +301,8 @@ bool is_input(QEvent::Type t) {
 }
 
 // Sees every event of the program first: keys for our windows become
-// messages, input for disabled windows is dropped, focus changes are told.
+// messages, input for disabled windows is dropped, focus changes are told,
+// drags over our windows are decided.
 class InputFilter : public QObject {
   public:
     using QObject::QObject;
@@ -311,6 +312,8 @@ class InputFilter : public QObject {
             if (HWND h = hwnd_of(o)) focus_changed(h);
             return false;
         }
+        if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop)
+            return drag_event(o, e);
         if (!is_input(t)) return false;
         if (g.replaying) return false;
         HWND h = hwnd_of(o);
@@ -1175,5 +1178,6 @@ void WinTestReset(void) {
     dialogs_reset();
     msgbox_reset();
     kernel_reset();
+    drops_reset();
     list_set_limit(-1);
 }

@@ -1,10 +1,11 @@
 // The window layer's interface: the USER and KERNEL services of a 16-bit
-// window system, as the desktop edition calls them, on top of Qt 6 Widgets.
+// window system, and the shell's file drop, as the desktop edition calls
+// them, on top of Qt 6 Widgets.
 // Plain C-style declarations only; no toolkit header is included here.
 //
 // What a caller may rely on, beyond the obvious:
 // - Every handle is a small number from a table, 0 is none. Window, menu,
-//   icon, cursor, accelerator, resource, memory and instance handles are
+//   icon, cursor, accelerator, resource, memory, instance and drop handles are
 //   16-bit and drawn from one pool, so a handle of one kind is never a valid
 //   handle of another. Numbers are not reused until the pool wraps, so the
 //   handle of a destroyed window is no longer a window.
@@ -704,6 +705,31 @@ int DlgDirList(HWND hDlg, LPCSTR lpPathSpec, int nIDListBox, int nIDStaticPath, 
 BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox);
 // The same with the buffer's size (at least 1) as the limit.
 BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox);
+
+// ---------------------------------------------------------------------------
+// SHELL: files dropped from a file manager
+// ---------------------------------------------------------------------------
+
+// The files of one drop: a handle of the pool, valid until DragFinish.
+typedef HANDLE HDROP;
+
+// Posted to a window that takes dropped files when files are dropped on it
+// or on a child that does not take them itself; wParam is the HDROP.
+#define WM_DROPFILES 0x0233
+
+// The window takes dropped files (fAccept TRUE) or no longer does. Only
+// local files count: a drag that holds none is refused, and so is every
+// drag while the window takes no input (a modal dialog or box it owns runs).
+// No window takes any other drop: controls take none of their own.
+void DragAcceptFiles(HWND hWnd, BOOL fAccept);
+// iFile 0xFFFF gives the number of files. Otherwise, with lpszFile NULL, the
+// length of file iFile's name (its bytes as the file system has them),
+// without the NUL; with a buffer, copies at most cb - 1 bytes of it and a
+// NUL and returns the count copied. 0 for a handle that is not a drop or an
+// index past the last file.
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb);
+// Frees the drop: the handle is no longer valid.
+void DragFinish(HDROP hDrop);
 
 // ---------------------------------------------------------------------------
 // KERNEL: files, memory, strings, the end

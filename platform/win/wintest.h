@@ -52,9 +52,18 @@ QWidget* WinTestClientWidget(HWND hWnd);
 // is cxChar / 4 pixels and a vertical unit cyChar / 8.
 void WinTestDialogBaseUnits(int* cxChar, int* cyChar);
 
-// Forgets every window, class, instance, resource, menu and queued message,
-// as if the program had ended, and undoes the hooks above (files and memory
-// blocks stay). Lets one test program run several programs in turn.
+// Plays a drag from another program over the middle of the window (a
+// shown window, or a child of one), through the toolkit's delivery as the
+// platform gives it: the enter and move events, then the drop when the move
+// was taken. An item that holds "://" is a URL, any other a local file name;
+// the items come as text too (with none, the drag holds only text).
+// Returns TRUE when the drop was accepted.
+BOOL WinTestDropFiles(HWND hWndOver, const char* const* lpszItems, int nItems);
+
+// Forgets every window, class, instance, resource, menu, drop and queued
+// message, as if the program had ended, and undoes the hooks above (files
+// and memory blocks stay). Lets one test program run several programs in
+// turn.
 void WinTestReset(void);
 
 // The look WinStart pins (Fusion, no icons on dialog buttons, a fixed font

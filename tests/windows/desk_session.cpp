@@ -353,6 +353,7 @@ SEEN_BOX Describe(QWidget* w)
 {
     SEEN_BOX seen;
     seen.caption = w->windowTitle().toStdString();
+    seen.owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
         switch (box->icon()) {
         case QMessageBox::Critical: seen.icon = MB_ICONHAND; break;

@@ -20,6 +20,7 @@ struct SEEN_BOX {
     std::string caption;
     std::string text;
     UINT icon = 0; // MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
+    const QWidget* owner = nullptr; // the window it stands over (compared only)
 };
 
 class Session {

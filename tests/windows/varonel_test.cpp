@@ -1,5 +1,5 @@
-// The main window's commands, the About box, and loading a file into the
-// list.
+// The main window's commands, the About box, dropped files, and loading a
+// file into the list.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -44,6 +44,16 @@ const std::vector<std::string> ThreeLines = {
 };
 
 void PostCommand(WPARAM id, LPARAM lParam = 0) { PostMessage(hWndMain, WM_COMMAND, id, lParam); }
+
+// Drops the files on a window of the program as a file manager does.
+BOOL DropOn(HWND hWnd, const std::vector<std::string>& paths)
+{
+    std::vector<const char*> items;
+    for (const std::string& path : paths) items.push_back(path.c_str());
+    return WinTestDropFiles(hWnd, items.data(), (int)items.size());
+}
+
+std::string Cwd() { return std::filesystem::current_path().string(); }
 
 } // namespace
 
@@ -429,4 +439,185 @@ TEST(Load, AShortReadIsToldAndTheLoadGoesOn)
     EXPECT_EQ(s.Run(), 0);
     ASSERT_EQ(s.boxes.size(), 1u);
     EXPECT_EQ(s.boxes[0].icon, (UINT)MB_ICONEXCLAMATION);
+}
+
+// --- Dropped files --------------------------------------------------------
+
+// From a directory the dialog left elsewhere (with a relative directory
+// remembered): the file loads as if chosen in its own directory's listing,
+// and the next Open dialog lists that directory.
+TEST(Drop, ADroppedFileLoadsAsChoosingItInTheOpenDialogWould)
+{
+    ScratchDir dir;
+    dir.SubDir("sub");
+    dir.SubDir("data");
+    dir.SubDir("data/sub");
+    std::string three = dir.MemFile("data/THREE.MEM", szThree);
+    dir.MemFile("data/OTHER.MEM", "N ZED 7\n");
+    const std::string data = std::filesystem::canonical(dir.path() + "/data").string();
+    Session s;
+    auto list = [&s] { return GetDlgItem(s.dialog, IDC_FILELIST); };
+    BOOL accepted = FALSE;
+    std::string dropCaption;
+    std::vector<std::string> dropLines;
+    s.ClickMenu("File", "Open...")
+        .WaitDialog("Open")
+        .ClickLine(list, "[sub]", true)
+        .Settle()
+        .Key([&s] { return s.dialog; }, Qt::Key_Escape)
+        .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
+        .Check("the dialog left us in sub", [] { EXPECT_STREQ(szListDir, "sub/"); })
+        .Do("drop THREE.MEM", [&] { accepted = DropOn(hWndMain, {three}); })
+        .Settle()
+        .Check("loaded from its directory", [&] {
+            EXPECT_TRUE(accepted);
+            dropCaption = Caption();
+            dropLines = ListLines(hWndList);
+            EXPECT_EQ(dropCaption, "Varonel - THREE.MEM");
+            EXPECT_EQ(dropLines, ThreeLines);
+            EXPECT_TRUE(IsWindowVisible(hWndList));
+            EXPECT_EQ(GetFocus(), hWndList);
+            EXPECT_EQ(hMemFile, 0) << "the load closes the file";
+            EXPECT_EQ(Cwd(), data);
+        })
+        .ClickMenu("File", "Open...")
+        .WaitDialog("Open")
+        .Check("the dialog lists that directory", [&] {
+            EXPECT_EQ(ListLines(list()),
+                      (std::vector<std::string>{"OTHER.MEM", "THREE.MEM", "[..]", "[sub]"}));
+            char sz[512];
+            GetDlgItemText(s.dialog, IDC_DIRTEXT, sz, sizeof sz);
+            EXPECT_EQ(sz, data);
+        })
+        .ClickLine(list, "THREE.MEM", true)
+        .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
+        .Settle()
+        .Check("choosing it there gives the same", [&] {
+            EXPECT_EQ(Caption(), dropCaption);
+            EXPECT_EQ(ListLines(hWndList), dropLines);
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
+}
+
+// The boxes the Open dialog shows for the same names, over the main window;
+// a file that is not loaded leaves the list and the caption as they were.
+TEST(Drop, AFileThatIsNotLoadedGivesTheDialogsBoxOverTheMainWindow)
+{
+    ScratchDir dir;
+    dir.MemFile("THREE.MEM", szThree);
+    dir.RawFile("BIG.MEM", std::vector<unsigned char>(32768, 0));
+    const std::string longName = std::string(130, 'N') + ".MEM";
+    dir.MemFile(longName, "N LONG 1\n");
+    dir.MemFile("BAD.MEM", "C ELEVENCHARS \"x\"\n");
+    const std::string home = std::filesystem::canonical(dir.path()).string();
+    struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {home + "/GONE.MEM", "Error 2 opening GONE.MEM."},
+        {home + "/gone", "Error 2 opening gone.MEM."},
+        {home + "/BIG.MEM", "Not enough memory to load BIG.MEM.\nBIG.MEM exceeds 32767 bytes."},
+        {home + "/" + longName, "The name is too long: at most 127 characters."},
+        // A directory that cannot be made current: the whole path is tried.
+        {"/no/such/dir/X.MEM", "Error 3 opening /no/such/dir/X.MEM."},
+    };
+    Session s;
+    s.Do("drop THREE.MEM", [&] { DropOn(hWndMain, {home + "/THREE.MEM"}); }).Settle();
+    for (auto& c : cases) {
+        s.Do("drop " + c.path, [&c] { DropOn(hWndMain, {c.path}); })
+            .AnswerBoxWith("OK",
+                           [&c](const SEEN_BOX& seen) {
+                               EXPECT_EQ(seen.text, c.text);
+                               EXPECT_EQ(seen.caption, "Error");
+                               EXPECT_EQ(seen.icon, (UINT)MB_ICONHAND);
+                               EXPECT_EQ(seen.owner, Widget(hWndMain));
+                           })
+            .Settle()
+            .Check("as it was", [&c, &home] {
+                EXPECT_EQ(Caption(), "Varonel - THREE.MEM") << c.path;
+                EXPECT_EQ(ListLines(hWndList), ThreeLines) << c.path;
+                EXPECT_STREQ(szCurrentFile, "THREE.MEM") << c.path;
+                EXPECT_EQ(hMemFile, 0) << c.path;
+                EXPECT_EQ(Cwd(), home) << c.path;
+            });
+    }
+    // Opened and loaded, as through the dialog: the walk stops at once.
+    s.Do("drop BAD.MEM", [&] { DropOn(hWndMain, {home + "/BAD.MEM"}); })
+        .AnswerBoxWith("OK",
+                       [](const SEEN_BOX& seen) {
+                           EXPECT_EQ(seen.text, "Not a valid MEM file");
+                           EXPECT_EQ(seen.caption, szApp);
+                           EXPECT_EQ(seen.icon, (UINT)MB_ICONHAND);
+                           EXPECT_EQ(seen.owner, Widget(hWndMain));
+                       })
+        .Settle()
+        .Check("an empty list under its name", [] {
+            EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
+            EXPECT_TRUE(ListLines(hWndList).empty());
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.boxes.size(), sizeof cases / sizeof cases[0] + 1);
+}
+
+// The list box covers the client area once a file is shown; a drop on it
+// is the main window's. Of several files the first is loaded.
+TEST(Drop, OnTheListTheFirstOfSeveralFilesReplacesTheList)
+{
+    ScratchDir dir;
+    std::string three = dir.MemFile("THREE.MEM", szThree);
+    std::string other = dir.MemFile("OTHER.MEM", "N ZED 7\n");
+    Session s;
+    BOOL accepted = FALSE;
+    s.Do("drop THREE.MEM", [&] { DropOn(hWndMain, {three}); })
+        .Settle()
+        .Check("loaded", [] { EXPECT_EQ(ListLines(hWndList), ThreeLines); })
+        .Do("drop both on the list", [&] { accepted = DropOn(hWndList, {other, three}); })
+        .Settle()
+        .Check("only the first file's line", [&] {
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
+            EXPECT_EQ(ListLines(hWndList), std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
+}
+
+TEST(Drop, IsRefusedWhileTheAboutBoxOrTheOpenDialogRuns)
+{
+    ScratchDir dir;
+    std::string three = dir.MemFile("THREE.MEM", szThree);
+    Session s;
+    struct {
+        const char* item;
+        const char* dialog;
+    } dialogs[] = {{"About Varonel...", "AboutBox"}, {"Open...", "Open"}};
+    for (auto& d : dialogs) {
+        s.ClickMenu("File", d.item)
+            .WaitDialog(d.dialog)
+            .Check("refused", [&] {
+                EXPECT_FALSE(DropOn(hWndMain, {three})) << d.dialog;
+                EXPECT_FALSE(DropOn(s.dialog, {three})) << d.dialog;
+            })
+            .Key([&s] { return s.dialog; }, Qt::Key_Escape)
+            .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
+            .Settle()
+            .Check("nothing loaded", [&d] {
+                EXPECT_EQ(Caption(), "Varonel Display Mem Files") << d.dialog;
+                EXPECT_FALSE(IsWindowVisible(hWndList)) << d.dialog;
+            });
+    }
+    BOOL accepted = FALSE;
+    s.Do("drop after the dialogs", [&] { accepted = DropOn(hWndMain, {three}); })
+        .Settle()
+        .Check("taken", [&] {
+            EXPECT_TRUE(accepted);
+            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+        })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
 }

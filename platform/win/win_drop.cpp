@@ -1,0 +1,167 @@
+// Files dropped from a file manager: which window takes a drag, the drop
+// handles that hold the names, and the test hook that plays a drag.
+#include "win_internal.h"
+#include "wintest.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
+
+namespace winl {
+namespace {
+
+struct DropState {
+    std::unordered_map<HDROP, std::vector<std::string>> files;  // by drop handle
+} s;
+
+// A UINT counts the files and the bytes of a name, and 0xFFFF asks for the
+// count: a drop holds at most 0xFFFE names of at most 0xFFFE bytes.
+constexpr size_t MAX_DROP_FILES = 0xFFFE;
+constexpr qsizetype MAX_DROP_NAME = 0xFFFE;
+
+// The local files a drag carries, as the file system's bytes. A name that
+// could not be handed out whole (a NUL inside, too long to count) is left
+// out: cut short, it would name another file.
+std::vector<std::string> local_files(const QMimeData* data) {
+    std::vector<std::string> out;
+    if (!data || !data->hasUrls()) return out;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        QByteArray name = QFile::encodeName(url.toLocalFile());
+        if (name.isEmpty() || name.size() > MAX_DROP_NAME || name.contains('\0')) continue;
+        out.emplace_back(name.constData(), size_t(name.size()));
+        if (out.size() == MAX_DROP_FILES) break;
+    }
+    return out;
+}
+
+// The window that takes what is dropped on h: h itself or the nearest
+// window above it, within its top-level window, that takes files.
+Wnd* files_target(HWND h) {
+    for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
+        if (w->acceptFiles) return w;
+    return nullptr;
+}
+
+const std::vector<std::string>* files_of(HDROP h) {
+    if (!handle_is(h, Kind::Drop)) return nullptr;
+    auto it = s.files.find(h);
+    return it == s.files.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+bool drag_event(QObject* o, QEvent* e) {
+    HWND h = hwnd_of(o);
+    if (!h) return false;  // not one of ours: the toolkit's own business
+    auto* de = static_cast<QDropEvent*>(e);
+    Wnd* target = files_target(h);
+    std::vector<std::string> files;
+    if (target && !input_blocked(target->h)) files = local_files(de->mimeData());
+    if (files.empty()) {
+        // Ignored, the toolkit offers the event to the widgets above; they
+        // come here too and get the same answer.
+        de->ignore();
+        return true;
+    }
+    // The files are only read: a copy, whatever the source proposes.
+    de->setDropAction((de->possibleActions() & Qt::CopyAction) ? Qt::CopyAction
+                                                              : de->proposedAction());
+    de->accept();
+    if (e->type() != QEvent::Drop) return true;
+    HDROP hDrop = handle_new(Kind::Drop);
+    if (!hDrop) {
+        de->ignore();  // the pool is full
+        return true;
+    }
+    s.files[hDrop] = std::move(files);
+    post(target->h, WM_DROPFILES, hDrop, 0);
+    return true;
+}
+
+void drops_reset() {
+    for (auto& [h, names] : s.files) handle_free(h);
+    s.files.clear();
+}
+
+}  // namespace winl
+
+using namespace winl;
+
+void DragAcceptFiles(HWND hWnd, BOOL fAccept) {
+    Wnd* w = wnd(hWnd);
+    if (!w) return;
+    w->acceptFiles = fAccept != 0;
+    // The toolkit offers a drag only to widgets that take drops; a child
+    // that does not is passed over for the widgets above it.
+    if (w->frame) w->frame->setAcceptDrops(w->acceptFiles);
+}
+
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb) {
+    const std::vector<std::string>* files = files_of(hDrop);
+    if (files && iFile == UINT(0xFFFFFFFFu)) return UINT(files->size());
+    if (!files || iFile >= files->size()) {
+        if (lpszFile && cb > 0) lpszFile[0] = '\0';
+        return 0;
+    }
+    const std::string& name = (*files)[iFile];
+    if (!lpszFile) return UINT(name.size());
+    return UINT(copy_out(name, lpszFile, int(cb)));
+}
+
+void DragFinish(HDROP hDrop) {
+    if (!files_of(hDrop)) return;
+    s.files.erase(hDrop);
+    handle_free(hDrop);
+}
+
+BOOL WinTestDropFiles(HWND hWndOver, const char* const* lpszItems, int nItems) {
+    Wnd* w = wnd(hWndOver);
+    if (!w || !w->frame || !w->frame->isVisible()) return FALSE;
+    QWidget* top = w->frame->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return FALSE;
+
+    // What a file manager offers: the URLs, and the names as text.
+    QMimeData data;
+    QList<QUrl> urls;
+    QStringList names;
+    for (int i = 0; lpszItems && i < nItems; ++i) {
+        QByteArray item(lpszItems[i] ? lpszItems[i] : "");
+        urls << (item.contains("://") ? QUrl::fromEncoded(item)
+                                      : QUrl::fromLocalFile(QFile::decodeName(item)));
+        names << QString::fromLocal8Bit(item);
+    }
+    if (!urls.isEmpty()) data.setUrls(urls);
+    data.setText(names.isEmpty() ? QStringLiteral("some text") : names.join('\n'));
+
+    // The events the platform sends the window it drags over, in its order:
+    // enter, then a move that carries what the enter agreed, then the drop
+    // only when the move was taken.
+    const QPoint at = w->frame->mapTo(top, w->frame->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    Qt::DropAction agreed = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
+
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.ignore();
+    if (agreed != Qt::IgnoreAction) {
+        move.setDropAction(agreed);
+        move.accept();
+    }
+    QCoreApplication::sendEvent(window, &move);
+    if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        return FALSE;
+    }
+
+    QDropEvent drop(QPointF(at), offered, &data, Qt::NoButton, Qt::NoModifier);
+    drop.setDropAction(move.dropAction());
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted() ? TRUE : FALSE;
+}
