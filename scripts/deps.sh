@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev libgl-dev libxcb1-dev  # the window layer; xcb probes a display
   xvfb xauth                          # real-window tests and screenshots
   hyperfine time                      # whole-process benchmarks
+  dpkg-dev desktop-file-utils         # the Debian package and its checks:
+  shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
 )
 
 missing=()

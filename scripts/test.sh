@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, then every test: the debug build, the sanitizer build, and a bounded
+# Set-up, then every test: the debug build, the sanitizer build, the Debian
+# package (built, tested unpacked, left in build/package/), and a bounded
 # fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,7 @@ for preset in dev asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+cmake --workflow --preset package
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

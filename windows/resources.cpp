@@ -113,7 +113,11 @@ constexpr ICONDATA MakeIcon()
     return icon;
 }
 
+} // namespace
+
 const ICONDATA VaronelIcon = MakeIcon();
+
+namespace {
 
 // ---------------------------------------------------------------------------
 // Dialog templates, in dialog units; controls in template order (also the

@@ -30,3 +30,7 @@
 
 // Every resource of the program, for WinStart (the table outlives the run).
 extern const RESOURCE_TABLE VaronelResources;
+
+// The program's icon, also rendered to PNG for the desktop's menus by the
+// build.
+extern const ICONDATA VaronelIcon;

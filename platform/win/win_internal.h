@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -123,6 +124,8 @@ LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
+// An icon resource as a 32 by 32 picture, transparent where its mask is set.
+QImage icon_image(const ICONDATA& d);
 QIcon icon_of(HICON h);
 QPixmap icon_pixmap(HICON h);
 // Builds the menu's bar on a frame; its picks post WM_COMMAND to owner.

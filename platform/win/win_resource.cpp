@@ -116,6 +116,9 @@ void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner) {
     }
 }
 
+}  // namespace
+
+// Also used by the build's icon tool, which renders the program's icon to PNG.
 QImage icon_image(const ICONDATA& d) {
     static const QRgb palette[16] = {
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
@@ -133,6 +136,8 @@ QImage icon_image(const ICONDATA& d) {
         }
     return img;
 }
+
+namespace {
 
 // The system's application icon: a small window with a caption.
 QImage app_icon_image() {

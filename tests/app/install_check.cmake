@@ -1,4 +1,5 @@
-# Installs the build into a fresh prefix and checks the second name there.
+# Installs the build into a fresh prefix and checks the layout there, and
+# that the second name runs the console edition.
 # Run with -DBUILD_DIR=... -DPREFIX=... -DBINDIR=...
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -6,17 +7,9 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(rc)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/layout.cmake)
+varonel_check_layout("${PREFIX}")
 set(bin "${PREFIX}/${BINDIR}")
-if(NOT EXISTS "${bin}/varonel" OR IS_SYMLINK "${bin}/varonel")
-  message(FATAL_ERROR "no installed varonel in ${bin}")
-endif()
-if(NOT IS_SYMLINK "${bin}/dravell")
-  message(FATAL_ERROR "no dravell symlink in ${bin}")
-endif()
-file(READ_SYMLINK "${bin}/dravell" target)
-if(NOT target STREQUAL "varonel")
-  message(FATAL_ERROR "dravell points to ${target}, not varonel")
-endif()
 execute_process(COMMAND "${bin}/dravell" RESULT_VARIABLE rc OUTPUT_VARIABLE out INPUT_FILE /dev/null)
 if(NOT rc EQUAL 1 OR NOT out MATCHES "USAGE: dravell file.mem")
   message(FATAL_ERROR "installed dravell gave ${rc}: ${out}")

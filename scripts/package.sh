@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Set-up, then the Debian package: an optimised build, the package made and
+# checked unpacked, left as build/package/varonel_<version>_<arch>.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake --workflow --preset package
