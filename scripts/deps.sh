@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libxcb1-dev  # the window layer; xcb probes a display
-  xvfb xauth                          # real-window tests and screenshots
+  xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   hyperfine time                      # whole-process benchmarks
   dpkg-dev desktop-file-utils         # the Debian package and its checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
