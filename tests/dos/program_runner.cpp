@@ -25,15 +25,19 @@
 const char* const DRAVELL = DRAVELL_PATH;
 const char* const VARONEL = VARONEL_PATH;
 
-const std::string BANNER =
-    "\n"
-    "Utility to display MEM files\n"
-    "By expert Clipper and C programmers\n"
-    "Copyright (c) 2026 The Varonel developers\n"
-    "Free software under the MIT License; see LICENSE\n"
-    "\n"
-    "This program runs under DOS or under Windows\n"
-    "\n";
+namespace {
+
+// The banner as the program must print it, kept once for every test that
+// runs the program (the package check reads the same file).
+std::string read_banner()
+{
+    std::ifstream in(BANNER_FILE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+const std::string BANNER = read_banner();
 
 namespace {
 

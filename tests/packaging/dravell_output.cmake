@@ -1,17 +1,10 @@
 # Runs DRAVELL (a path) on the bundled examples/basic.mem, with standard
-# input not a terminal, and compares its whole output with the banner, the
-# file line and the console lines of examples/basic.lines.
+# input not a terminal, and compares its whole output with the banner of
+# tests/data/banner.txt, the file line and the console lines of
+# examples/basic.lines.
 # Run with -DDRAVELL=... -DEXAMPLES=<the examples folder>
-string(CONCAT expected
-  "\n"
-  "Utility to display MEM files\n"
-  "By expert Clipper and C programmers\n"
-  "Copyright (c) 2026 The Varonel developers\n"
-  "Free software under the MIT License; see LICENSE\n"
-  "\n"
-  "This program runs under DOS or under Windows\n"
-  "\n"
-  "File : basic.mem\n")
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../data/banner.txt" expected)
+string(APPEND expected "File : basic.mem\n")
 file(STRINGS "${EXAMPLES}/basic.lines" lines REGEX "^dos: ")
 if(NOT lines)
   message(FATAL_ERROR "no console lines in ${EXAMPLES}/basic.lines")
