@@ -7,10 +7,10 @@ namespace {
 bool is_set(const char* (*env)(const char*), const char* name)
 {
     const char* value = env(name);
-    return value && *value;   // an empty value names no display
+    return value && *value;  // an empty value names no display
 }
 
-} // namespace
+}  // namespace
 
 EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
                        int (*x_reachable)(const char* display))

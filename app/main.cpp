@@ -11,15 +11,13 @@ namespace {
 
 const char* get_env(const char* name) { return std::getenv(name); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     switch (choose_edition(argc > 0 ? argv[0] : nullptr, get_env, WinXDisplayReachable)) {
-    case EDITION_DESKTOP:
-        return WinStart(argc, argv, &VaronelResources, WinMain);
-    case EDITION_CONSOLE:
-        break;
+    case EDITION_DESKTOP: return WinStart(argc, argv, &VaronelResources, WinMain);
+    case EDITION_CONSOLE: break;
     }
     return dravell_main(argc, argv);
 }

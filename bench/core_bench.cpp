@@ -28,7 +28,7 @@ L CLOSED F
 
 struct Entries {
     std::vector<unsigned char> bytes;
-    std::vector<std::pair<size_t, size_t>> spans;   // offset, bytes present
+    std::vector<std::pair<size_t, size_t>> spans;  // offset, bytes present
 };
 
 const Entries& entries()
@@ -76,4 +76,4 @@ void BM_ConsoleLine(benchmark::State& state)
 }
 BENCHMARK(BM_ConsoleLine);
 
-} // namespace
+}  // namespace

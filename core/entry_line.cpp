@@ -63,7 +63,7 @@ char shown_type(const MEM_DEF& mem)
 double get_double(const unsigned char* p)
 {
     double v;
-    std::memcpy(&v, p, sizeof v);   // the files are little-endian, as is the host
+    std::memcpy(&v, p, sizeof v);  // the files are little-endian, as is the host
     return v;
 }
 
@@ -117,7 +117,7 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
     }
 }
 
-} // namespace
+}  // namespace
 
 uint16_t byte2hex(unsigned char c)
 {

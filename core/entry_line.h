@@ -7,9 +7,9 @@
 
 #include "mem_format.h"
 
-constexpr size_t LINE_BUF_SIZE = 512;   // the desktop edition's line buffers
-constexpr int VIEW_MAX = 55;            // characters of a value's view
-constexpr size_t DOS_LINE_MAX = 160;    // longest console line, NUL included
+constexpr size_t LINE_BUF_SIZE = 512;  // the desktop edition's line buffers
+constexpr int VIEW_MAX = 55;           // characters of a value's view
+constexpr size_t DOS_LINE_MAX = 160;   // longest console line, NUL included
 
 // The view of a character value: printable bytes (0x20-0x7E) as they are,
 // every other byte as "<HH>". Stops once the view holds len characters or

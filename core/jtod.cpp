@@ -12,7 +12,7 @@ int32_t trunc32(double v)
     if (std::isnan(v)) return 0;
     double t = std::trunc(v);
     if (t >= -2147483648.0 && t <= 2147483647.0) return static_cast<int32_t>(t);
-    double m = std::fmod(t, 4294967296.0);    // exact for doubles
+    double m = std::fmod(t, 4294967296.0);  // exact for doubles
     if (m < 0) m += 4294967296.0;
     return static_cast<int32_t>(static_cast<uint32_t>(m));
 }
@@ -44,7 +44,7 @@ char* put_int(char* p, int v, int width, char pad)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 int j2date(DATE jdate, int16_t& year, int16_t& month, int16_t& day)
 {

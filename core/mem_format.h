@@ -7,12 +7,12 @@
 
 // One entry's header, byte for byte as it lies in the file.
 struct MEM_DEF {
-    char mname[11];          // name, ended by a NUL inside the field
-    char mtype;              // type letter in bits 0-6; bit 7 is ignored
-    char mfiller1[4];        // not read
-    unsigned char mlen;      // length (C: low byte of the stored length)
-    unsigned char mdec;      // decimals (C: high byte of the stored length)
-    char mfiller[14];        // not read
+    char mname[11];      // name, ended by a NUL inside the field
+    char mtype;          // type letter in bits 0-6; bit 7 is ignored
+    char mfiller1[4];    // not read
+    unsigned char mlen;  // length (C: low byte of the stored length)
+    unsigned char mdec;  // decimals (C: high byte of the stored length)
+    char mfiller[14];    // not read
 };
 
 static_assert(sizeof(MEM_DEF) == 32);
@@ -56,7 +56,7 @@ int mem_name_ok(const unsigned char* header);
 struct MEM_WALK {
     const unsigned char* data;
     size_t size;
-    size_t pos;     // offset of the next entry; may pass size after a long entry
+    size_t pos;  // offset of the next entry; may pass size after a long entry
 };
 
 MEM_WALK mem_walk_begin(const unsigned char* data, size_t size);

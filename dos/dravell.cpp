@@ -13,38 +13,35 @@ void* (*dravell_alloc)(size_t size) = std::malloc;
 
 namespace {
 
-int mem_handle;     // the open .MEM file
-MEM_DEF mem;        // header of the current entry
-int lines;          // entry lines since the last page wait
-PAGE_TABLE page;    // where each page starts
-int pi;             // the page being shown
-int ctrl_c;         // Ctrl-C was read while a page was printed
-char* filenam;      // the name as opened, ".MEM" added if it was
+int mem_handle;   // the open .MEM file
+MEM_DEF mem;      // header of the current entry
+int lines;        // entry lines since the last page wait
+PAGE_TABLE page;  // where each page starts
+int pi;           // the page being shown
+int ctrl_c;       // Ctrl-C was read while a page was printed
+char* filenam;    // the name as opened, ".MEM" added if it was
 
-constexpr size_t PSTR_SIZE = 4000;   // the fixed value buffer
+constexpr size_t PSTR_SIZE = 4000;  // the fixed value buffer
 
-const char banner[] =
-    "\n"
-    "Utility to display MEM files\n"
-    "By expert Clipper and C programmers\n"
-    "Copyright (c) 2026 The Varonel developers\n"
-    "Free software under the MIT License; see LICENSE\n"
-    "\n"
-    "This program runs under DOS or under Windows\n"
-    "\n";
+const char banner[] = "\n"
+                      "Utility to display MEM files\n"
+                      "By expert Clipper and C programmers\n"
+                      "Copyright (c) 2026 The Varonel developers\n"
+                      "Free software under the MIT License; see LICENSE\n"
+                      "\n"
+                      "This program runs under DOS or under Windows\n"
+                      "\n";
 
-const char description[] =
-    "This program displays the memory variables that are saved in\n"
-    "a dBase or Clipper .MEM file.\n"
-    "For each variable it displays the name, type, length and up\n"
-    "to 55 characters of its content.\n"
-    "Date variables are displayed in Y/M/D format\n"
-    "\n";
+const char description[] = "This program displays the memory variables that are saved in\n"
+                           "a dBase or Clipper .MEM file.\n"
+                           "For each variable it displays the name, type, length and up\n"
+                           "to 55 characters of its content.\n"
+                           "Date variables are displayed in Y/M/D format\n"
+                           "\n";
 
-const char usage[] =
-    "USAGE: dravell file.mem\n"
-    "Use PgUp key to page backwards\n"
-    "\n";
+const char usage[] = "USAGE: dravell file.mem\n"
+                     "Use PgUp key to page backwards\n"
+                     "\n";
 
 // One key as the keyboard gives it: an extended key's scan code times 256.
 int read_key()
@@ -60,7 +57,7 @@ int read_key()
     std::exit(1);
 }
 
-} // namespace
+}  // namespace
 
 int pgm_init(int argc, char** argv)
 {
@@ -106,11 +103,8 @@ int hdl_key(void)
     int key = read_key();
     lines = 0;
     switch (key) {
-    case KEY_CTRL_C:
-        return 0;
-    case KEY_HOME:
-        pi = 0;
-        break;
+    case KEY_CTRL_C: return 0;
+    case KEY_HOME: pi = 0; break;
     case KEY_UP:
     case KEY_PGUP:
         if (pi > 0) --pi;

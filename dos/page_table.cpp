@@ -8,7 +8,7 @@ namespace {
 // without growing.
 constexpr size_t FIRST_CAP = 100;
 
-} // namespace
+}  // namespace
 
 int page_init(PAGE_TABLE* t)
 {
@@ -33,10 +33,7 @@ int page_note(PAGE_TABLE* t, size_t i, long pos)
     return 1;
 }
 
-long page_start(const PAGE_TABLE* t, size_t i)
-{
-    return i < t->count ? t->pos[i] : -1;
-}
+long page_start(const PAGE_TABLE* t, size_t i) { return i < t->count ? t->pos[i] : -1; }
 
 void page_free(PAGE_TABLE* t)
 {

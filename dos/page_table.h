@@ -11,8 +11,8 @@
 // as the listing goes on, so paging back works however far it went.
 struct PAGE_TABLE {
     long* pos;
-    size_t count;   // slots in use: pages 0 to count - 1
-    size_t cap;     // slots allocated
+    size_t count;  // slots in use: pages 0 to count - 1
+    size_t cap;    // slots allocated
 };
 
 // An empty table with page 0 at position 0. Returns 1, or 0 when no memory.

@@ -21,7 +21,7 @@ void decode_all(const std::vector<unsigned char>& in, int more)
         size_t used = key_decode(in.data() + pos, in.size() - pos, more, &key);
         check(used <= in.size() - pos);
         if (used == 0) {
-            check(more);   // only an unfinished sequence may wait for more
+            check(more);  // only an unfinished sequence may wait for more
             return;
         }
         check(key != -1);
@@ -29,7 +29,7 @@ void decode_all(const std::vector<unsigned char>& in, int more)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

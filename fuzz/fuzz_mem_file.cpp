@@ -55,7 +55,7 @@ void console_walk(const std::vector<unsigned char>& data)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {

@@ -31,7 +31,8 @@ int main(int argc, char** argv)
         QString dir = QString::fromLocal8Bit(argv[1]) + "/" + QString::number(size) + "x" +
                       QString::number(size);
         QString file = dir + "/varonel.png";
-        QImage img = icon.scaled(int(size), int(size), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QImage img =
+            icon.scaled(int(size), int(size), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!QDir().mkpath(dir) || !img.save(file, "PNG")) {
             std::fprintf(stderr, "icon_png: cannot write %s\n", file.toLocal8Bit().constData());
             return 1;

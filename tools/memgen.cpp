@@ -122,8 +122,12 @@ bool entry(Line& l, char letter, std::vector<unsigned char>& out)
             continue;
         }
         std::string key = w.substr(0, eq), arg = w.substr(eq + 1);
-        long* slot = key == "type" ? &type : key == "len" ? &len : key == "dec" ? &dec
-                   : key == "repeat" ? &repeat : key == "cut" ? &cut : nullptr;
+        long* slot = key == "type"     ? &type
+                     : key == "len"    ? &len
+                     : key == "dec"    ? &dec
+                     : key == "repeat" ? &repeat
+                     : key == "cut"    ? &cut
+                                       : nullptr;
         long hi = key == "type" || key == "len" || key == "dec" ? 255 : 1 << 20;
         if (!slot || !number(arg, *slot, 0, hi)) {
             l.error = "bad option " + w;
@@ -175,8 +179,10 @@ bool entry(Line& l, char letter, std::vector<unsigned char>& out)
             put_double(e, v);
         } else if (letter == 'L') {
             long b;
-            if (value == "T") b = 'T';
-            else if (value == "F") b = 0;
+            if (value == "T")
+                b = 'T';
+            else if (value == "F")
+                b = 0;
             else if (!number(value, b, 0, 255)) {
                 l.error = "logical value must be T, F or a byte";
                 return false;
@@ -207,7 +213,7 @@ bool raw(Line& l, std::vector<unsigned char>& out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int memgen(const std::string& description, std::vector<unsigned char>& out, std::string& error)
 {
@@ -221,7 +227,8 @@ int memgen(const std::string& description, std::vector<unsigned char>& out, std:
         std::string kind;
         word(l, kind);
         bool ok;
-        if (kind == "hex") ok = raw(l, out);
+        if (kind == "hex")
+            ok = raw(l, out);
         else if (kind == "eof") {
             out.push_back(0x1A);
             ok = at_end(l) || (l.error = "eof takes nothing", false);

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "memlist: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     std::string listing = mem_listing(data.data(), data.size());
     std::fwrite(listing.data(), 1, listing.size(), stdout);
     return 0;

@@ -15,14 +15,16 @@ std::string mem_listing(const unsigned char* data, size_t size)
             out += "(not a valid entry)";
         } else {
             for (const char* p = line; *p; ++p) {
-                if (*p == '\t') out += "\\t";
-                else out += *p;
+                if (*p == '\t')
+                    out += "\\t";
+                else
+                    out += *p;
             }
         }
         char text[DOS_LINE_MAX];
         dos_entry_text(mem_header(entry), entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE, text);
         out += "\ndos: ";
-        out += text + 1;   // the console line's leading line break
+        out += text + 1;  // the console line's leading line break
         out += '\n';
     }
     return out;

@@ -74,7 +74,7 @@ void OpenAction(HWND hDlg)
                        MB_OK | MB_ICONHAND);
             return;
         }
-        if (szDir[0]) lstrcpy(szListDir, szDir); // fits: no longer than the typed name
+        if (szDir[0]) lstrcpy(szListDir, szDir);  // fits: no longer than the typed name
         TakeSpecExt(szOpenExt, szListSpec);
         RefreshDirList(hDlg);
         return;
@@ -92,7 +92,7 @@ void OpenAction(HWND hDlg)
     EndDialog(hDlg, hFile);
 }
 
-} // namespace
+}  // namespace
 
 BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -103,17 +103,13 @@ BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
         RefreshDirList(hDlg);
         SelectNameField(hDlg);
         SetFocus(GetDlgItem(hDlg, IDC_NAMEEDIT));
-        return FALSE; // the focus is placed
+        return FALSE;  // the focus is placed
 
     case WM_COMMAND:
         switch (wParam) {
-        case IDOK:
-            OpenAction(hDlg);
-            return TRUE;
+        case IDOK: OpenAction(hDlg); return TRUE;
 
-        case IDCANCEL:
-            EndDialog(hDlg, 0);
-            return TRUE;
+        case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
 
         case IDC_FILELIST:
             switch (HIWORD(lParam)) {
@@ -125,9 +121,7 @@ BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
                 SelectNameField(hDlg);
                 return TRUE;
 
-            case LBN_DBLCLK:
-                OpenAction(hDlg);
-                return TRUE;
+            case LBN_DBLCLK: OpenAction(hDlg); return TRUE;
             }
             return TRUE;
         }
@@ -197,7 +191,7 @@ void NameTooLongBox(HWND hWnd)
 int AppendDefaultExt(LPSTR lpName, LPCSTR lpExt)
 {
     for (LPCSTR p = lpName; *p; ++p)
-        if (*p == '.') return 1; // the directory part's dots count too
+        if (*p == '.') return 1;  // the directory part's dots count too
     if (lstrlen(lpName) + lstrlen(lpExt) >= (int)sizeof szTypedName) return 0;
     lstrcat(lpName, lpExt);
     return 1;
@@ -231,6 +225,6 @@ HFILE OpenChosenFile(HWND hDlg, LPSTR lpName)
         return OPEN_REFUSED;
     }
 
-    lstrcpy(szCurrentFile, lpName); // as typed: a relative name stays relative
+    lstrcpy(szCurrentFile, lpName);  // as typed: a relative name stays relative
     return hFile;
 }

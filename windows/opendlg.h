@@ -6,14 +6,14 @@
 
 #include "winapi.h"
 
-extern char szTypedName[128]; // the name field's text when Open is pressed
-extern char szListDir[128];   // remembered directory part ("" or ending in '/')
-extern char szListSpec[14];   // file pattern of the listing, at first "*.mem"
-extern char szOpenExt[5];     // default extension, at first ".MEM"
+extern char szTypedName[128];  // the name field's text when Open is pressed
+extern char szListDir[128];    // remembered directory part ("" or ending in '/')
+extern char szListSpec[14];    // file pattern of the listing, at first "*.mem"
+extern char szOpenExt[5];      // default extension, at first ".MEM"
 extern char szCurrentFile[128];
 extern OFSTRUCT OpenInfo;
-extern struct stat MemFileStat; // of the file last opened
-extern const LONG MaxLoadSize;  // 32767: the largest file that is loaded
+extern struct stat MemFileStat;  // of the file last opened
+extern const LONG MaxLoadSize;   // 32767: the largest file that is loaded
 
 // What OpenChosenFile returns for a file refused as too large: never a file
 // handle, and not -1 either.

@@ -54,38 +54,22 @@ const ACCELENTRY VaronelAcc[] = {
 // ---------------------------------------------------------------------------
 
 constexpr const char* IconPicture[32] = {
-    "................................",
-    "...8888888888888888888..........",
-    "...8FFFFFFFFFFFFFFFFF888........",
-    "...8FFFFFFFFFFFFFFFFF8F88.......",
-    "...8FF444444FF9999FFF8FF88......",
-    "...8FFFFFFFFFFFFFFFFF888888.....",
-    "...8FF44444FFFF22222FFFFFF8.....",
-    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF4444444FF999FFFFFFFF8.....",
-    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF444FFFFF2222222FFFFF8.....",
-    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF44444FFF888888.FFFFF8.....",
-    "...8FFFFFFFFF88BBBBB88FFFF8.....",
-    "...8FF4444FF8BBFFBBBBB8FFF8.....",
-    "...8FFFFFFF8BBFFBBBBBBB8FF8.....",
-    "...8FF44448BBFBBBBBBBBBB8F8.....",
-    "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
-    "...8FF4448BBBBBBBBBBBBBBB88.....",
-    "...8FFFFF8BBBBBBBBBBBBBBB88.....",
-    "...8FF4448BBBBBBBBBBBBBBB88.....",
-    "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
-    "...8FF44448BBBBBBBBBBBBB8F8.....",
-    "...8FFFFFFF8BBBBBBBBBBB8FF8.....",
-    "...8FFFFFFFF8BBBBBBBBB808F8.....",
-    "...8FFFFFFFFF88BBBBB880008......",
-    "...8888888888888888888800000....",
-    "........................000000..",
-    ".........................000000.",
-    "..........................00000.",
-    "...........................000..",
-    "................................",
+    "................................", "...8888888888888888888..........",
+    "...8FFFFFFFFFFFFFFFFF888........", "...8FFFFFFFFFFFFFFFFF8F88.......",
+    "...8FF444444FF9999FFF8FF88......", "...8FFFFFFFFFFFFFFFFF888888.....",
+    "...8FF44444FFFF22222FFFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF4444444FF999FFFFFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF444FFFFF2222222FFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF44444FFF888888.FFFFF8.....", "...8FFFFFFFFF88BBBBB88FFFF8.....",
+    "...8FF4444FF8BBFFBBBBB8FFF8.....", "...8FFFFFFF8BBFFBBBBBBB8FF8.....",
+    "...8FF44448BBFBBBBBBBBBB8F8.....", "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
+    "...8FF4448BBBBBBBBBBBBBBB88.....", "...8FFFFF8BBBBBBBBBBBBBBB88.....",
+    "...8FF4448BBBBBBBBBBBBBBB88.....", "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
+    "...8FF44448BBBBBBBBBBBBB8F8.....", "...8FFFFFFF8BBBBBBBBBBB8FF8.....",
+    "...8FFFFFFFF8BBBBBBBBB808F8.....", "...8FFFFFFFFF88BBBBB880008......",
+    "...8888888888888888888800000....", "........................000000..",
+    ".........................000000.", "..........................00000.",
+    "...........................000..", "................................",
 };
 
 constexpr int HexDigit(char c)
@@ -113,7 +97,7 @@ constexpr ICONDATA MakeIcon()
     return icon;
 }
 
-} // namespace
+}  // namespace
 
 const ICONDATA VaronelIcon = MakeIcon();
 
@@ -150,8 +134,10 @@ const DLGITEMDATA AboutItems[] = {
 };
 
 const DLGDATA AboutDialog = {
-    0x80C80080, 24, 17, 144, 75, "About Varonel", AboutItems,
-    (int)(sizeof AboutItems / sizeof AboutItems[0]),
+    0x80C80080, 24,
+    17,         144,
+    75,         "About Varonel",
+    AboutItems, (int)(sizeof AboutItems / sizeof AboutItems[0]),
 };
 
 const RESOURCE Resources[] = {
@@ -162,6 +148,6 @@ const RESOURCE Resources[] = {
     {RT_DIALOG, "AboutBox", &AboutDialog, sizeof AboutDialog},
 };
 
-} // namespace
+}  // namespace
 
 const RESOURCE_TABLE VaronelResources = {Resources, (int)(sizeof Resources / sizeof Resources[0])};

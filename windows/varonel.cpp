@@ -38,63 +38,49 @@ void OutOfMemoryBox(void)
 void MainCommand(HWND hWnd, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
-    case IDM_NEW:
-        CmdNew(hWnd);
-        break;
-    case IDM_OPEN:
-        CmdOpen(hWnd, hAppInstance, &hMemFile);
-        break;
+    case IDM_NEW: CmdNew(hWnd); break;
+    case IDM_OPEN: CmdOpen(hWnd, hAppInstance, &hMemFile); break;
     case IDM_SAVE:
-    case IDM_SAVEAS:
-        break; // there is never anything to save
+    case IDM_SAVEAS: break;  // there is never anything to save
     case IDM_PRINT:
     case IDM_UNDO:
     case IDM_CUT:
     case IDM_COPY:
     case IDM_PASTE:
-    case IDM_DELETE:
-        NotImplementedBox();
-        break;
-    case IDM_EXIT:
-        DestroyWindow(hWnd);
-        break;
-    case IDM_ABOUT:
-        CmdAbout(hWnd, hAppInstance);
-        break;
+    case IDM_DELETE: NotImplementedBox(); break;
+    case IDM_EXIT: DestroyWindow(hWnd); break;
+    case IDM_ABOUT: CmdAbout(hWnd, hAppInstance); break;
     case IDC_LIST:
         if (HIWORD(lParam) == LBN_ERRSPACE) OutOfMemoryBox();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 BOOL InitListWindow(void)
 {
     RECT rc;
 
     AssertResourceFound("varonel.cpp", __LINE__, "VaronelAcc", RT_ACCELERATOR);
-    hAccel = LoadAccelerators(hAppInstance, "VaronelAcc"); // 0 without it: no accelerators
+    hAccel = LoadAccelerators(hAppInstance, "VaronelAcc");  // 0 without it: no accelerators
     SetClassWord(hWndMain, GCW_HICON, LoadIcon(hAppInstance, "VaronelIcon"));
 
     // Hidden until the first load. LBS_SORT orders the lines by their bytes
     // with the letters A-Z taken as a-z, and lines equal so by their plain
     // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed".
     GetClientRect(hWndMain, &rc);
-    hWndList = CreateWindow("Listbox", nullptr,
-                            WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
-                            rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST,
-                            hAppInstance, nullptr);
+    hWndList = CreateWindow(
+        "Listbox", nullptr, WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
+        rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST, hAppInstance, nullptr);
     return hWndList != 0;
 }
 
 LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        return 0;
+    case WM_CREATE: return 0;
 
     case WM_SIZE:
         // Also sent while the main window is created, before the list exists.
@@ -106,23 +92,16 @@ LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
 
     case WM_CLOSE:
-        DestroyWindow(hWnd); // nothing to save, so nothing to ask
+        DestroyWindow(hWnd);  // nothing to save, so nothing to ask
         return 0;
 
-    case WM_QUERYENDSESSION:
-        return 1;
+    case WM_QUERYENDSESSION: return 1;
 
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
 
-    case WM_COMMAND:
-        MainCommand(hWnd, wParam, lParam);
-        return 0;
+    case WM_COMMAND: MainCommand(hWnd, wParam, lParam); return 0;
 
-    case WM_DROPFILES:
-        CmdDropFiles(hWnd, (HDROP)wParam);
-        return 0;
+    case WM_DROPFILES: CmdDropFiles(hWnd, (HDROP)wParam); return 0;
     }
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
@@ -177,7 +156,7 @@ void CmdDropFiles(HWND hWnd, HDROP hDrop)
     while (lpBase > szPath && lpBase[-1] != '/') --lpBase;
     if (lpBase > szPath) {
         char chKept = *lpBase;
-        *lpBase = '\0'; // the directory, with its last '/'
+        *lpBase = '\0';  // the directory, with its last '/'
         if (chdir(szPath) == 0) {
             lpName = lpBase;
             szListDir[0] = '\0';
@@ -208,8 +187,7 @@ BOOL ABOUTDLGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
     switch (message) {
-    case WM_INITDIALOG:
-        return TRUE;
+    case WM_INITDIALOG: return TRUE;
 
     case WM_COMMAND:
         if (wParam == IDOK || wParam == IDCANCEL) {
@@ -274,7 +252,7 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     size_t cbAvail;
     MEM_WALK walk;
 
-    if (nBytes <= 0) return; // nothing read, or the read failed
+    if (nBytes <= 0) return;  // nothing read, or the read failed
     lpData = (const unsigned char*)LocalLock(hData);
     if (!lpData) return;
 

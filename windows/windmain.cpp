@@ -12,7 +12,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 {
     MSG msg;
 
-    (void)lpCmdLine; // the desktop edition takes no arguments
+    (void)lpCmdLine;  // the desktop edition takes no arguments
 
     // Later instances share the class the first one registered.
     if (!hPrevInstance && !InitMainClass(hInstance)) return 0;
@@ -36,7 +36,7 @@ BOOL InitMainClass(HINSTANCE hInstance)
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = hInstance;
-    wc.hIcon = LoadIcon(0, IDI_APPLICATION); // replaced by our own once the window exists
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);  // replaced by our own once the window exists
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = COLOR_APPWORKSPACE + 1;
     wc.lpszMenuName = "VaronelMenu";
@@ -57,7 +57,7 @@ BOOL InitMainWindow(HINSTANCE hInstance, int nCmdShow)
                             hAppInstance, nullptr);
     if (!hWndMain) return 0;
     AssertValidWindow(hWndMain, "windmain.cpp", __LINE__, "VaronelWClass");
-    DragAcceptFiles(hWndMain, TRUE); // a file dropped on it loads as if opened
+    DragAcceptFiles(hWndMain, TRUE);  // a file dropped on it loads as if opened
 
     hWaitCursor = LoadCursor(0, IDC_WAIT);
     if (!InitListWindow()) {
@@ -90,8 +90,8 @@ void AssertResourceFound(LPCSTR lpszModule, int nLine, LPCSTR lpszName, LPCSTR l
         wnsprintf(szType, sizeof szType, "#%u", (unsigned)(uintptr_t)lpType);
     else
         lstrcpyn(szType, lpType, sizeof szType);
-    wnsprintf(szAssert, sizeof szAssert, "File %s, Line %d, Resource %s (%s) not found\n", lpszModule,
-              nLine, lpszName, szType);
+    wnsprintf(szAssert, sizeof szAssert, "File %s, Line %d, Resource %s (%s) not found\n",
+              lpszModule, nLine, lpszName, szType);
     AssertFail(szAssert);
 }
 

@@ -44,7 +44,7 @@ std::string Description()
 {
     std::string d;
     for (int i = 0; i < 940; ++i) {
-        int n = (i * 577) % 940; // a permutation: names do not come sorted
+        int n = (i * 577) % 940;  // a permutation: names do not come sorted
         char name[12];
         std::snprintf(name, sizeof name, "%s%04d", n % 3 ? "FLAG" : "AMOUNT", n);
         d += i < 700 ? std::string("L ") + name + " T\n"
@@ -89,7 +89,8 @@ int RunBenchmarks(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
         return 1;
     }
     g_file = (std::filesystem::temp_directory_path() / "varonel-bench-load.mem").string();
-    std::ofstream(g_file, std::ios::binary).write((const char*)bytes.data(), (std::streamsize)bytes.size());
+    std::ofstream(g_file, std::ios::binary)
+        .write((const char*)bytes.data(), (std::streamsize)bytes.size());
     lstrcpy(szCurrentFile, "LOAD.MEM");
 
     if (!InitMainClass(hInstance) || !InitMainWindow(hInstance, SW_SHOWNORMAL)) return 1;
@@ -101,7 +102,7 @@ int RunBenchmarks(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

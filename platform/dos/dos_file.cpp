@@ -60,16 +60,18 @@ int open_read_only(const char* path)
 int open_any_case(const char* name)
 {
     const char* slash = std::strrchr(name, '/');
-    std::string dir = slash ? std::string(name, slash == name ? 1 : static_cast<size_t>(slash - name)) : ".";
+    std::string dir =
+        slash ? std::string(name, slash == name ? 1 : static_cast<size_t>(slash - name)) : ".";
     const char* last = slash ? slash + 1 : name;
     if (!*last) return -1;
     bool dir_ok;
     std::string match = single_match_any_case(dir, last, &dir_ok);
     if (match.empty()) return -1;
-    return open_read_only((slash ? std::string(name, static_cast<size_t>(slash - name) + 1) + match : match).c_str());
+    return open_read_only(
+        (slash ? std::string(name, static_cast<size_t>(slash - name) + 1) + match : match).c_str());
 }
 
-} // namespace
+}  // namespace
 
 int dos_open(const char* name)
 {
@@ -105,10 +107,11 @@ int dos_read(int handle, void* buf, unsigned n)
         // The buffer is used up: the file's own position is base + len.
         s->base += static_cast<long>(s->len);
         s->len = s->pos = 0;
-        bool direct = n - done >= FILE_BUF_SIZE;   // a long read goes straight in
+        bool direct = n - done >= FILE_BUF_SIZE;  // a long read goes straight in
         ssize_t got;
         do {
-            got = direct ? ::read(s->fd, out + done, n - done) : ::read(s->fd, s->buf, FILE_BUF_SIZE);
+            got =
+                direct ? ::read(s->fd, out + done, n - done) : ::read(s->fd, s->buf, FILE_BUF_SIZE);
         } while (got < 0 && errno == EINTR);
         if (got < 0) return done ? static_cast<int>(done) : -1;
         if (got == 0) break;

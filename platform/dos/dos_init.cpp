@@ -14,19 +14,21 @@
 
 namespace {
 
-termios saved;                       // the settings found at start
-volatile sig_atomic_t raw_on;        // 1 while the terminal is in raw mode
+termios saved;                 // the settings found at start
+volatile sig_atomic_t raw_on;  // 1 while the terminal is in raw mode
 
 void enter_raw()
 {
     termios raw = saved;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON);  // no break signal, CR as typed, 8 bits, Ctrl-S/Ctrl-Q are keys
-    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);          // no echo, no line editing, Ctrl-C/Ctrl-Z/Ctrl-\ are keys
-    raw.c_cflag |= CS8;                                       // 8-bit characters
+    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP |
+                     IXON);  // no break signal, CR as typed, 8 bits, Ctrl-S/Ctrl-Q are keys
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN |
+                     ISIG);  // no echo, no line editing, Ctrl-C/Ctrl-Z/Ctrl-\ are keys
+    raw.c_cflag |= CS8;      // 8-bit characters
     // c_oflag is left alone: output processing stays on, so "\n" still
     // returns to the first column.
-    raw.c_cc[VMIN] = 1;                                       // a read waits for one byte,
-    raw.c_cc[VTIME] = 0;                                      // however long it takes
+    raw.c_cc[VMIN] = 1;   // a read waits for one byte,
+    raw.c_cc[VTIME] = 0;  // however long it takes
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) raw_on = 1;
 }
 
@@ -49,7 +51,7 @@ void at_exit()
 void on_fatal_signal(int sig)
 {
     leave_raw();
-    raise(sig);   // disposition already reset (SA_RESETHAND); delivered on return
+    raise(sig);  // disposition already reset (SA_RESETHAND); delivered on return
 }
 
 // Stopped from outside (Ctrl-Z is a key in raw mode): the shell gets the
@@ -65,7 +67,8 @@ void on_stop(int)
 void catch_signal(int sig, void (*handler)(int), int flags)
 {
     struct sigaction old;
-    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;   // nohup and the like
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+        return;  // nohup and the like
     struct sigaction sa = {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
@@ -73,7 +76,7 @@ void catch_signal(int sig, void (*handler)(int), int flags)
     sigaction(sig, &sa, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 void dos_init(void)
 {
@@ -84,7 +87,8 @@ void dos_init(void)
     // A closed standard descriptor would be handed to the .MEM file by the
     // next open, and the keyboard would then read the file.
     for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 
     // Full buffering whatever standard output is; the keyboard and the
     // screen flush it before they wait or draw, and exit flushes the rest.
@@ -93,7 +97,8 @@ void dos_init(void)
     std::atexit(at_exit);
 
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE}) catch_signal(sig, on_fatal_signal, SA_RESETHAND);
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE})
+        catch_signal(sig, on_fatal_signal, SA_RESETHAND);
     catch_signal(SIGTSTP, on_stop, SA_RESTART);
     enter_raw();
 }

@@ -18,9 +18,9 @@ namespace {
 constexpr int ESC_PAUSE_MS = 100;
 
 unsigned char in_buf[4096];
-size_t in_pos, in_len;   // bytes not yet decoded: in_buf[in_pos, in_len)
-bool in_eof;             // standard input has ended: there is no keyboard
-int pending_scan = -1;   // the scan code that follows a 0 from getch
+size_t in_pos, in_len;  // bytes not yet decoded: in_buf[in_pos, in_len)
+bool in_eof;            // standard input has ended: there is no keyboard
+int pending_scan = -1;  // the scan code that follows a 0 from getch
 
 // Waits up to ms milliseconds (-1: as long as it takes) for input and takes
 // what is there. Returns 1 when bytes came; at the end of input sets in_eof.
@@ -32,7 +32,7 @@ int fill(int ms)
         in_len -= in_pos;
         in_pos = 0;
     }
-    if (in_len == sizeof in_buf) return 1;   // full: decode before reading more
+    if (in_len == sizeof in_buf) return 1;  // full: decode before reading more
     pollfd p = {0, POLLIN, 0};
     int r;
     do r = poll(&p, 1, ms);
@@ -46,7 +46,7 @@ int fill(int ms)
     do n = read(0, in_buf + in_len, sizeof in_buf - in_len);
     while (n < 0 && errno == EINTR);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-    if (n <= 0) {   // end of input, or a terminal that has gone
+    if (n <= 0) {  // end of input, or a terminal that has gone
         in_eof = true;
         return 0;
     }
@@ -72,12 +72,12 @@ int next_key()
             return key;
         }
         if (in_eof) return -1;
-        std::fflush(stdout);   // every line is out before the wait
+        std::fflush(stdout);  // every line is out before the wait
         fill(-1);
     }
 }
 
-} // namespace
+}  // namespace
 
 int getch(void)
 {
@@ -87,7 +87,7 @@ int getch(void)
         return scan;
     }
     int key = next_key();
-    if (key < 0) return KEY_CTRL_C;   // no keyboard any more: as Ctrl-C
+    if (key < 0) return KEY_CTRL_C;  // no keyboard any more: as Ctrl-C
     if (key == KEY_UNKNOWN || key > 0xFF) {
         pending_scan = key >> 8;
         return 0;

@@ -18,7 +18,7 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-int tty_fd = -2;   // -2: not opened yet; -1: there is no terminal
+int tty_fd = -2;  // -2: not opened yet; -1: there is no terminal
 
 void tty_write(const char* p, size_t n)
 {
@@ -32,17 +32,18 @@ void tty_write(const char* p, size_t n)
     }
 }
 
-} // namespace
+}  // namespace
 
 int int86(int intno, union REGS* in, union REGS* out)
 {
     // The registers are taken as bytes, however the caller filled them.
     unsigned char b[sizeof(union REGS)];
     std::memcpy(b, in, sizeof b);
-    std::fflush(stdout);   // what was printed comes before what is drawn
+    std::fflush(stdout);  // what was printed comes before what is drawn
     if (intno == 0x10) {
-        VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)], b[offsetof(BYTEREGS, bh)],
-                     b[offsetof(BYTEREGS, ch)], b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
+        VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)],
+                     b[offsetof(BYTEREGS, bh)], b[offsetof(BYTEREGS, ch)],
+                     b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
                      b[offsetof(BYTEREGS, dl)]};
         char seq[VIDEO_SEQ_MAX];
         size_t n = video_sequence(r, seq);

@@ -41,14 +41,30 @@ int dos_close(int handle);
 // extended key's scan code times 256 (read as 0, then the scan code).
 enum {
     KEY_CTRL_C = 0x03,
-    KEY_UNKNOWN = 0x0000,   // a key with no PC scan code: still one key press
-    KEY_CTRL_AT = 0x0300,   // Ctrl-@, the byte 0
-    KEY_F1 = 0x3B00, KEY_F2 = 0x3C00, KEY_F3 = 0x3D00, KEY_F4 = 0x3E00,
-    KEY_F5 = 0x3F00, KEY_F6 = 0x4000, KEY_F7 = 0x4100, KEY_F8 = 0x4200,
-    KEY_F9 = 0x4300, KEY_F10 = 0x4400, KEY_F11 = 0x8500, KEY_F12 = 0x8600,
-    KEY_HOME = 0x4700, KEY_UP = 0x4800, KEY_PGUP = 0x4900, KEY_LEFT = 0x4B00,
-    KEY_RIGHT = 0x4D00, KEY_END = 0x4F00, KEY_DOWN = 0x5000, KEY_PGDN = 0x5100,
-    KEY_INS = 0x5200, KEY_DEL = 0x5300,
+    KEY_UNKNOWN = 0x0000,  // a key with no PC scan code: still one key press
+    KEY_CTRL_AT = 0x0300,  // Ctrl-@, the byte 0
+    KEY_F1 = 0x3B00,
+    KEY_F2 = 0x3C00,
+    KEY_F3 = 0x3D00,
+    KEY_F4 = 0x3E00,
+    KEY_F5 = 0x3F00,
+    KEY_F6 = 0x4000,
+    KEY_F7 = 0x4100,
+    KEY_F8 = 0x4200,
+    KEY_F9 = 0x4300,
+    KEY_F10 = 0x4400,
+    KEY_F11 = 0x8500,
+    KEY_F12 = 0x8600,
+    KEY_HOME = 0x4700,
+    KEY_UP = 0x4800,
+    KEY_PGUP = 0x4900,
+    KEY_LEFT = 0x4B00,
+    KEY_RIGHT = 0x4D00,
+    KEY_END = 0x4F00,
+    KEY_DOWN = 0x5000,
+    KEY_PGDN = 0x5100,
+    KEY_INS = 0x5200,
+    KEY_DEL = 0x5300,
 };
 
 // Waits for a key and returns it without echo. An extended key comes as 0,

@@ -12,10 +12,12 @@ constexpr size_t SEQ_MAX = 32;
 int tilde_key(int n)
 {
     switch (n) {
-    case 1: case 7: return KEY_HOME;
+    case 1:
+    case 7: return KEY_HOME;
     case 2: return KEY_INS;
     case 3: return KEY_DEL;
-    case 4: case 8: return KEY_END;
+    case 4:
+    case 8: return KEY_END;
     case 5: return KEY_PGUP;
     case 6: return KEY_PGDN;
     case 11: return KEY_F1;
@@ -69,8 +71,8 @@ size_t decode_csi(const unsigned char* b, size_t n, int more, int* key)
     size_t i = 2;
     for (; i < n; ++i) {
         unsigned char c = b[i];
-        if (c >= 0x40 && c <= 0x7E) break;     // the final byte
-        if (c < 0x20 || c > 0x3F) {            // not part of a sequence
+        if (c >= 0x40 && c <= 0x7E) break;  // the final byte
+        if (c < 0x20 || c > 0x3F) {         // not part of a sequence
             *key = KEY_UNKNOWN;
             return i;
         }
@@ -90,12 +92,15 @@ size_t decode_csi(const unsigned char* b, size_t n, int more, int* key)
         } else if (c >= '0' && c <= '9') {
             if (in_first && first < 1000) first = first * 10 + (c - '0');
         } else {
-            digits_only = false;   // private forms such as mouse reports
+            digits_only = false;  // private forms such as mouse reports
         }
     }
-    if (!digits_only) *key = KEY_UNKNOWN;
-    else if (b[i] == '~') *key = tilde_key(first);
-    else *key = letter_key(b[i]);
+    if (!digits_only)
+        *key = KEY_UNKNOWN;
+    else if (b[i] == '~')
+        *key = tilde_key(first);
+    else
+        *key = letter_key(b[i]);
     return i + 1;
 }
 
@@ -137,29 +142,32 @@ size_t decode_utf8(const unsigned char* b, size_t n, int more, int* key)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 size_t key_decode(const unsigned char* b, size_t n, int more, int* key)
 {
     unsigned char c = b[0];
     if (c == ESC) {
         if (n == 1) {
-            if (more) return 0;   // Esc, or the start of a sequence: wait
+            if (more) return 0;  // Esc, or the start of a sequence: wait
             *key = ESC;
             return 1;
         }
         if (b[1] == '[') return decode_csi(b, n, more, key);
         if (b[1] == 'O') return decode_ss3(b, n, more, key);
-        if (b[1] >= 0x20 && b[1] <= 0x7E) {   // Alt with a character
+        if (b[1] >= 0x20 && b[1] <= 0x7E) {  // Alt with a character
             *key = KEY_UNKNOWN;
             return 2;
         }
-        *key = ESC;                           // Esc, then a key of its own
+        *key = ESC;  // Esc, then a key of its own
         return 1;
     }
     if (c >= 0xC2 && c <= 0xF4) return decode_utf8(b, n, more, key);
-    if (c == 0x00) *key = KEY_CTRL_AT;
-    else if (c == 0x7F) *key = 0x08;          // Backspace, as the PC sends it
-    else *key = c;
+    if (c == 0x00)
+        *key = KEY_CTRL_AT;
+    else if (c == 0x7F)
+        *key = 0x08;  // Backspace, as the PC sends it
+    else
+        *key = c;
     return 1;
 }

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "dosio.h"   // the key codes
+#include "dosio.h"  // the key codes
 
 // Decodes the key at the start of bytes[0, n), n >= 1. Returns the number of
 // bytes the key takes (at least 1) and stores its code in *key. When the

@@ -20,7 +20,7 @@ void add(Seq& s, const char* fmt, int a = 0, int b = 0)
 // PC's normal text, so it maps to the terminal's own default colours.
 void add_attribute(Seq& s, uint8_t attr)
 {
-    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};   // PC colour order to ANSI
+    static const int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI
     if (attr == 0x07) {
         add(s, "\x1b[0m");
         return;
@@ -47,7 +47,8 @@ size_t scroll_up(const VIDEO_REGS& r, Seq& s)
         return s.len;
     }
     if (!blank && !full_width) return 0;
-    add(s, "\x1b" "7");   // keep the cursor: the BIOS does not move it
+    add(s, "\x1b"
+           "7");  // keep the cursor: the BIOS does not move it
     add_attribute(s, r.bh);
     if (blank) {
         for (int row = top; row <= bottom; ++row) {
@@ -60,11 +61,12 @@ size_t scroll_up(const VIDEO_REGS& r, Seq& s)
         add(s, "\x1b[r");
     }
     add(s, "\x1b[0m");
-    add(s, "\x1b" "8");
+    add(s, "\x1b"
+           "8");
     return s.len;
 }
 
-} // namespace
+}  // namespace
 
 size_t video_sequence(const VIDEO_REGS& r, char* out)
 {
@@ -75,9 +77,7 @@ size_t video_sequence(const VIDEO_REGS& r, char* out)
         if (r.bh != 0) return 0;
         add(s, "\x1b[%d;%dH", r.dh + 1, r.dl + 1);
         return s.len;
-    case 0x06:
-        return scroll_up(r, s);
-    default:
-        return 0;
+    case 0x06: return scroll_up(r, s);
+    default: return 0;
     }
 }

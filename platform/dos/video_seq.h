@@ -7,7 +7,7 @@
 
 constexpr int VIDEO_ROWS = 25;
 constexpr int VIDEO_COLS = 80;
-constexpr size_t VIDEO_SEQ_MAX = 1024;   // longest sequence of one call
+constexpr size_t VIDEO_SEQ_MAX = 1024;  // longest sequence of one call
 
 // The byte registers a video call reads.
 struct VIDEO_REGS {

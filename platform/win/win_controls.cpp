@@ -33,7 +33,8 @@ struct Line {
 
 // The LBS_SORT order: letters compare as lower case, then plain bytes
 // decide between texts that are otherwise equal.
-bool line_less(const std::string& a, const std::string& b) {
+bool line_less(const std::string& a, const std::string& b)
+{
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         int ca = uint8_t(a[i]), cb = uint8_t(b[i]);
@@ -48,26 +49,31 @@ bool line_less(const std::string& a, const std::string& b) {
 class ListModel : public QAbstractListModel {
   public:
     std::vector<Line> lines;
-    int rowCount(const QModelIndex& parent) const override {
+    int rowCount(const QModelIndex& parent) const override
+    {
         return parent.isValid() ? 0 : int(lines.size());
     }
-    QVariant data(const QModelIndex& index, int role) const override {
+    QVariant data(const QModelIndex& index, int role) const override
+    {
         if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines.size())
             return QVariant();
         return QString::fromLatin1(lines[size_t(index.row())].text.c_str(),
                                    qsizetype(lines[size_t(index.row())].text.size()));
     }
-    void insert_at(int row, Line l) {
+    void insert_at(int row, Line l)
+    {
         beginInsertRows(QModelIndex(), row, row);
         lines.insert(lines.begin() + row, std::move(l));
         endInsertRows();
     }
-    void remove_at(int row) {
+    void remove_at(int row)
+    {
         beginRemoveRows(QModelIndex(), row, row);
         lines.erase(lines.begin() + row);
         endRemoveRows();
     }
-    void clear() {
+    void clear()
+    {
         beginResetModel();
         lines.clear();
         endResetModel();
@@ -84,7 +90,8 @@ class TabDelegate : public QStyledItemDelegate {
 
     int tab_width() const { return std::max(1, du_x(32)); }
 
-    int text_width(const QFontMetrics& fm, const QString& s) const {
+    int text_width(const QFontMetrics& fm, const QString& s) const
+    {
         int x = 0;
         const QStringList parts = s.split(QLatin1Char('\t'));
         for (int i = 0; i < parts.size(); ++i) {
@@ -96,7 +103,8 @@ class TabDelegate : public QStyledItemDelegate {
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
         QString text = o.text;
@@ -107,7 +115,8 @@ class TabDelegate : public QStyledItemDelegate {
         p->save();
         p->setFont(o.font);
         bool sel = o.state & QStyle::State_Selected;
-        p->setPen(o.palette.color(QPalette::Normal, sel ? QPalette::HighlightedText : QPalette::Text));
+        p->setPen(
+            o.palette.color(QPalette::Normal, sel ? QPalette::HighlightedText : QPalette::Text));
         QFontMetrics fm(o.font);
         int left = o.rect.left() + margin;
         int base = o.rect.top() + (o.rect.height() - fm.height()) / 2 + fm.ascent();
@@ -122,7 +131,8 @@ class TabDelegate : public QStyledItemDelegate {
         p->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
         QFontMetrics fm(option.font);
         return QSize(text_width(fm, index.data().toString()) + 2 * margin, fm.height());
     }
@@ -143,14 +153,18 @@ Wnd::~Wnd() = default;
 
 namespace {
 
-void notify_parent(Wnd* w, WORD code, bool now) {
+void notify_parent(Wnd* w, WORD code, bool now)
+{
     if (!w->child) return;
     LPARAM lp = MAKELONG(w->h, code);
-    if (now) SendMessage(w->parent, WM_COMMAND, w->id, lp);
-    else PostMessage(w->parent, WM_COMMAND, w->id, lp);
+    if (now)
+        SendMessage(w->parent, WM_COMMAND, w->id, lp);
+    else
+        PostMessage(w->parent, WM_COMMAND, w->id, lp);
 }
 
-QWidget* make_list(Wnd* w, QWidget* parent) {
+QWidget* make_list(Wnd* w, QWidget* parent)
+{
     w->list = std::make_unique<ListState>();
     ListState* s = w->list.get();
     s->sorted = w->style & LBS_SORT;
@@ -168,7 +182,7 @@ QWidget* make_list(Wnd* w, QWidget* parent) {
     // No horizontal extent is ever set, so there is nothing to scroll to.
     v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->setVerticalScrollBarPolicy((w->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                            : Qt::ScrollBarAlwaysOff);
+                                                          : Qt::ScrollBarAlwaysOff);
     v->setFrameShape((w->style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     v->setFocusPolicy(Qt::StrongFocus);
     HWND h = w->h;
@@ -184,7 +198,8 @@ QWidget* make_list(Wnd* w, QWidget* parent) {
     return v;
 }
 
-int list_add(Wnd* w, const char* text, int kind) {
+int list_add(Wnd* w, const char* text, int kind)
+{
     ListState* s = w->list.get();
     if (!text) return LB_ERR;
     if (int(s->model->lines.size()) >= ctl.listLimit) {
@@ -195,10 +210,9 @@ int list_add(Wnd* w, const char* text, int kind) {
     auto& lines = s->model->lines;
     int row = int(lines.size());
     if (s->sorted)
-        row = int(std::upper_bound(lines.begin(), lines.end(), t,
-                                   [](const std::string& a, const Line& b) {
-                                       return line_less(a, b.text);
-                                   }) -
+        row = int(std::upper_bound(
+                      lines.begin(), lines.end(), t,
+                      [](const std::string& a, const Line& b) { return line_less(a, b.text); }) -
                   lines.begin());
     ++s->quiet;
     s->model->insert_at(row, Line{std::move(t), kind});
@@ -206,19 +220,22 @@ int list_add(Wnd* w, const char* text, int kind) {
     return row;
 }
 
-int selected_row(ListState* s) {
+int selected_row(ListState* s)
+{
     QModelIndexList sel = s->view->selectionModel()->selectedIndexes();
     return sel.isEmpty() ? LB_ERR : sel.first().row();
 }
 
-void deliver_char(Wnd* w, int c) {
+void deliver_char(Wnd* w, int c)
+{
     if (!w->frame || c <= 0 || c > 0xFF) return;
     int key = c == 8 ? Qt::Key_Backspace : c == 13 ? Qt::Key_Return : 0;
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key ? QString() : QString(QChar(c)));
     QCoreApplication::sendEvent(w->frame, &e);
 }
 
-LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     ListState* s = w->list.get();
     auto& lines = s->model->lines;
     int idx = int(int16_t(wp));  // indexes are 16-bit, -1 for none
@@ -270,7 +287,8 @@ LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
 // Edit, static, button
 // ---------------------------------------------------------------------------
 
-LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     auto* e = static_cast<QLineEdit*>(w->frame.data());
     switch (msg) {
     case WM_SETTEXT:
@@ -303,14 +321,16 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // A static's text as rich text: "&x" underlines x, "&&" is one '&'.
-QString label_text(const std::string& t) {
+QString label_text(const std::string& t)
+{
     QString out;
     for (size_t i = 0; i < t.size(); ++i) {
         QChar c = QChar(uint8_t(t[i]));
         if (c == QLatin1Char('&') && i + 1 < t.size()) {
             QChar n = QChar(uint8_t(t[++i]));
             QString esc = QString(n).toHtmlEscaped();
-            out += (n == QLatin1Char('&')) ? esc : QStringLiteral("<u>") + esc + QStringLiteral("</u>");
+            out += (n == QLatin1Char('&')) ? esc
+                                           : QStringLiteral("<u>") + esc + QStringLiteral("</u>");
             continue;
         }
         out += (c == QLatin1Char('\n')) ? QStringLiteral("<br>") : QString(c).toHtmlEscaped();
@@ -318,7 +338,8 @@ QString label_text(const std::string& t) {
     return out;
 }
 
-void button_text(QPushButton* b, const std::string& t) {
+void button_text(QPushButton* b, const std::string& t)
+{
     b->setText(qstr(t.c_str()));
     // The dialog's own key handling acts on mnemonics, in template order.
     b->setShortcut(QKeySequence());
@@ -326,7 +347,8 @@ void button_text(QPushButton* b, const std::string& t) {
 
 }  // namespace
 
-void apply_text(Wnd* w) {
+void apply_text(Wnd* w)
+{
     if (!w->frame) return;
     switch (w->type) {
     case Type::App:
@@ -338,12 +360,15 @@ void apply_text(Wnd* w) {
             static_cast<QLabel*>(w->frame.data())->setText(label_text(w->text));
         break;
     case Type::Button: button_text(static_cast<QPushButton*>(w->frame.data()), w->text); break;
-    case Type::Edit: static_cast<QLineEdit*>(w->frame.data())->setText(qstr(w->text.c_str())); break;
+    case Type::Edit:
+        static_cast<QLineEdit*>(w->frame.data())->setText(qstr(w->text.c_str()));
+        break;
     case Type::ListBox: break;
     }
 }
 
-QWidget* make_control(Wnd* w, QWidget* parent, const char* text) {
+QWidget* make_control(Wnd* w, QWidget* parent, const char* text)
+{
     HWND h = w->h;
     switch (w->type) {
     case Type::ListBox: return make_list(w, parent);
@@ -351,7 +376,9 @@ QWidget* make_control(Wnd* w, QWidget* parent, const char* text) {
         auto* e = new QLineEdit(parent);
         e->setFrame(w->style & WS_BORDER);
         int a = int(w->style & 3);
-        e->setAlignment(a == ES_CENTER ? Qt::AlignHCenter : a == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+        e->setAlignment(a == ES_CENTER  ? Qt::AlignHCenter
+                        : a == ES_RIGHT ? Qt::AlignRight
+                                        : Qt::AlignLeft);
         e->setFocusPolicy((w->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
         e->setText(qstr(text));
         return e;
@@ -368,7 +395,9 @@ QWidget* make_control(Wnd* w, QWidget* parent, const char* text) {
         }
         l->setTextFormat(Qt::RichText);
         l->setWordWrap(true);
-        l->setAlignment((kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+        l->setAlignment((kind == SS_CENTER  ? Qt::AlignHCenter
+                         : kind == SS_RIGHT ? Qt::AlignRight
+                                            : Qt::AlignLeft) |
                         Qt::AlignTop);
         l->setText(label_text(text ? text : ""));
         return l;
@@ -388,7 +417,8 @@ QWidget* make_control(Wnd* w, QWidget* parent, const char* text) {
     }
 }
 
-LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
     bool types_text = w->type == Type::ListBox || w->type == Type::Edit;
     switch (msg) {
@@ -409,18 +439,21 @@ LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-bool takes_focus(Wnd* w) {
+bool takes_focus(Wnd* w)
+{
     if (!w || w->disabled || !w->frame || w->frame->isHidden()) return false;
     return w->type == Type::Edit || w->type == Type::ListBox || w->type == Type::Button;
 }
 
-int list_add_entry(HWND h, const std::string& text, int kind) {
+int list_add_entry(HWND h, const std::string& text, int kind)
+{
     Wnd* w = wnd(h);
     if (!w || !w->list) return LB_ERR;
     return list_add(w, text.c_str(), kind);
 }
 
-int list_entry_kind(HWND h, int index) {
+int list_entry_kind(HWND h, int index)
+{
     Wnd* w = wnd(h);
     if (!w || !w->list || index < 0 || size_t(index) >= w->list->model->lines.size()) return -1;
     return w->list->model->lines[size_t(index)].kind;

@@ -16,14 +16,16 @@ struct DialogState {
     int cx = 0, cy = 0;  // base units of that font
 } d;
 
-bool inside(Wnd* x, Wnd* dlg) {
+bool inside(Wnd* x, Wnd* dlg)
+{
     for (; x; x = x->child ? wnd(x->parent) : nullptr)
         if (x == dlg) return true;
     return false;
 }
 
 // The dialog's control that holds the focus (or holds the focused window).
-int focus_index(Wnd* dlg) {
+int focus_index(Wnd* dlg)
+{
     Wnd* f = wnd(GetFocus());
     while (f && f->child && f->parent != dlg->h) f = wnd(f->parent);
     if (!f) return -1;
@@ -32,12 +34,14 @@ int focus_index(Wnd* dlg) {
     return -1;
 }
 
-void focus_control(Wnd* c) {
+void focus_control(Wnd* c)
+{
     SetFocus(c->h);
     if (c->type == Type::Edit) SendMessage(c->h, EM_SETSEL, 0, MAKELONG(0, 32767));
 }
 
-void move_focus(Wnd* dlg, int dir) {
+void move_focus(Wnd* dlg, int dir)
+{
     int n = int(dlg->children.size());
     if (n == 0) return;
     int cur = focus_index(dlg);
@@ -51,14 +55,16 @@ void move_focus(Wnd* dlg, int dir) {
     }
 }
 
-void press(Wnd* dlg, WORD id) {
+void press(Wnd* dlg, WORD id)
+{
     HWND b = GetDlgItem(dlg->h, int(int16_t(id)));
     Wnd* bw = wnd(b);
     if (bw && bw->disabled) return;
     SendMessage(dlg->h, WM_COMMAND, id, MAKELONG(b, BN_CLICKED));
 }
 
-void press_default(Wnd* dlg) {
+void press_default(Wnd* dlg)
+{
     Wnd* f = wnd(GetFocus());
     if (f && f->type == Type::Button && f->parent == dlg->h) {
         press(dlg, f->id);
@@ -74,7 +80,8 @@ void press_default(Wnd* dlg) {
     press(dlg, IDOK);
 }
 
-bool mnemonic(Wnd* dlg, int ch) {
+bool mnemonic(Wnd* dlg, int ch)
+{
     int n = int(dlg->children.size());
     int start = focus_index(dlg) + 1;
     for (int i = 0; i < n; ++i) {
@@ -102,7 +109,8 @@ bool mnemonic(Wnd* dlg, int ch) {
 
 }  // namespace
 
-void dialog_base_units(int* cx, int* cy) {
+void dialog_base_units(int* cx, int* cy)
+{
     QFont f = have_app() ? QApplication::font() : QFont();
     if (d.cx == 0 || f != d.font) {
         // The average width over the letters, rounded: the usual measure of
@@ -118,24 +126,28 @@ void dialog_base_units(int* cx, int* cy) {
     *cy = d.cy;
 }
 
-static int mul_div(int a, int b, int c) {
+static int mul_div(int a, int b, int c)
+{
     long long p = (long long)a * b;
     return int(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
 }
 
-int du_x(int units) {
+int du_x(int units)
+{
     int cx, cy;
     dialog_base_units(&cx, &cy);
     return mul_div(units, cx, 4);
 }
 
-int du_y(int units) {
+int du_y(int units)
+{
     int cx, cy;
     dialog_base_units(&cx, &cy);
     return mul_div(units, cy, 8);
 }
 
-LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     switch (msg) {
     case WM_CLOSE:
         PostMessage(w->h, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(w->h, IDCANCEL), BN_CLICKED));
@@ -146,7 +158,8 @@ LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void dialogs_reset() {
+void dialogs_reset()
+{
     d.hook = nullptr;
     d.hookCtx = nullptr;
 }
@@ -158,7 +171,8 @@ using namespace winl;
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }
 void FreeProcInstance(FARPROC) {}
 
-int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc) {
+int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
+{
     ensure_init();
     if (!have_app()) return -1;
     const RESOURCE* res = find_resource(inst, name, RT_DIALOG);
@@ -173,7 +187,8 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc) {
     if (ownerTop && ownerTop->client && !(t->style & DS_ABSALIGN))
         origin = ownerTop->client->mapToGlobal(QPoint(0, 0));
     QRect geom(origin + QPoint(du_x(t->x), du_y(t->y)), QSize(du_x(t->cx), du_y(t->cy)));
-    HWND h = create_dialog(t->style, t->lpCaption, inst, top, reinterpret_cast<DLGPROC>(proc), geom);
+    HWND h =
+        create_dialog(t->style, t->lpCaption, inst, top, reinterpret_cast<DLGPROC>(proc), geom);
     if (!h) return -1;
     for (int i = 0; t->lpItems && i < t->cItems; ++i) {
         const DLGITEMDATA& it = t->lpItems[i];
@@ -224,7 +239,8 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc) {
     return result;
 }
 
-void EndDialog(HWND hDlg, int nResult) {
+void EndDialog(HWND hDlg, int nResult)
+{
     Wnd* w = wnd(hDlg);
     if (!w || w->type != Type::Dialog) return;
     w->dlgEnded = true;
@@ -232,7 +248,8 @@ void EndDialog(HWND hDlg, int nResult) {
     PostMessage(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
 }
 
-BOOL IsDialogMessage(HWND hDlg, LPMSG m) {
+BOOL IsDialogMessage(HWND hDlg, LPMSG m)
+{
     Wnd* dlg = wnd(hDlg);
     if (!dlg || !m || !inside(wnd(m->hwnd), dlg)) return FALSE;
     if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
@@ -247,9 +264,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m) {
         if (alt) return FALSE;
         press_default(dlg);
         return TRUE;
-    case VK_ESCAPE:
-        press(dlg, IDCANCEL);
-        return TRUE;
+    case VK_ESCAPE: press(dlg, IDCANCEL); return TRUE;
     default: break;
     }
     int vk = m->wParam;
@@ -261,7 +276,8 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m) {
     return mnemonic(dlg, vk) ? TRUE : FALSE;
 }
 
-HWND GetDlgItem(HWND hDlg, int id) {
+HWND GetDlgItem(HWND hDlg, int id)
+{
     Wnd* dlg = wnd(hDlg);
     if (!dlg) return 0;
     for (HWND c : dlg->children)
@@ -269,12 +285,14 @@ HWND GetDlgItem(HWND hDlg, int id) {
     return 0;
 }
 
-int GetDlgCtrlID(HWND hWnd) {
+int GetDlgCtrlID(HWND hWnd)
+{
     Wnd* w = wnd(hWnd);
     return (w && w->child) ? int(int16_t(w->id)) : 0;
 }
 
-int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n) {
+int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n)
+{
     if (!s || n <= 0) return 0;
     HWND c = GetDlgItem(hDlg, id);
     if (!c) {
@@ -284,21 +302,25 @@ int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n) {
     return GetWindowText(c, s, n);
 }
 
-void SetDlgItemText(HWND hDlg, int id, LPCSTR s) {
+void SetDlgItemText(HWND hDlg, int id, LPCSTR s)
+{
     if (HWND c = GetDlgItem(hDlg, id)) SetWindowText(c, s);
 }
 
-LONG SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp) {
+LONG SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp)
+{
     HWND c = GetDlgItem(hDlg, id);
     return c ? SendMessage(c, msg, wp, lp) : 0;
 }
 
-void WinTestSetDialogHook(WINTEST_DIALOG_HOOK hook, void* ctx) {
+void WinTestSetDialogHook(WINTEST_DIALOG_HOOK hook, void* ctx)
+{
     d.hook = hook;
     d.hookCtx = ctx;
 }
 
-void WinTestDialogBaseUnits(int* cx, int* cy) {
+void WinTestDialogBaseUnits(int* cx, int* cy)
+{
     int a, b;
     dialog_base_units(&a, &b);
     if (cx) *cx = a;

@@ -16,7 +16,8 @@ int lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 // '*' any run of characters, '?' exactly one, letters without regard to
 // case; "*.*" is every name, as users of the old system type it.
-bool match(const char* p, const char* s) {
+bool match(const char* p, const char* s)
+{
     if (strcmp(p, "*.*") == 0) return true;
     const char* star = nullptr;
     const char* back = nullptr;
@@ -38,7 +39,8 @@ bool match(const char* p, const char* s) {
     return *p == '\0';
 }
 
-bool less_name(const std::string& a, const std::string& b) {
+bool less_name(const std::string& a, const std::string& b)
+{
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         int ca = lower(uint8_t(a[i])), cb = lower(uint8_t(b[i]));
@@ -47,7 +49,8 @@ bool less_name(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-bool is_dir(const std::string& p) {
+bool is_dir(const std::string& p)
+{
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -59,7 +62,8 @@ bool has_wild(const std::string& s) { return s.find_first_of("*?") != std::strin
 
 using namespace winl;
 
-int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type) {
+int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
+{
     std::string path = spec ? spec : "";
     std::string dir, pattern = path;
     size_t slash = path.rfind('/');
@@ -122,7 +126,8 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type) {
     return TRUE;
 }
 
-BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList) {
+BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList)
+{
     if (!out || n <= 0) return FALSE;
     out[0] = '\0';
     HWND list = GetDlgItem(hDlg, idList);
@@ -144,6 +149,7 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList) {
     return FALSE;
 }
 
-BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList) {
+BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList)
+{
     return DlgDirSelectEx(hDlg, out, DLGDIR_MAXSELECT, idList);
 }

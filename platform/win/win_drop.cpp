@@ -25,7 +25,8 @@ constexpr qsizetype MAX_DROP_NAME = 0xFFFE;
 // The local files a drag carries, as the file system's bytes. A name that
 // could not be handed out whole (a NUL inside, too long to count) is left
 // out: cut short, it would name another file.
-std::vector<std::string> local_files(const QMimeData* data) {
+std::vector<std::string> local_files(const QMimeData* data)
+{
     std::vector<std::string> out;
     if (!data || !data->hasUrls()) return out;
     for (const QUrl& url : data->urls()) {
@@ -40,13 +41,15 @@ std::vector<std::string> local_files(const QMimeData* data) {
 
 // The window that takes what is dropped on h: h itself or the nearest
 // window above it, within its top-level window, that takes files.
-Wnd* files_target(HWND h) {
+Wnd* files_target(HWND h)
+{
     for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
         if (w->acceptFiles) return w;
     return nullptr;
 }
 
-const std::vector<std::string>* files_of(HDROP h) {
+const std::vector<std::string>* files_of(HDROP h)
+{
     if (!handle_is(h, Kind::Drop)) return nullptr;
     auto it = s.files.find(h);
     return it == s.files.end() ? nullptr : &it->second;
@@ -54,7 +57,8 @@ const std::vector<std::string>* files_of(HDROP h) {
 
 }  // namespace
 
-bool drag_event(QObject* o, QEvent* e) {
+bool drag_event(QObject* o, QEvent* e)
+{
     HWND h = hwnd_of(o);
     if (!h) return false;  // not one of ours: the toolkit's own business
     auto* de = static_cast<QDropEvent*>(e);
@@ -69,7 +73,7 @@ bool drag_event(QObject* o, QEvent* e) {
     }
     // The files are only read: a copy, whatever the source proposes.
     de->setDropAction((de->possibleActions() & Qt::CopyAction) ? Qt::CopyAction
-                                                              : de->proposedAction());
+                                                               : de->proposedAction());
     de->accept();
     if (e->type() != QEvent::Drop) return true;
     HDROP hDrop = handle_new(Kind::Drop);
@@ -82,7 +86,8 @@ bool drag_event(QObject* o, QEvent* e) {
     return true;
 }
 
-void drops_reset() {
+void drops_reset()
+{
     for (auto& [h, names] : s.files) handle_free(h);
     s.files.clear();
 }
@@ -91,7 +96,8 @@ void drops_reset() {
 
 using namespace winl;
 
-void DragAcceptFiles(HWND hWnd, BOOL fAccept) {
+void DragAcceptFiles(HWND hWnd, BOOL fAccept)
+{
     Wnd* w = wnd(hWnd);
     if (!w) return;
     w->acceptFiles = fAccept != 0;
@@ -100,7 +106,8 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept) {
     if (w->frame) w->frame->setAcceptDrops(w->acceptFiles);
 }
 
-UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb) {
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb)
+{
     const std::vector<std::string>* files = files_of(hDrop);
     if (files && iFile == UINT(0xFFFFFFFFu)) return UINT(files->size());
     if (!files || iFile >= files->size()) {
@@ -112,13 +119,15 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb) {
     return UINT(copy_out(name, lpszFile, int(cb)));
 }
 
-void DragFinish(HDROP hDrop) {
+void DragFinish(HDROP hDrop)
+{
     if (!files_of(hDrop)) return;
     s.files.erase(hDrop);
     handle_free(hDrop);
 }
 
-BOOL WinTestDropFiles(HWND hWndOver, const char* const* lpszItems, int nItems) {
+BOOL WinTestDropFiles(HWND hWndOver, const char* const* lpszItems, int nItems)
+{
     Wnd* w = wnd(hWndOver);
     if (!w || !w->frame || !w->frame->isVisible()) return FALSE;
     QWidget* top = w->frame->window();

@@ -70,7 +70,7 @@ struct Wnd {
     std::string text;
     bool disabled = false;
     bool destroying = false;
-    bool acceptFiles = false;  // DragAcceptFiles
+    bool acceptFiles = false;    // DragAcceptFiles
     std::vector<HWND> children;  // in creation order (template order in dialogs)
     int lastCx = -1, lastCy = -1, lastSizeType = -1;
     // dialogs
@@ -83,12 +83,12 @@ struct Wnd {
     ~Wnd();
 };
 
-Wnd* wnd(HWND h);           // nullptr when h is not a window
+Wnd* wnd(HWND h);                // nullptr when h is not a window
 HWND hwnd_of(const QObject* o);  // nearest window of ours at or above o, 0 if none
 void register_widget(QWidget* w, HWND h);
-Wnd* top_of(Wnd* w);        // the top-level window that holds w
+Wnd* top_of(Wnd* w);          // the top-level window that holds w
 QWidget* top_widget(HWND h);  // its frame, or nullptr
-bool input_blocked(HWND h);  // it or a window above it is disabled
+bool input_blocked(HWND h);   // it or a window above it is disabled
 
 // Calls the procedure that belongs to the window.
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);

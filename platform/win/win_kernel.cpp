@@ -32,12 +32,14 @@ struct KernelState {
     int fds[MAX_FILES];
     std::map<HLOCAL, Block> blocks;
     int failAllocs = 0;
-    KernelState() {
+    KernelState()
+    {
         for (int& f : fds) f = -1;
     }
 } k;
 
-int dos_error(int err, bool dirExists) {
+int dos_error(int err, bool dirExists)
+{
     switch (err) {
     case ENOENT: return dirExists ? 2 : 3;
     case ENOTDIR:
@@ -49,25 +51,29 @@ int dos_error(int err, bool dirExists) {
     }
 }
 
-std::string dir_part(const std::string& path) {
+std::string dir_part(const std::string& path)
+{
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string last_part(const std::string& path) {
+std::string last_part(const std::string& path)
+{
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool is_dir(const std::string& p) {
+bool is_dir(const std::string& p)
+{
     struct stat st;
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Opens a regular file for reading; -1 with errno, EISDIR for a directory,
 // EACCES for anything else that is not a plain file.
-int open_plain(const std::string& path) {
+int open_plain(const std::string& path)
+{
     // Not blocking on a FIFO, and no terminal taken over.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return -1;
@@ -82,7 +88,8 @@ int open_plain(const std::string& path) {
     return fd;
 }
 
-int fd_of(HFILE h) {
+int fd_of(HFILE h)
+{
     int i = h - FIRST_FILE;
     return (i >= 0 && i < MAX_FILES) ? k.fds[i] : -1;
 }
@@ -95,7 +102,8 @@ void kernel_reset() { k.failAllocs = 0; }
 
 using namespace winl;
 
-HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style) {
+HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style)
+{
     OFSTRUCT dummy;
     if (!of) of = &dummy;
     memset(of, 0, sizeof *of);
@@ -116,8 +124,7 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style) {
     if (fd < 0 && errno == ENOENT) {
         std::string last = last_part(path);
         // "NAME." was how a name without extension was typed.
-        if (last.size() > 1 && last.back() == '.' && last != ".." &&
-            last[last.size() - 2] != '.') {
+        if (last.size() > 1 && last.back() == '.' && last != ".." && last[last.size() - 2] != '.') {
             std::string bare = path.substr(0, path.size() - 1);
             fd = open_plain(bare);
             if (fd >= 0) path = bare;
@@ -150,7 +157,8 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style) {
     return FIRST_FILE + slot;
 }
 
-int _lread(HFILE h, LPVOID buf, UINT n) {
+int _lread(HFILE h, LPVOID buf, UINT n)
+{
     int fd = fd_of(h);
     if (fd < 0 || (!buf && n)) return -1;
     size_t got = 0;
@@ -164,7 +172,8 @@ int _lread(HFILE h, LPVOID buf, UINT n) {
     return int(got);
 }
 
-HFILE _lclose(HFILE h) {
+HFILE _lclose(HFILE h)
+{
     int fd = fd_of(h);
     if (fd < 0) return HFILE_ERROR;
     close(fd);
@@ -172,7 +181,8 @@ HFILE _lclose(HFILE h) {
     return 0;
 }
 
-LONG _llseek(HFILE h, LONG offset, int origin) {
+LONG _llseek(HFILE h, LONG offset, int origin)
+{
     int fd = fd_of(h);
     if (fd < 0 || origin < 0 || origin > 2) return -1;
     static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -182,7 +192,8 @@ LONG _llseek(HFILE h, LONG offset, int origin) {
     return pos > 0x7FFFFFFF ? LONG(0x7FFFFFFF) : LONG(pos);
 }
 
-HLOCAL LocalAlloc(UINT flags, UINT n) {
+HLOCAL LocalAlloc(UINT flags, UINT n)
+{
     (void)flags;  // blocks never move, and always start zeroed
     if (k.failAllocs > 0) {
         --k.failAllocs;
@@ -195,20 +206,23 @@ HLOCAL LocalAlloc(UINT flags, UINT n) {
     return h;
 }
 
-PSTR LocalLock(HLOCAL h) {
+PSTR LocalLock(HLOCAL h)
+{
     auto it = k.blocks.find(h);
     if (it == k.blocks.end()) return nullptr;
     ++it->second.locks;
     return it->second.bytes.data();
 }
 
-BOOL LocalUnlock(HLOCAL h) {
+BOOL LocalUnlock(HLOCAL h)
+{
     auto it = k.blocks.find(h);
     if (it == k.blocks.end() || it->second.locks == 0) return FALSE;
     return --it->second.locks > 0;
 }
 
-HLOCAL LocalFree(HLOCAL h) {
+HLOCAL LocalFree(HLOCAL h)
+{
     auto it = k.blocks.find(h);
     if (it == k.blocks.end()) return h;
     k.blocks.erase(it);
@@ -218,14 +232,16 @@ HLOCAL LocalFree(HLOCAL h) {
 
 int lstrlen(LPCSTR s) { return s ? int(strlen(s)) : 0; }
 
-LPSTR lstrcpy(LPSTR d, LPCSTR s) {
+LPSTR lstrcpy(LPSTR d, LPCSTR s)
+{
     if (!d) return nullptr;
     if (!s) s = "";
     memmove(d, s, strlen(s) + 1);
     return d;
 }
 
-LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n) {
+LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n)
+{
     if (!d || n <= 0) return d;
     if (!s) s = "";
     size_t len = strnlen(s, size_t(n - 1));
@@ -234,19 +250,22 @@ LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n) {
     return d;
 }
 
-LPSTR lstrcat(LPSTR d, LPCSTR s) {
+LPSTR lstrcat(LPSTR d, LPCSTR s)
+{
     if (!d) return nullptr;
     if (!s) return d;
     memmove(d + strlen(d), s, strlen(s) + 1);
     return d;
 }
 
-LPSTR AnsiPrev(LPCSTR start, LPCSTR cur) {
+LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
+{
     // One byte is one character in the single-byte character set.
     return const_cast<LPSTR>(cur > start ? cur - 1 : start);
 }
 
-static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap) {
+static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
+{
     if (!out || cb <= 0) return 0;
     if (!fmt) {
         out[0] = '\0';
@@ -260,7 +279,8 @@ static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap) {
     return n < cb ? n : cb - 1;
 }
 
-int wsprintf(LPSTR out, LPCSTR fmt, ...) {
+int wsprintf(LPSTR out, LPCSTR fmt, ...)
+{
     va_list ap;
     va_start(ap, fmt);
     int n = vformat(out, 1024, fmt, ap);
@@ -268,7 +288,8 @@ int wsprintf(LPSTR out, LPCSTR fmt, ...) {
     return n;
 }
 
-int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...) {
+int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
+{
     va_list ap;
     va_start(ap, fmt);
     int n = vformat(out, cb, fmt, ap);

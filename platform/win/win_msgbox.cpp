@@ -21,9 +21,13 @@ struct ButtonDef {
 };
 
 // The buttons of each MB_ type, in the order shown.
-int buttons_of(UINT type, ButtonDef out[3]) {
+int buttons_of(UINT type, ButtonDef out[3])
+{
     switch (type & 0x0F) {
-    case MB_OKCANCEL: out[0] = {"OK", IDOK}; out[1] = {"Cancel", IDCANCEL}; return 2;
+    case MB_OKCANCEL:
+        out[0] = {"OK", IDOK};
+        out[1] = {"Cancel", IDCANCEL};
+        return 2;
     case MB_ABORTRETRYIGNORE:
         out[0] = {"&Abort", IDABORT};
         out[1] = {"&Retry", IDRETRY};
@@ -34,13 +38,20 @@ int buttons_of(UINT type, ButtonDef out[3]) {
         out[1] = {"&No", IDNO};
         out[2] = {"Cancel", IDCANCEL};
         return 3;
-    case MB_YESNO: out[0] = {"&Yes", IDYES}; out[1] = {"&No", IDNO}; return 2;
-    case MB_RETRYCANCEL: out[0] = {"&Retry", IDRETRY}; out[1] = {"Cancel", IDCANCEL}; return 2;
+    case MB_YESNO:
+        out[0] = {"&Yes", IDYES};
+        out[1] = {"&No", IDNO};
+        return 2;
+    case MB_RETRYCANCEL:
+        out[0] = {"&Retry", IDRETRY};
+        out[1] = {"Cancel", IDCANCEL};
+        return 2;
     default: out[0] = {"OK", IDOK}; return 1;
     }
 }
 
-QMessageBox::Icon icon_of_type(UINT type) {
+QMessageBox::Icon icon_of_type(UINT type)
+{
     switch (type & 0xF0) {
     case MB_ICONHAND: return QMessageBox::Critical;
     case MB_ICONQUESTION: return QMessageBox::Question;
@@ -58,7 +69,8 @@ void msgbox_reset() { mb = MsgBoxState{}; }
 
 using namespace winl;
 
-int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
     const char* title = caption ? caption : "Error";
     if (mb.hook) return mb.hook(mb.ctx, owner, text ? text : "", title, type);
     ensure_init();
@@ -77,7 +89,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     for (int i = 0; i < n; ++i) {
         // Buttons of our own role keep the order above and carry no icons.
         buttons[i] = box.addButton(QString::fromLatin1(defs[i].text), QMessageBox::ActionRole);
-        if (defs[i].id == IDCANCEL || (n == 1 && defs[i].id == IDOK)) box.setEscapeButton(buttons[i]);
+        if (defs[i].id == IDCANCEL || (n == 1 && defs[i].id == IDOK))
+            box.setEscapeButton(buttons[i]);
     }
     int def = (type >> 8) & 0x0F;
     box.setDefaultButton(buttons[def < n ? def : 0]);
@@ -109,7 +122,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return result;
 }
 
-void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx) {
+void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx)
+{
     mb.hook = hook;
     mb.ctx = ctx;
 }

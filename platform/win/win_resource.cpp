@@ -46,15 +46,16 @@ struct ResourceState {
     bool overrideSet = false;
 } r;
 
-bool same_id(LPCSTR a, LPCSTR b) {
+bool same_id(LPCSTR a, LPCSTR b)
+{
     if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
     return same_name(a, b);
 }
 
 // Reads one level of menu data: items up to and including the one marked
 // MF_END; a pop-up's items follow it. Never reads past n entries.
-void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuItem>& out,
-                 int depth) {
+void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuItem>& out, int depth)
+{
     while (i < n) {
         const MENUITEMDATA& e = d[i++];
         MenuItem it;
@@ -67,11 +68,13 @@ void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuIte
     }
 }
 
-bool is_separator(const MenuItem& it) {
+bool is_separator(const MenuItem& it)
+{
     return (it.flags & MF_SEPARATOR) || (it.flags == 0 && it.id == 0 && it.text.empty());
 }
 
-MenuItem* find_item(std::vector<MenuItem>& items, WORD id) {
+MenuItem* find_item(std::vector<MenuItem>& items, WORD id)
+{
     for (auto& it : items) {
         if (it.flags & MF_POPUP) {
             if (MenuItem* s = find_item(it.sub, id)) return s;
@@ -86,8 +89,8 @@ void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner);
 
 // One item of a menu bar or a pop-up: a pop-up holds its own items, a
 // command posts WM_COMMAND with its id to the owner when chosen.
-template <class Menu>
-void add_item(Menu* m, MenuItem& it, HWND owner) {
+template <class Menu> void add_item(Menu* m, MenuItem& it, HWND owner)
+{
     if (it.flags & MF_POPUP) {
         QMenu* sub = m->addMenu(qstr(it.text.c_str()));
         fill_menu(sub, it.sub, owner);
@@ -102,7 +105,8 @@ void add_item(Menu* m, MenuItem& it, HWND owner) {
     it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
 }
 
-void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner) {
+void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
+{
     for (auto& it : items) {
         if (is_separator(it)) {
             m->addSeparator();
@@ -119,7 +123,8 @@ void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner) {
 }  // namespace
 
 // Also used by the build's icon tool, which renders the program's icon to PNG.
-QImage icon_image(const ICONDATA& d) {
+QImage icon_image(const ICONDATA& d)
+{
     static const QRgb palette[16] = {
         qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
         qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
@@ -140,7 +145,8 @@ QImage icon_image(const ICONDATA& d) {
 namespace {
 
 // The system's application icon: a small window with a caption.
-QImage app_icon_image() {
+QImage app_icon_image()
+{
     QImage img(32, 32, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
@@ -151,7 +157,8 @@ QImage app_icon_image() {
     return img;
 }
 
-HICON new_icon(const void* key, const QImage& img) {
+HICON new_icon(const void* key, const QImage& img)
+{
     HICON h = handle_new(Kind::Icon);
     if (!h) return 0;
     Icon ic;
@@ -162,7 +169,8 @@ HICON new_icon(const void* key, const QImage& img) {
     return h;
 }
 
-void apply_cursor(HCURSOR h) {
+void apply_cursor(HCURSOR h)
+{
     if (!have_app()) return;
     auto it = r.cursors.find(h);
     bool arrow = it != r.cursors.end() && it->second == Qt::ArrowCursor;
@@ -172,14 +180,17 @@ void apply_cursor(HCURSOR h) {
         return;
     }
     QCursor c(it == r.cursors.end() ? Qt::BlankCursor : it->second);
-    if (r.overrideSet) QGuiApplication::changeOverrideCursor(c);
-    else QGuiApplication::setOverrideCursor(c);
+    if (r.overrideSet)
+        QGuiApplication::changeOverrideCursor(c);
+    else
+        QGuiApplication::setOverrideCursor(c);
     r.overrideSet = true;
 }
 
 }  // namespace
 
-const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type) {
+const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
+{
     auto it = r.instances.find(inst);
     if (!name || it == r.instances.end() || !it->second || !it->second->lpEntries) return nullptr;
     const RESOURCE_TABLE* t = it->second;
@@ -190,17 +201,20 @@ const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type) {
     return nullptr;
 }
 
-QIcon icon_of(HICON h) {
+QIcon icon_of(HICON h)
+{
     auto it = r.icons.find(h);
     return it == r.icons.end() ? QIcon() : it->second.icon;
 }
 
-QPixmap icon_pixmap(HICON h) {
+QPixmap icon_pixmap(HICON h)
+{
     auto it = r.icons.find(h);
     return it == r.icons.end() ? QPixmap() : it->second.pixmap;
 }
 
-QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner) {
+QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner)
+{
     auto it = r.menus.find(h);
     if (it == r.menus.end()) return nullptr;
     auto* bar = new QMenuBar(frame);
@@ -210,11 +224,13 @@ QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner) {
     return bar;
 }
 
-void menu_destroy(HMENU h) {
+void menu_destroy(HMENU h)
+{
     if (r.menus.erase(h)) handle_free(h);
 }
 
-bool menu_item_grayed(HMENU h, WORD id, bool* found) {
+bool menu_item_grayed(HMENU h, WORD id, bool* found)
+{
     *found = false;
     auto it = r.menus.find(h);
     if (it == r.menus.end()) return false;
@@ -224,7 +240,8 @@ bool menu_item_grayed(HMENU h, WORD id, bool* found) {
     return m->flags & (MF_GRAYED | MF_DISABLED);
 }
 
-void resources_reset() {
+void resources_reset()
+{
     for (auto& [h, m] : r.menus) handle_free(h);
     for (auto& [h, a] : r.accels) handle_free(h);
     for (auto& [h, i] : r.icons) handle_free(h);
@@ -246,13 +263,15 @@ void resources_reset() {
 
 using namespace winl;
 
-HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) {
+HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res)
+{
     HINSTANCE h = handle_new(Kind::Instance);
     if (h) r.instances[h] = res;
     return h;
 }
 
-HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type) {
+HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
+{
     const RESOURCE* e = find_resource(inst, name, type);
     if (!e) return 0;
     auto it = r.rsrc.find(e);
@@ -264,7 +283,8 @@ HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type) {
     return h;
 }
 
-HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
+HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name)
+{
     const RESOURCE* e = find_resource(inst, name, RT_ACCELERATOR);
     if (!e || !e->lpData) return 0;
     auto it = r.accelByRes.find(e);
@@ -283,7 +303,8 @@ HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name) {
     return h;
 }
 
-int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m) {
+int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
+{
     if (!m || !IsWindow(hWnd)) return 0;
     auto it = r.accels.find(hAcc);
     if (it == r.accels.end()) return 0;
@@ -313,7 +334,8 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m) {
     return 0;
 }
 
-HMENU LoadMenu(HINSTANCE inst, LPCSTR name) {
+HMENU LoadMenu(HINSTANCE inst, LPCSTR name)
+{
     const RESOURCE* e = find_resource(inst, name, RT_MENU);
     if (!e || !e->lpData) return 0;
     Menu menu;
@@ -326,12 +348,14 @@ HMENU LoadMenu(HINSTANCE inst, LPCSTR name) {
     return h;
 }
 
-HMENU GetMenu(HWND hWnd) {
+HMENU GetMenu(HWND hWnd)
+{
     Wnd* w = wnd(hWnd);
     return w ? w->menu : 0;
 }
 
-BOOL EnableMenuItem(HMENU h, UINT id, UINT flags) {
+BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
+{
     auto it = r.menus.find(h);
     if (it == r.menus.end()) return -1;
     MenuItem* m = find_item(it->second.items, id);
@@ -342,7 +366,8 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT flags) {
     return old;
 }
 
-UINT GetMenuState(HMENU h, UINT id, UINT flags) {
+UINT GetMenuState(HMENU h, UINT id, UINT flags)
+{
     (void)flags;
     auto it = r.menus.find(h);
     if (it == r.menus.end()) return UINT(-1);
@@ -351,7 +376,8 @@ UINT GetMenuState(HMENU h, UINT id, UINT flags) {
     return UINT(m->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
 }
 
-HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
+HICON LoadIcon(HINSTANCE inst, LPCSTR name)
+{
     if (!name) return 0;
     if (inst == 0) {
         if (!IS_INTRESOURCE(name)) return 0;
@@ -378,7 +404,8 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name) {
     return new_icon(e, icon_image(*static_cast<const ICONDATA*>(e->lpData)));
 }
 
-HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
+HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name)
+{
     if (inst != 0 || !IS_INTRESOURCE(name)) return 0;
     int id = int(uintptr_t(name));
     Qt::CursorShape shape;
@@ -397,7 +424,8 @@ HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name) {
     return h;
 }
 
-HCURSOR SetCursor(HCURSOR h) {
+HCURSOR SetCursor(HCURSOR h)
+{
     if (!r.current) r.current = LoadCursor(0, IDC_ARROW);
     HCURSOR old = r.current;
     if (h && !r.cursors.count(h)) return old;  // not a cursor: nothing changes

@@ -15,7 +15,8 @@ class PinnedStyle : public QProxyStyle {
   public:
     PinnedStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* ret) const override {
+                  QStyleHintReturn* ret) const override
+    {
         switch (hint) {
         case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
         case SH_UnderlineShortcut: return 1;
@@ -26,7 +27,8 @@ class PinnedStyle : public QProxyStyle {
 
 }  // namespace
 
-void WinTestPinLook(void) {
+void WinTestPinLook(void)
+{
     auto* style = new PinnedStyle();
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
@@ -38,7 +40,8 @@ void WinTestPinLook(void) {
 }
 
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
-             int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int)) {
+             int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int))
+{
     static int s_argc;  // the application object keeps a reference to it
     s_argc = argc;
     QGuiApplication::setDesktopSettingsAware(false);

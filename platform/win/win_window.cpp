@@ -31,7 +31,8 @@ struct HandlePool {
 } pool;
 }  // namespace
 
-WORD handle_new(Kind k) {
+WORD handle_new(Kind k)
+{
     for (int tries = 0; tries < 65535; ++tries) {
         WORD h = pool.next++;
         if (pool.next == 0) pool.next = 1;
@@ -52,12 +53,14 @@ bool handle_is(WORD h, Kind k) { return h != 0 && pool.kind[h] == uint8_t(k) + 1
 
 QString qstr(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
 
-std::string bytes(const QString& s) {
+std::string bytes(const QString& s)
+{
     QByteArray b = s.toLatin1();
     return std::string(b.constData(), size_t(b.size()));
 }
 
-int copy_out(const std::string& text, char* buf, int cb) {
+int copy_out(const std::string& text, char* buf, int cb)
+{
     if (!buf || cb <= 0) return 0;
     int n = int(std::min(text.size(), size_t(cb - 1)));
     memcpy(buf, text.data(), size_t(n));
@@ -67,14 +70,16 @@ int copy_out(const std::string& text, char* buf, int cb) {
 
 static int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
-bool same_name(const char* a, const char* b) {
+bool same_name(const char* a, const char* b)
+{
     if (!a || !b) return false;
     for (; *a && *b; ++a, ++b)
         if (fold(uint8_t(*a)) != fold(uint8_t(*b))) return false;
     return *a == *b;
 }
 
-int mnemonic_of(const std::string& text) {
+int mnemonic_of(const std::string& text)
+{
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
@@ -129,13 +134,15 @@ struct WindowState {
     uint8_t serialNext = 1;
 } g;
 
-Wnd* find_wnd(HWND h) {
+Wnd* find_wnd(HWND h)
+{
     if (!h) return nullptr;
     auto it = g.windows.find(h);
     return it == g.windows.end() ? nullptr : it->second.get();
 }
 
-KeyRec* key_rec(LPARAM lp, WORD vk) {
+KeyRec* key_rec(LPARAM lp, WORD vk)
+{
     uint8_t serial = uint8_t((DWORD(lp) >> 16) & 0xFF);
     if (!serial) return nullptr;
     for (auto& k : g.keys)
@@ -145,7 +152,8 @@ KeyRec* key_rec(LPARAM lp, WORD vk) {
 
 // Virtual-key code of a toolkit key; shifted symbols give their key's code
 // as on a US keyboard.
-WORD vk_of(int key, Qt::KeyboardModifiers mods) {
+WORD vk_of(int key, Qt::KeyboardModifiers mods)
+{
     bool pad = mods & Qt::KeypadModifier;
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return WORD(key);
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return WORD(pad ? 0x60 + (key - Qt::Key_0) : key);
@@ -213,7 +221,8 @@ WORD vk_of(int key, Qt::KeyboardModifiers mods) {
 }
 
 // The character a key message produces, 0 for none.
-int char_of(const MSG* m) {
+int char_of(const MSG* m)
+{
     bool shift = false, ctrl = false, alt = false;
     key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
     WORD vk = m->wParam;
@@ -248,7 +257,8 @@ int char_of(const MSG* m) {
     return 0;
 }
 
-void post_key(HWND h, QObject* target, QKeyEvent* e) {
+void post_key(HWND h, QObject* target, QKeyEvent* e)
+{
     bool press = e->type() == QEvent::KeyPress;
     Qt::KeyboardModifiers mods = e->modifiers();
     bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier;
@@ -274,12 +284,15 @@ void post_key(HWND h, QObject* target, QKeyEvent* e) {
 
     DWORD lp = 1 | (DWORD(k.serial) << 16);
     if (alt) lp |= KF_ALTDOWN_BIT;
-    if (!press) lp |= 0xC0000000u;        // previous state down, released
-    else if (k.autorep) lp |= 0x40000000u;  // already down
+    if (!press)
+        lp |= 0xC0000000u;  // previous state down, released
+    else if (k.autorep)
+        lp |= 0x40000000u;  // already down
     post(h, msg, vk, LPARAM(LONG(lp)));
 }
 
-void focus_changed(HWND h) {
+void focus_changed(HWND h)
+{
     if (h == g.focus) return;
     HWND old = g.focus;
     g.focus = h;
@@ -287,7 +300,8 @@ void focus_changed(HWND h) {
     if (find_wnd(h)) SendMessage(h, WM_SETFOCUS, old, 0);
 }
 
-bool is_input(QEvent::Type t) {
+bool is_input(QEvent::Type t)
+{
     switch (t) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -306,7 +320,8 @@ bool is_input(QEvent::Type t) {
 class InputFilter : public QObject {
   public:
     using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
         QEvent::Type t = e->type();
         if (t == QEvent::FocusIn) {
             if (HWND h = hwnd_of(o)) focus_changed(h);
@@ -327,13 +342,15 @@ class InputFilter : public QObject {
     }
 };
 
-int size_type(QWidget* f) {
+int size_type(QWidget* f)
+{
     if (f->isMinimized()) return SIZE_MINIMIZED;
     if (f->isMaximized()) return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
 }
 
-void size_changed(Wnd* w) {
+void size_changed(Wnd* w)
+{
     if (!w->client) return;
     int cx = w->client->width(), cy = w->client->height();
     int type = w->child ? SIZE_RESTORED : size_type(w->frame);
@@ -346,14 +363,15 @@ void size_changed(Wnd* w) {
 
 // Puts the menu bar at the top of a top-level window and the client area
 // below it; tells the window when its client area changed.
-void layout_frame(Wnd* w, bool tell) {
+void layout_frame(Wnd* w, bool tell)
+{
     QWidget* f = w->frame;
     if (!f || !w->client || w->child) return;
     int W = f->width(), H = f->height();
     int mh = 0;
     if (w->menuBar) {
         mh = w->menuBar->hasHeightForWidth() ? w->menuBar->heightForWidth(W)
-                                            : w->menuBar->sizeHint().height();
+                                             : w->menuBar->sizeHint().height();
         w->menuBar->setGeometry(0, 0, W, mh);
     }
     if (w->client != f) w->client->setGeometry(0, mh, W, std::max(0, H - mh));
@@ -367,23 +385,27 @@ class TopFrame : public QWidget {
     HWND h = 0;
 
   protected:
-    void closeEvent(QCloseEvent* e) override {
+    void closeEvent(QCloseEvent* e) override
+    {
         // The close button asks; the window procedure decides.
         e->ignore();
         if (find_wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
     }
-    void resizeEvent(QResizeEvent* e) override {
+    void resizeEvent(QResizeEvent* e) override
+    {
         QWidget::resizeEvent(e);
         Wnd* w = find_wnd(h);
         if (w && w->type == Type::App) layout_frame(w, true);
     }
-    void changeEvent(QEvent* e) override {
+    void changeEvent(QEvent* e) override
+    {
         QWidget::changeEvent(e);
         Wnd* w = find_wnd(h);
         if (e->type() == QEvent::WindowStateChange && w && w->type == Type::App)
             layout_frame(w, true);
     }
-    bool event(QEvent* e) override {
+    bool event(QEvent* e) override
+    {
         bool r = QWidget::event(e);
         if (e->type() == QEvent::WindowActivate) {
             // An activated window that never had a focused child gets the
@@ -396,7 +418,8 @@ class TopFrame : public QWidget {
     }
 };
 
-Qt::WindowFlags frame_flags(DWORD style, bool dialog) {
+Qt::WindowFlags frame_flags(DWORD style, bool dialog)
+{
     Qt::WindowFlags f = dialog ? Qt::Dialog : Qt::Window;
     f |= Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION) f |= Qt::WindowTitleHint;
@@ -409,7 +432,8 @@ Qt::WindowFlags frame_flags(DWORD style, bool dialog) {
 
 bool is_default(int v) { return v == 0x8000 || v == -32768; }
 
-void fill_background(QWidget* wdg, HBRUSH brush) {
+void fill_background(QWidget* wdg, HBRUSH brush)
+{
     if (!brush) return;
     QPalette p = wdg->palette();
     p.setColor(QPalette::Window, sys_color(int(brush) - 1));
@@ -417,22 +441,30 @@ void fill_background(QWidget* wdg, HBRUSH brush) {
     wdg->setAutoFillBackground(true);
 }
 
-WndClass* find_class(const char* name) {
+WndClass* find_class(const char* name)
+{
     for (auto& c : g.classes)
         if (same_name(c->name.c_str(), name)) return c.get();
     return nullptr;
 }
 
-bool builtin_class(const char* name, Type* t) {
-    if (same_name(name, "listbox")) *t = Type::ListBox;
-    else if (same_name(name, "edit")) *t = Type::Edit;
-    else if (same_name(name, "static")) *t = Type::Static;
-    else if (same_name(name, "button")) *t = Type::Button;
-    else return false;
+bool builtin_class(const char* name, Type* t)
+{
+    if (same_name(name, "listbox"))
+        *t = Type::ListBox;
+    else if (same_name(name, "edit"))
+        *t = Type::Edit;
+    else if (same_name(name, "static"))
+        *t = Type::Static;
+    else if (same_name(name, "button"))
+        *t = Type::Button;
+    else
+        return false;
     return true;
 }
 
-void release(Wnd* w) {
+void release(Wnd* w)
+{
     for (auto it = g.queue.begin(); it != g.queue.end();)
         it = (it->hwnd == w->h) ? g.queue.erase(it) : it + 1;
     if (g.focus == w->h) g.focus = 0;
@@ -454,7 +486,8 @@ void release(Wnd* w) {
     g.windows.erase(it);
 }
 
-void destroy_tree(Wnd* w) {
+void destroy_tree(Wnd* w)
+{
     w->destroying = true;
     HWND h = w->h;
     std::vector<HWND> owned;
@@ -470,7 +503,8 @@ void destroy_tree(Wnd* w) {
     release(w);
 }
 
-bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove) {
+bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove)
+{
     for (auto it = g.queue.begin(); it != g.queue.end(); ++it) {
         if (it->message != WM_QUIT) {
             if (h && it->hwnd != h) continue;
@@ -491,7 +525,8 @@ bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove) {
 
 Wnd* wnd(HWND h) { return find_wnd(h); }
 
-HWND hwnd_of(const QObject* o) {
+HWND hwnd_of(const QObject* o)
+{
     for (const QObject* p = o; p; p = p->parent()) {
         auto it = g.widgets.find(p);
         if (it != g.widgets.end()) return it->second;
@@ -504,17 +539,20 @@ HWND hwnd_of(const QObject* o) {
 
 void register_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
 
-Wnd* top_of(Wnd* w) {
+Wnd* top_of(Wnd* w)
+{
     while (w && w->child) w = find_wnd(w->parent);
     return w;
 }
 
-QWidget* top_widget(HWND h) {
+QWidget* top_widget(HWND h)
+{
     Wnd* t = top_of(find_wnd(h));
     return t ? t->frame.data() : nullptr;
 }
 
-bool input_blocked(HWND h) {
+bool input_blocked(HWND h)
+{
     for (Wnd* w = find_wnd(h); w; w = w->child ? find_wnd(w->parent) : nullptr)
         if (w->disabled) return true;
     return false;
@@ -522,7 +560,8 @@ bool input_blocked(HWND h) {
 
 bool have_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-void ensure_init() {
+void ensure_init()
+{
     if (g.initialised || !have_app()) return;
     g.initialised = true;
     g.clock.start();
@@ -533,7 +572,8 @@ void ensure_init() {
     });
 }
 
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+void post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
     MSG m{};
     m.hwnd = h;
     m.message = msg;
@@ -544,7 +584,8 @@ void post(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
-LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     ++g.callDepth;
     LONG r = 0;
     switch (w->type) {
@@ -553,8 +594,10 @@ LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
                                    : DefWindowProc(w->h, msg, wp, lp);
         break;
     case Type::Dialog:
-        if (!w->dlgProc || !w->dlgProc(w->h, msg, wp, lp)) r = dialog_default(w, msg, wp, lp);
-        else r = TRUE;
+        if (!w->dlgProc || !w->dlgProc(w->h, msg, wp, lp))
+            r = dialog_default(w, msg, wp, lp);
+        else
+            r = TRUE;
         break;
     default: r = control_proc(w, msg, wp, lp); break;
     }
@@ -562,7 +605,8 @@ LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-void flush_deleted() {
+void flush_deleted()
+{
     if (g.callDepth > 0) return;
     for (auto& p : g.dying)
         if (p) p->deleteLater();
@@ -571,7 +615,8 @@ void flush_deleted() {
     g.graveyard.clear();
 }
 
-void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
+void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
     QWidget* target = w->frame;
     if (!target) return;
     bool release = msg == WM_KEYUP || msg == WM_SYSKEYUP;
@@ -586,9 +631,12 @@ void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     // A key message the program made up: the nearest toolkit key.
     int key = 0;
-    if ((wp >= 'A' && wp <= 'Z') || (wp >= '0' && wp <= '9')) key = wp;
-    else if (wp >= VK_F1 && wp <= VK_F12) key = Qt::Key_F1 + (wp - VK_F1);
-    else switch (wp) {
+    if ((wp >= 'A' && wp <= 'Z') || (wp >= '0' && wp <= '9'))
+        key = wp;
+    else if (wp >= VK_F1 && wp <= VK_F12)
+        key = Qt::Key_F1 + (wp - VK_F1);
+    else
+        switch (wp) {
         case VK_BACK: key = Qt::Key_Backspace; break;
         case VK_TAB: key = Qt::Key_Tab; break;
         case VK_RETURN: key = Qt::Key_Return; break;
@@ -614,7 +662,8 @@ void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp) {
     --g.replaying;
 }
 
-void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt) {
+void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt)
+{
     (void)msg;
     *shift = *ctrl = false;
     *alt = (lp & KF_ALTDOWN_BIT) != 0;
@@ -630,7 +679,8 @@ void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt
     }
 }
 
-bool char_delivered(LPARAM lp) {
+bool char_delivered(LPARAM lp)
+{
     uint8_t serial = uint8_t((DWORD(lp) >> 16) & 0xFF);
     if (!serial) return false;
     for (auto& r : g.keys)
@@ -638,7 +688,8 @@ bool char_delivered(LPARAM lp) {
     return false;
 }
 
-QColor sys_color(int index) {
+QColor sys_color(int index)
+{
     QPalette p = have_app() ? QApplication::palette() : QPalette();
     switch (index) {
     case 0: return p.color(QPalette::Button);           // scroll bar
@@ -662,12 +713,14 @@ QColor sys_color(int index) {
     }
 }
 
-void raise_window(QWidget* w) {
+void raise_window(QWidget* w)
+{
     // The offscreen platform has no stacking order, and says so each time.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
 }
 
-void reactivate(HWND owner, HWND focus) {
+void reactivate(HWND owner, HWND focus)
+{
     QWidget* top = top_widget(owner);
     if (!top || !top->isVisible()) return;
     raise_window(top);
@@ -681,7 +734,8 @@ void reactivate(HWND owner, HWND focus) {
 }
 
 HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
-                   const QRect& geometry) {
+                   const QRect& geometry)
+{
     HWND h = handle_new(Kind::Window);
     if (!h) return 0;
     auto owned = std::make_unique<Wnd>();
@@ -713,7 +767,8 @@ using namespace winl;
 // Window classes and windows
 // ---------------------------------------------------------------------------
 
-BOOL RegisterClass(const WNDCLASS* wc) {
+BOOL RegisterClass(const WNDCLASS* wc)
+{
     if (!wc || !wc->lpszClassName || !*wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))
         return FALSE;
     if (wc->cbClsExtra || wc->cbWndExtra) return FALSE;
@@ -731,9 +786,9 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     return TRUE;
 }
 
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                  int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                  LPVOID lpParam) {
+HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
+{
     (void)lpParam;
     ensure_init();
     if (!have_app() || !lpClassName || IS_INTRESOURCE(lpClassName)) return 0;
@@ -775,7 +830,8 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         w->client = client;
         fill_background(client, cls->wc.hbrBackground);
         HMENU menu = hMenu;
-        if (!menu && cls->menuByNumber) menu = LoadMenu(cls->wc.hInstance, cls->wc.lpszMenuName);
+        if (!menu && cls->menuByNumber)
+            menu = LoadMenu(cls->wc.hInstance, cls->wc.lpszMenuName);
         else if (!menu && !cls->menuName.empty())
             menu = LoadMenu(cls->wc.hInstance, cls->menuName.c_str());
         if (menu) {
@@ -784,8 +840,9 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         }
         if (cls->wc.hIcon) f->setWindowIcon(icon_of(cls->wc.hIcon));
         f->setWindowTitle(qstr(w->text.c_str()));
-        QRect avail = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 800, 600);
+        QRect avail = QGuiApplication::primaryScreen()
+                          ? QGuiApplication::primaryScreen()->availableGeometry()
+                          : QRect(0, 0, 800, 600);
         int step = 24 * (g.cascade++ % 8);
         int x = is_default(X) ? avail.x() + avail.width() / 16 + step : X;
         int y = is_default(X) ? avail.y() + avail.height() / 16 + step : Y;
@@ -822,7 +879,8 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
     return find_wnd(h) ? h : 0;
 }
 
-BOOL DestroyWindow(HWND hWnd) {
+BOOL DestroyWindow(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w || w->destroying) return FALSE;
     destroy_tree(w);
@@ -831,17 +889,20 @@ BOOL DestroyWindow(HWND hWnd) {
 
 BOOL IsWindow(HWND hWnd) { return find_wnd(hWnd) != nullptr; }
 
-BOOL IsWindowVisible(HWND hWnd) {
+BOOL IsWindowVisible(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     return w && w->frame && w->frame->isVisible();
 }
 
-BOOL IsWindowEnabled(HWND hWnd) {
+BOOL IsWindowEnabled(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     return w && !w->disabled;
 }
 
-BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w) return FALSE;
     BOOL was = w->disabled;
@@ -852,7 +913,8 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
     return was;
 }
 
-BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+BOOL ShowWindow(HWND hWnd, int nCmdShow)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w || !w->frame) return FALSE;
     QWidget* f = w->frame;
@@ -860,8 +922,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     bool show = nCmdShow != SW_HIDE;
     if (show != bool(was)) SendMessage(hWnd, WM_SHOWWINDOW, WPARAM(show), 0);
     if (!find_wnd(hWnd)) return was;
-    if (show) w->style |= WS_VISIBLE;
-    else w->style &= ~WS_VISIBLE;
+    if (show)
+        w->style |= WS_VISIBLE;
+    else
+        w->style &= ~WS_VISIBLE;
     if (w->child) {
         f->setVisible(show);
         return was;
@@ -896,32 +960,40 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     return was;
 }
 
-void UpdateWindow(HWND hWnd) {
+void UpdateWindow(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     if (w && w->frame && w->frame->isVisible()) w->frame->repaint();
 }
 
-void InvalidateRect(HWND hWnd, const RECT* r, BOOL bErase) {
+void InvalidateRect(HWND hWnd, const RECT* r, BOOL bErase)
+{
     (void)bErase;  // the toolkit always paints the background first
     Wnd* w = find_wnd(hWnd);
     if (!w || !w->client) return;
-    if (r) w->client->update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
-    else w->client->update();
+    if (r)
+        w->client->update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
+    else
+        w->client->update();
 }
 
-void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w || !w->frame) return;
     w->frame->setGeometry(X, Y, std::max(nWidth, 0), std::max(nHeight, 0));
     if (!find_wnd(hWnd)) return;
     if (w->type == Type::App) {
-        if (w->child) size_changed(w);
-        else layout_frame(w, true);
+        if (w->child)
+            size_changed(w);
+        else
+            layout_frame(w, true);
     }
     if (bRepaint && find_wnd(hWnd) && w->frame) w->frame->update();
 }
 
-void GetClientRect(HWND hWnd, LPRECT r) {
+void GetClientRect(HWND hWnd, LPRECT r)
+{
     if (!r) return;
     *r = RECT{0, 0, 0, 0};
     Wnd* w = find_wnd(hWnd);
@@ -932,7 +1004,8 @@ void GetClientRect(HWND hWnd, LPRECT r) {
 
 void SetWindowText(HWND hWnd, LPCSTR s) { SendMessage(hWnd, WM_SETTEXT, 0, LPARAM(s)); }
 
-int GetWindowText(HWND hWnd, LPSTR s, int n) {
+int GetWindowText(HWND hWnd, LPSTR s, int n)
+{
     if (!s || n <= 0) return 0;
     if (!find_wnd(hWnd)) {
         s[0] = '\0';
@@ -943,7 +1016,8 @@ int GetWindowText(HWND hWnd, LPSTR s, int n) {
 
 int GetWindowTextLength(HWND hWnd) { return int(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
 
-HWND SetFocus(HWND hWnd) {
+HWND SetFocus(HWND hWnd)
+{
     HWND old = GetFocus();
     if (hWnd == 0) {
         g.focus = 0;
@@ -954,7 +1028,8 @@ HWND SetFocus(HWND hWnd) {
     if (!w) return 0;
     bool changed = g.focus != hWnd;
     g.focus = hWnd;  // first, so the toolkit's focus event tells nothing twice
-    if (QWidget* fw = w->client ? w->client.data() : w->frame.data()) fw->setFocus(Qt::OtherFocusReason);
+    if (QWidget* fw = w->client ? w->client.data() : w->frame.data())
+        fw->setFocus(Qt::OtherFocusReason);
     if (changed) {
         if (find_wnd(old)) SendMessage(old, WM_KILLFOCUS, hWnd, 0);
         if (find_wnd(hWnd)) SendMessage(hWnd, WM_SETFOCUS, old, 0);
@@ -964,18 +1039,21 @@ HWND SetFocus(HWND hWnd) {
 
 HWND GetFocus(void) { return find_wnd(g.focus) ? g.focus : 0; }
 
-HWND GetParent(HWND hWnd) {
+HWND GetParent(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     return w && find_wnd(w->parent) ? w->parent : 0;
 }
 
-HWND GetActiveWindow(void) {
+HWND GetActiveWindow(void)
+{
     if (!have_app()) return 0;
     QWidget* a = QApplication::activeWindow();
     return a ? hwnd_of(a) : 0;
 }
 
-WORD SetClassWord(HWND hWnd, int nIndex, WORD v) {
+WORD SetClassWord(HWND hWnd, int nIndex, WORD v)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w || !w->cls) return 0;
     WndClass* c = w->cls;
@@ -1006,7 +1084,8 @@ WORD SetClassWord(HWND hWnd, int nIndex, WORD v) {
     return old;
 }
 
-WORD GetClassWord(HWND hWnd, int nIndex) {
+WORD GetClassWord(HWND hWnd, int nIndex)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w || !w->cls) return 0;
     switch (nIndex) {
@@ -1018,7 +1097,8 @@ WORD GetClassWord(HWND hWnd, int nIndex) {
     }
 }
 
-DWORD GetSysColor(int nIndex) {
+DWORD GetSysColor(int nIndex)
+{
     QColor c = sys_color(nIndex);
     return RGB(c.red(), c.green(), c.blue());
 }
@@ -1027,7 +1107,8 @@ DWORD GetSysColor(int nIndex) {
 // Messages and the loop
 // ---------------------------------------------------------------------------
 
-BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi) {
+BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi)
+{
     if (!m) return FALSE;
     for (;;) {
         flush_deleted();
@@ -1043,13 +1124,15 @@ BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi) {
     }
 }
 
-BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove) {
+BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove)
+{
     if (!m) return FALSE;
     if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     return take(m, h, lo, hi, remove & PM_REMOVE);
 }
 
-BOOL TranslateMessage(const MSG* m) {
+BOOL TranslateMessage(const MSG* m)
+{
     if (!m) return FALSE;
     switch (m->message) {
     case WM_KEYDOWN:
@@ -1069,18 +1152,21 @@ BOOL TranslateMessage(const MSG* m) {
     }
 }
 
-LONG DispatchMessage(const MSG* m) {
+LONG DispatchMessage(const MSG* m)
+{
     if (!m) return 0;
     Wnd* w = find_wnd(m->hwnd);
     return w ? call_proc(w, m->message, m->wParam, m->lParam) : 0;
 }
 
-LONG SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+LONG SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+{
     Wnd* w = find_wnd(hWnd);
     return w ? call_proc(w, msg, wp, lp) : 0;
 }
 
-BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+{
     if (hWnd && !find_wnd(hWnd)) return FALSE;
     post(hWnd, msg, wp, lp);
     return TRUE;
@@ -1088,7 +1174,8 @@ BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void PostQuitMessage(int nExitCode) { post(0, WM_QUIT, WPARAM(nExitCode), 0); }
 
-LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
+LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+{
     Wnd* w = find_wnd(hWnd);
     if (!w) return 0;
     switch (msg) {
@@ -1115,7 +1202,8 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp) {
 // Test hooks
 // ---------------------------------------------------------------------------
 
-int WinTestDrain(int nMax) {
+int WinTestDrain(int nMax)
+{
     int n = 0;
     if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
     MSG m;
@@ -1132,7 +1220,8 @@ int WinTestDrain(int nMax) {
     return n;
 }
 
-BOOL WinTestQueryEndSession(void) {
+BOOL WinTestQueryEndSession(void)
+{
     std::vector<HWND> tops;
     for (auto& [h, w] : g.windows)
         if (!w->child && w->type == Type::App) tops.push_back(h);
@@ -1145,17 +1234,20 @@ BOOL WinTestQueryEndSession(void) {
     return all;
 }
 
-QWidget* WinTestWidget(HWND hWnd) {
+QWidget* WinTestWidget(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     return w ? w->frame.data() : nullptr;
 }
 
-QWidget* WinTestClientWidget(HWND hWnd) {
+QWidget* WinTestClientWidget(HWND hWnd)
+{
     Wnd* w = find_wnd(hWnd);
     return w ? w->client.data() : nullptr;
 }
 
-void WinTestReset(void) {
+void WinTestReset(void)
+{
     for (auto& [h, w] : g.windows) {
         if (w->frame) {
             w->frame->hide();

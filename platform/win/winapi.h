@@ -79,9 +79,9 @@ typedef HANDLE LOCALHANDLE;
 typedef int HFILE;
 #define HFILE_ERROR (-1)
 
-#define LOBYTE(w) ((BYTE)((w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
 
@@ -124,7 +124,7 @@ typedef LONG (*WNDPROC)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 #define COLOR_BTNFACE 15
 
 #define RGB(r, g, b) ((DWORD)(((BYTE)(r)) | ((DWORD)(BYTE)(g) << 8) | ((DWORD)(BYTE)(b) << 16)))
-#define GetRValue(c) ((BYTE)((c) & 0xFF))
+#define GetRValue(c) ((BYTE)((c)&0xFF))
 #define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
 #define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
 
@@ -169,9 +169,8 @@ BOOL RegisterClass(const WNDCLASS* lpWndClass);
 #define WS_TABSTOP 0x00010000
 #define WS_MINIMIZEBOX 0x00020000
 #define WS_MAXIMIZEBOX 0x00010000
-#define WS_OVERLAPPEDWINDOW                                                                  \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |            \
-     WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW                                                                        \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 
 // For x, y, width and height of an overlapped window: the system chooses.
 // Both 0x8000 and its 16-bit signed reading (-32768) are understood.
@@ -183,9 +182,8 @@ BOOL RegisterClass(const WNDCLASS* lpWndClass);
 // its class's menu. WM_CREATE is sent, then WM_SIZE with the client size.
 // Returns 0 when the class is unknown, the parent is not a window, or the
 // window procedure answers WM_CREATE with -1.
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                  int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                  LPVOID lpParam);
+HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 
 // Destroys the windows it owns (its dialogs), then sends WM_DESTROY to the
 // window and then to each of its children, and releases them all: their
@@ -637,7 +635,6 @@ LONG SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT wMsg, WPARAM wParam, LPA
 #define LBN_ERRSPACE ((WORD)0xFFFE)
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
-
 
 // ---------------------------------------------------------------------------
 // Message boxes

@@ -40,15 +40,15 @@ TEST(ChooseEdition, Table)
     };
     const Case cases[] = {
         {"dravell", {}, EDITION_CONSOLE},
-        {"/usr/local/bin/dravell", {"DISPLAY=:0"}, EDITION_CONSOLE},   // the name decides first
+        {"/usr/local/bin/dravell", {"DISPLAY=:0"}, EDITION_CONSOLE},  // the name decides first
         {"./dravell", {"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=xcb"}, EDITION_CONSOLE},
         {"varonel", {}, EDITION_CONSOLE},
         {"/opt/bin/varonel", {"DISPLAY=:0"}, EDITION_DESKTOP},
         {"varonel", {"WAYLAND_DISPLAY=wayland-0"}, EDITION_DESKTOP},
         {"varonel", {"QT_QPA_PLATFORM=offscreen"}, EDITION_DESKTOP},
-        {"varonel", {"DISPLAY="}, EDITION_CONSOLE},                    // empty names nothing
+        {"varonel", {"DISPLAY="}, EDITION_CONSOLE},  // empty names nothing
         {"varonel", {"TERM=xterm"}, EDITION_CONSOLE},
-        {"dravell-old", {"DISPLAY=:0"}, EDITION_DESKTOP},              // not the console name
+        {"dravell-old", {"DISPLAY=:0"}, EDITION_DESKTOP},  // not the console name
         {"/bin/dravell/varonel", {"DISPLAY=:0"}, EDITION_DESKTOP},
         {nullptr, {}, EDITION_CONSOLE},
         // A DISPLAY whose server does not answer is no display.
@@ -82,4 +82,4 @@ TEST(ChooseEdition, AsksTheXServerOnlyWhenItDecides)
     EXPECT_EQ(x_asked, 1);
 }
 
-} // namespace
+}  // namespace

@@ -26,11 +26,12 @@ TEST(OneExecutable, BothNamesRunTheConsoleEdition)
     const std::string expected = BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n";
     for (const char* program : {DRAVELL, VARONEL}) {
         for (const char* display : {"DISPLAY", "DISPLAY=:7613"}) {
-            Result r = run_plain({program, "a.mem"}, dir.path, "", {display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+            Result r = run_plain({program, "a.mem"}, dir.path, "",
+                                 {display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
             EXPECT_EQ(r.out, expected) << program << " " << display;
             EXPECT_EQ(exit_code(r.status), 0) << program << " " << display;
         }
     }
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,8 @@ struct LineCase {
 
 const LineCase kLines[] = {
     // Character values: shown length, view, the Screen Save case.
-    {"C CUSTNAME \"Smith\"", "CUSTNAME    \t( C,   5)\t  'Smith'", "\nCUSTNAME    ( C,   5)  Smith"},
+    {"C CUSTNAME \"Smith\"", "CUSTNAME    \t( C,   5)\t  'Smith'",
+     "\nCUSTNAME    ( C,   5)  Smith"},
     {"C TENCHARSXX \"x\"", "TENCHARSXX  \t( C,   1)\t  'x'", "\nTENCHARSXX  ( C,   1)  x"},
     {"C E \"\"", "E           \t( C,   0)\t  ''", "\nE           ( C,   0)  "},
     {"C E len=0 dec=0 cut=32", "E           \t( C,  -1)\t  ''", "\nE           ( C,  -1)  "},
@@ -47,7 +48,8 @@ const LineCase kLines[] = {
      "\nS           ( C, 40000)  " + A55},
     {"C CTRL \"A\\rB\"", "CTRL        \t( C,   3)\t  'A<0D>'", "\nCTRL        ( C,   3)  A<0D>"},
     // Dates, numbers, logicals; bit 7 of the type byte is ignored.
-    {"D DOB 2448000", "DOB         \t( D,   8)\t  1990/04/18", "\nDOB         ( D,   8)  1990/04/18"},
+    {"D DOB 2448000", "DOB         \t( D,   8)\t  1990/04/18",
+     "\nDOB         ( D,   8)  1990/04/18"},
     {"D DOB 2448000.9 type=0x44", "DOB         \t( D,   8)\t  1990/04/18",
      "\nDOB         ( D,   8)  1990/04/18"},
     {"D NONE empty", "NONE        \t( D,   8)\t  //", "\nNONE        ( D,   8)  //"},
@@ -56,7 +58,8 @@ const LineCase kLines[] = {
     {"L YES 1", "YES         \t( L,   1)\t  .T.", "\nYES         ( L,   1)  .T."},
     {"L YES T type=0x4C", "YES         \t( L,   1)\t  .T.", "\nYES         ( L,   1)  .T."},
     {"N RATE 3.5", "RATE        \t( N,   8)\t  3.5", "\nRATE        ( N,   8)  3.5"},
-    {"N BIG 1234567", "BIG         \t( N,   8)\t  1.23457E+006", "\nBIG         ( N,   8)  1.23457E+06"},
+    {"N BIG 1234567", "BIG         \t( N,   8)\t  1.23457E+006",
+     "\nBIG         ( N,   8)  1.23457E+06"},
     {"N Z 0", "Z           \t( N,   8)\t  0", "\nZ           ( N,   8)  0"},
     // Other types show mlen and mdec; lower-case letters are other types.
     {"X ODD len=5 dec=2", "ODD         \t( X,  5.2)  ", "\nODD         ( X,  5.2)  "},
@@ -73,7 +76,8 @@ const LineCase kLines[] = {
     {"D NAN nan", "NAN         \t( D,   8)\t  //", "\nNAN         ( D,   8)  //"},
     {"D LOW -3e9", "LOW         \t( D,   8)\t  //", "\nLOW         ( D,   8)  //"},
     {"D INF -1e999", "INF         \t( D,   8)\t  //", "\nINF         ( D,   8)  //"},
-    {"D NEG -2000.7", "NEG         \t( D,   8)\t  -4716/-4/-20", "\nNEG         ( D,   8)  -4716/-4/-20"},
+    {"D NEG -2000.7", "NEG         \t( D,   8)\t  -4716/-4/-20",
+     "\nNEG         ( D,   8)  -4716/-4/-20"},
     // Values cut short by the end of the data show only what is there.
     {"C CUT \"Hello\" cut=35", "CUT         \t( C,   5)\t  'Hel'", "\nCUT         ( C,   5)  Hel"},
     {"N CUT 3.5 cut=39", "CUT         \t( N,   8)\t  ", "\nCUT         ( N,   8)  "},
@@ -98,12 +102,13 @@ TEST(EntryLine, NameTestFailureLeavesTheLineAlone)
     EXPECT_EQ(disp_entry(e.data(), e.size(), line), 0);
     EXPECT_STREQ(line, "before");
     // The console form has no name test; its name stops at the header's end.
-    EXPECT_EQ(console_line(e).substr(0, 15), "\nELEVENCHARS\xC3" "  ");
+    EXPECT_EQ(console_line(e).substr(0, 15), "\nELEVENCHARS\xC3"
+                                             "  ");
 }
 
 TEST(EntryLine, ConsoleNameWithoutNulStopsAtTheHeader)
 {
-    std::vector<unsigned char> e(40, 'N');   // type 'N', its 8 value bytes all 'N'
+    std::vector<unsigned char> e(40, 'N');  // type 'N', its 8 value bytes all 'N'
     std::string line = console_line(e);
     EXPECT_EQ(line.substr(0, 33), "\n" + std::string(32, 'N'));
     EXPECT_EQ(line.substr(33, 8), "  ( N,  ");
@@ -130,10 +135,11 @@ TEST(View, PrintableBytesAndHexItems)
     } cases[] = {
         {"Hello", 5, "Hello"},
         {"Hello", 3, "Hel"},
-        {"A\rB", 3, "A<0D>"},                       // the B is not taken
+        {"A\rB", 3, "A<0D>"},  // the B is not taken
         {"\xE9\x7F \x7E", 10, "<E9><7F> ~"},
-        {std::string("a\0b", 3), 10, "a<00>b"},     // a NUL is no end
-        {std::string(55, '\x01'), 55, [] {
+        {std::string("a\0b", 3), 10, "a<00>b"},  // a NUL is no end
+        {std::string(55, '\x01'), 55,
+         [] {
              std::string s;
              for (int i = 0; i < 14; ++i) s += "<01>";
              return s;
@@ -144,7 +150,8 @@ TEST(View, PrintableBytesAndHexItems)
     };
     for (const Case& c : cases) {
         const auto* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
-        EXPECT_EQ(str2view(p, c.len, c.bytes.size()), c.view) << "'" << c.bytes << "' limit " << c.len;
+        EXPECT_EQ(str2view(p, c.len, c.bytes.size()), c.view)
+            << "'" << c.bytes << "' limit " << c.len;
     }
 }
 
@@ -194,4 +201,4 @@ TEST(FormatG, SixDigitsAndExponentWidth)
     }
 }
 
-} // namespace
+}  // namespace

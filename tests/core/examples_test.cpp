@@ -61,8 +61,8 @@ TEST(Examples, AreWhatMemgenMakesOfTheirDescriptions)
 TEST(FieldFiles, ListAsExpected)
 {
     std::vector<fs::path> files = mem_files("tests/data");
-    ASSERT_EQ(files.size(), 2u);   // basic.mem and long.mem
+    ASSERT_EQ(files.size(), 2u);  // basic.mem and long.mem
     for (const fs::path& f : files) expect_listing(f);
 }
 
-} // namespace
+}  // namespace

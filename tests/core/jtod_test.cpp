@@ -13,10 +13,10 @@ TEST(Dtoc, DayNumbersToText)
         DATE day;
         const char* text;
     } cases[] = {
-        {2299160, "1582/10/04"},     // the calendar change: no day in between
+        {2299160, "1582/10/04"},  // the calendar change: no day in between
         {2299161, "1582/10/15"},
         {2415079, "1900/02/28"},
-        {2415080, "1900/03/01"},     // an exact quotient in the century step
+        {2415080, "1900/03/01"},  // an exact quotient in the century step
         {2561177, "2300/03/01"},
         {2707274, "2700/03/01"},
         {2451545, "2000/01/01"},
@@ -28,8 +28,8 @@ TEST(Dtoc, DayNumbersToText)
         {9000000, "19929/01/23"},
         {9000001, "//"},
         {INT_MAX, "//"},
-        {-2000, "-4716/-4/-20"},     // below about -1400 the steps give no calendar date
-        {INT_MIN, "14040/-8/-14"},   // the year wraps in 16 bits
+        {-2000, "-4716/-4/-20"},    // below about -1400 the steps give no calendar date
+        {INT_MIN, "14040/-8/-14"},  // the year wraps in 16 bits
     };
     for (const Case& c : cases) EXPECT_STREQ(dtoc(c.day), c.text) << "day " << c.day;
 }
@@ -64,13 +64,13 @@ TEST(DateText, StoredDoubles)
         const char* text;
     } cases[] = {
         {2448000.0, "1990/04/18"},
-        {2448000.9, "1990/04/18"},   // truncated, not rounded
-        {-0.5, "-4712/01/01"},       // toward zero
+        {2448000.9, "1990/04/18"},  // truncated, not rounded
+        {-0.5, "-4712/01/01"},      // toward zero
         {-1.0, "-4713/12/31"},
         {9000000.9, "19929/01/23"},
         {9000001.0, "//"},
         {1e300, "//"},
-        {-2147483648.0, "14040/-8/-14"},   // the lowest day number still converts
+        {-2147483648.0, "14040/-8/-14"},  // the lowest day number still converts
         {-2147483649.0, "//"},
         {-1e300, "//"},
     };
@@ -79,4 +79,4 @@ TEST(DateText, StoredDoubles)
     }
 }
 
-} // namespace
+}  // namespace

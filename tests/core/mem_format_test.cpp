@@ -23,18 +23,13 @@ TEST(EntrySize, ByTypeAndLength)
         unsigned char type, mlen, mdec;
         uint32_t size;
     } cases[] = {
-        {'C', 5, 1, 293},        // 261 value bytes
-        {'C', 0, 0, 32},
-        {0xC3, 6, 0, 38},        // bit 7 is ignored
-        {'C', 0xE0, 0xFF, 65536},
-        {'C', 0xFF, 0xFF, 65567},
-        {0xCE, 12, 1, 40},
-        {'N', 200, 99, 40},      // a number's width and decimals play no part
-        {0xC4, 0, 0, 40},
-        {0xCC, 0, 0, 33},
-        {'c', 50, 0, 32},        // lower case is another type
-        {'X', 5, 2, 32},
-        {0x80, 9, 9, 32},
+        {'C', 5, 1, 293},                            // 261 value bytes
+        {'C', 0, 0, 32},          {0xC3, 6, 0, 38},  // bit 7 is ignored
+        {'C', 0xE0, 0xFF, 65536}, {'C', 0xFF, 0xFF, 65567},
+        {0xCE, 12, 1, 40},        {'N', 200, 99, 40},  // a number's width and decimals play no part
+        {0xC4, 0, 0, 40},         {0xCC, 0, 0, 33},
+        {'c', 50, 0, 32},  // lower case is another type
+        {'X', 5, 2, 32},          {0x80, 9, 9, 32},
     };
     for (const Case& c : cases) {
         MEM_DEF mem = header(c.type, c.mlen, c.mdec);
@@ -52,8 +47,8 @@ TEST(NameTest, AcceptsAtMostElevenCharacters)
         int ok;
     } cases[] = {
         {"C TENCHARSXX \"a\"", 10, 1},
-        {"C ELEVENCHARS \"a\"", 12, 0},           // the name runs into mtype 'C'
-        {"X ELEVENCHARS type=0x00", 11, 1},        // mtype 0 ends it
+        {"C ELEVENCHARS \"a\"", 12, 0},      // the name runs into mtype 'C'
+        {"X ELEVENCHARS type=0x00", 11, 1},  // mtype 0 ends it
         {"X A type=0x00", 1, 1},
     };
     for (const Case& c : cases) {
@@ -67,7 +62,7 @@ TEST(NameTest, AcceptsAtMostElevenCharacters)
 
 TEST(NameTest, NameWithoutNulIsBoundedByTheHeader)
 {
-    std::vector<unsigned char> e(40, 'A');   // not a NUL anywhere, and bytes past the header
+    std::vector<unsigned char> e(40, 'A');  // not a NUL anywhere, and bytes past the header
     EXPECT_EQ(mem_name_len(e.data()), 32u);
     EXPECT_EQ(mem_name_ok(e.data()), 0);
 }
@@ -85,7 +80,7 @@ std::vector<Walked> walk_all(const std::vector<unsigned char>& bytes)
     size_t avail;
     while (mem_walk_next(&walk, &entry, &avail)) {
         out.push_back({static_cast<size_t>(entry - bytes.data()), avail});
-        if (out.size() > bytes.size()) break;   // a walk that stands still
+        if (out.size() > bytes.size()) break;  // a walk that stands still
     }
     return out;
 }
@@ -98,12 +93,12 @@ TEST(Walk, StopsAtEndOfFileByteShortTailAndEnd)
     } cases[] = {
         {"", {}},
         {"eof", {}},
-        {"hex 00 00 00", {}},                                       // a tail under 32 bytes
+        {"hex 00 00 00", {}},  // a tail under 32 bytes
         {"N A 1\nL B T\neof", {{0, 40}, {40, 33}}},
-        {"N A 1\neof\nN B 2", {{0, 40}}},                          // nothing after 0x1A
+        {"N A 1\neof\nN B 2", {{0, 40}}},  // nothing after 0x1A
         {"X A\nX B\nhex 41 42", {{0, 32}, {32, 32}}},
-        {"C A \"Hello\" cut=35", {{0, 35}}},                       // value cut short
-        {"C A len=0xE0 dec=0xFF \"abc\"", {{0, 36}}},              // 65536 bytes claimed
+        {"C A \"Hello\" cut=35", {{0, 35}}},           // value cut short
+        {"C A len=0xE0 dec=0xFF \"abc\"", {{0, 36}}},  // 65536 bytes claimed
         {"L A T\nC B len=0 dec=0 cut=32\nN C 1", {{0, 33}, {33, 32}, {65, 40}}},
     };
     for (const Case& c : cases) {
@@ -127,4 +122,4 @@ TEST(Walk, EndedWalkStaysEnded)
     EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
 }
 
-} // namespace
+}  // namespace

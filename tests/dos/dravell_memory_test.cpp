@@ -18,8 +18,8 @@
 
 namespace {
 
-std::vector<size_t> asked;        // the sizes asked for, in the child
-size_t fail_from = SIZE_MAX;      // requests this large fail
+std::vector<size_t> asked;    // the sizes asked for, in the child
+size_t fail_from = SIZE_MAX;  // requests this large fail
 
 void* test_alloc(size_t size)
 {
@@ -55,14 +55,13 @@ Result run_edition(const std::string& path, size_t fail_at)
     return collect_child(pid, out[0], "dravell_main");
 }
 
-const char* const LONG_VALUES =
-    "C A4000 repeat=3999 \"a\"\n"   // 4000 bytes: the fixed buffer
-    "C B5000 repeat=4999 \"b\"\n"
-    "C C100 \"c\"\n"
-    "C D5000 repeat=4999 \"d\"\n"   // fits the block of 5000
-    "C E6000 repeat=5999 \"e\"\n"
-    "C F4500 repeat=4499 \"f\"\n"
-    "eof\n";
+const char* const LONG_VALUES = "C A4000 repeat=3999 \"a\"\n"  // 4000 bytes: the fixed buffer
+                                "C B5000 repeat=4999 \"b\"\n"
+                                "C C100 \"c\"\n"
+                                "C D5000 repeat=4999 \"d\"\n"  // fits the block of 5000
+                                "C E6000 repeat=5999 \"e\"\n"
+                                "C F4500 repeat=4499 \"f\"\n"
+                                "eof\n";
 
 TEST(ValueBuffer, GrowsOnlyForALongerValueAndToItsSize)
 {
@@ -82,10 +81,11 @@ TEST(ValueBuffer, NoBlockForALongValueEndsWithAMessage)
     EXPECT_EQ(exit_code(r.status), 1);
     std::string head = BANNER + "File : " + (dir / "v.mem") + "\n";
     ASSERT_EQ(r.out.substr(0, head.size()), head);
-    std::string tail = "\nD5000       ( C, 4999)  " + std::string(55, 'd') + "\nNot enough memory for a value of 6000 bytes\n";
+    std::string tail = "\nD5000       ( C, 4999)  " + std::string(55, 'd') +
+                       "\nNot enough memory for a value of 6000 bytes\n";
     ASSERT_GE(r.out.size(), tail.size());
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
     EXPECT_EQ(r.out.find("E6000"), std::string::npos);
 }
 
-} // namespace
+}  // namespace

@@ -12,16 +12,15 @@
 
 namespace {
 
-const std::string HELP =
-    "This program displays the memory variables that are saved in\n"
-    "a dBase or Clipper .MEM file.\n"
-    "For each variable it displays the name, type, length and up\n"
-    "to 55 characters of its content.\n"
-    "Date variables are displayed in Y/M/D format\n"
-    "\n"
-    "USAGE: dravell file.mem\n"
-    "Use PgUp key to page backwards\n"
-    "\n";
+const std::string HELP = "This program displays the memory variables that are saved in\n"
+                         "a dBase or Clipper .MEM file.\n"
+                         "For each variable it displays the name, type, length and up\n"
+                         "to 55 characters of its content.\n"
+                         "Date variables are displayed in Y/M/D format\n"
+                         "\n"
+                         "USAGE: dravell file.mem\n"
+                         "Use PgUp key to page backwards\n"
+                         "\n";
 
 std::string repeated(const std::string& s, size_t n)
 {
@@ -31,7 +30,7 @@ std::string repeated(const std::string& s, size_t n)
 }
 
 class Output : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
 
     Result list(const std::string& description, const std::string& input = "")
@@ -43,7 +42,8 @@ protected:
 
 TEST_F(Output, AWrongArgumentCountGivesTheHelpAndExitCodeOne)
 {
-    const std::vector<std::vector<std::string>> command_lines = {{DRAVELL}, {DRAVELL, "a.mem", "b.mem"}};
+    const std::vector<std::vector<std::string>> command_lines = {{DRAVELL},
+                                                                 {DRAVELL, "a.mem", "b.mem"}};
     for (const auto& argv : command_lines) {
         Result r = run_plain(argv, dir.path);
         EXPECT_EQ(exit_code(r.status), 1) << argv.size() - 1 << " arguments";
@@ -57,8 +57,8 @@ TEST_F(Output, NameRules)
     struct Case {
         std::vector<std::string> dirs, files;
         std::string arg;
-        std::string file_line;   // "File : ..." or the error
-        std::string opened;      // the file listed, "" for none
+        std::string file_line;  // "File : ..." or the error
+        std::string opened;     // the file listed, "" for none
     };
     const Case cases[] = {
         {{}, {"X", "X.MEM"}, "X", "File : X\n", "X"},
@@ -68,14 +68,23 @@ TEST_F(Output, NameRules)
         {{}, {"x.mem"}, "x", "File : x.MEM\n", "x.mem"},
         {{}, {"report.Mem"}, "REPORT.MEM", "File : REPORT.MEM\n", "report.Mem"},
         {{"sub"}, {"sub/Y.mem"}, "sub/y", "File : sub/y.MEM\n", "sub/Y.mem"},
-        {{}, {"dup.mem", "DUP.MEM"}, "Dup", "Error opening file Dup.MEM\n", ""},   // two matches: neither
-        {{"data"}, {"data.MEM"}, "data", "File : data.MEM\n", "data.MEM"},       // a directory is no file
+        {{},
+         {"dup.mem", "DUP.MEM"},
+         "Dup",
+         "Error opening file Dup.MEM\n",
+         ""},  // two matches: neither
+        {{"data"},
+         {"data.MEM"},
+         "data",
+         "File : data.MEM\n",
+         "data.MEM"},  // a directory is no file
         {{"d.mem"}, {}, "d.mem", "Error opening file d.mem\n", ""},
     };
     for (const Case& c : cases) {
         TempDir here;
         for (const std::string& d : c.dirs) std::filesystem::create_directory(here / d);
-        for (const std::string& f : c.files) write_file(here / f, mem_bytes("C WHICH \"" + f + "\"\neof\n"));
+        for (const std::string& f : c.files)
+            write_file(here / f, mem_bytes("C WHICH \"" + f + "\"\neof\n"));
         Result r = run_plain({DRAVELL, c.arg}, here.path);
         std::string listing;
         if (!c.opened.empty()) {
@@ -90,7 +99,8 @@ TEST_F(Output, NameRules)
 
 TEST_F(Output, ANameOfAnyLength)
 {
-    std::string deep = std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(60, 'c');
+    std::string deep =
+        std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(60, 'c');
     std::filesystem::create_directories(dir / deep);
     write_file(dir / (deep + "/deep.MEM"), mem_bytes("L OK T\neof\n"));
     Result r = run_plain({DRAVELL, deep + "/deep"}, dir.path);
@@ -105,7 +115,8 @@ TEST_F(Output, ANameOfAnyLength)
 
 TEST_F(Output, FilesWithoutEntries)
 {
-    const std::pair<const char*, std::string> cases[] = {{"empty", ""}, {"only 0x1A", "eof\n"}, {"31 bytes", "hex " + repeated("00 ", 93) + "\n"}};
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""}, {"only 0x1A", "eof\n"}, {"31 bytes", "hex " + repeated("00 ", 93) + "\n"}};
     for (const auto& [what, description] : cases) {
         Result r = list(description);
         EXPECT_EQ(r.out, BANNER + "File : t.mem\n\n") << what;
@@ -115,21 +126,23 @@ TEST_F(Output, FilesWithoutEntries)
 
 TEST_F(Output, LongValuesAndTheShortOnesAfterThem)
 {
-    Result r = list("C BIG5 repeat=4999 \"0123456789\"\n"   // 5000 value bytes
+    Result r = list("C BIG5 repeat=4999 \"0123456789\"\n"  // 5000 value bytes
                     "C SHORT1 \"after five\"\n"
-                    "C BIG6 repeat=5999 \"abcdefghij\"\n"   // 6000
+                    "C BIG6 repeat=5999 \"abcdefghij\"\n"  // 6000
                     "C SHORT2 \"after six\"\n"
                     "N NUM 3.5\n"
-                    "C BIG4 repeat=3999 \"ABCDEFGHIJ\"\n"   // fits the fixed buffer
+                    "C BIG4 repeat=3999 \"ABCDEFGHIJ\"\n"  // fits the fixed buffer
                     "C SHORT3 \"last\"\n"
                     "eof\n");
-    EXPECT_EQ(r.out, BANNER + "File : t.mem\n" +
-                         "\nBIG5        ( C, 4999)  " + repeated("0123456789", 55) +
+    EXPECT_EQ(r.out, BANNER + "File : t.mem\n" + "\nBIG5        ( C, 4999)  " +
+                         repeated("0123456789", 55) +
                          "\nSHORT1      ( C,  10)  after five"
-                         "\nBIG6        ( C, 5999)  " + repeated("abcdefghij", 55) +
+                         "\nBIG6        ( C, 5999)  " +
+                         repeated("abcdefghij", 55) +
                          "\nSHORT2      ( C,   9)  after six"
                          "\nNUM         ( N,   8)  3.5"
-                         "\nBIG4        ( C, 3999)  " + repeated("ABCDEFGHIJ", 55) +
+                         "\nBIG4        ( C, 3999)  " +
+                         repeated("ABCDEFGHIJ", 55) +
                          "\nSHORT3      ( C,   4)  last"
                          "\n");
     EXPECT_EQ(exit_code(r.status), 0);
@@ -139,14 +152,17 @@ TEST_F(Output, AFileCutShort)
 {
     // In a header: the entries before it are listed, the rest gives no line.
     Result r = list("N A 1\nL B T\nN C 3 cut=20\n");
-    EXPECT_EQ(r.out, BANNER + "File : t.mem\n\nA           ( N,   8)  1\nB           ( L,   1)  .T.\n");
+    EXPECT_EQ(r.out,
+              BANNER + "File : t.mem\n\nA           ( N,   8)  1\nB           ( L,   1)  .T.\n");
     EXPECT_EQ(exit_code(r.status), 0);
 
     // In a value: only the bytes read are shown, not what the buffer held.
     r = list("C FIRST \"XXXXXXXXXXXXXXXXXXXX\"\nC CUT \"Hello world\" cut=37\n");
-    EXPECT_EQ(r.out, BANNER + "File : t.mem\n\nFIRST       ( C,  20)  XXXXXXXXXXXXXXXXXXXX\nCUT         ( C,  11)  Hello\n");
+    EXPECT_EQ(r.out, BANNER + "File : t.mem\n\nFIRST       ( C,  20)  XXXXXXXXXXXXXXXXXXXX\nCUT    "
+                              "     ( C,  11)  Hello\n");
     r = list("N NUM 2.5\nN HALF 3.5 cut=36\n");
-    EXPECT_EQ(r.out, BANNER + "File : t.mem\n\nNUM         ( N,   8)  2.5\nHALF        ( N,   8)  \n");
+    EXPECT_EQ(r.out,
+              BANNER + "File : t.mem\n\nNUM         ( N,   8)  2.5\nHALF        ( N,   8)  \n");
     r = list("D DAY 2448000 cut=32\n");
     EXPECT_EQ(r.out, BANNER + "File : t.mem\n\nDAY         ( D,   8)  \n");
     EXPECT_EQ(exit_code(r.status), 0);
@@ -169,7 +185,8 @@ TEST_F(Output, KeysFromAPipe)
     // Each page's 25 polls take a key each, and each wait one more: two
     // forward keys, then PgUp goes back to page 1 (no terminal to clear).
     r = list(numbered_entries(100), std::string(77, 'k') + "\x1b[5~");
-    EXPECT_EQ(r.out, BANNER + "File : t.mem\n" + numbered_lines(1, 75) + numbered_lines(26, 50) + "\n");
+    EXPECT_EQ(r.out,
+              BANNER + "File : t.mem\n" + numbered_lines(1, 75) + numbered_lines(26, 50) + "\n");
     EXPECT_EQ(exit_code(r.status), 0);
 }
 
@@ -194,4 +211,4 @@ TEST_F(Output, TheFileIsNeverChangedEvenWhenReadOnly)
     EXPECT_EQ(st_after.st_ctim.tv_nsec, st_before.st_ctim.tv_nsec);
 }
 
-} // namespace
+}  // namespace

@@ -13,25 +13,27 @@
 
 namespace {
 
-const std::string CLS = "\x1b[0m\x1b[2J\x1b[0m\x1b[1;1H";   // blank the screen, cursor home
+const std::string CLS = "\x1b[0m\x1b[2J\x1b[0m\x1b[1;1H";  // blank the screen, cursor home
 const std::string PGUP = "\x1b[5~";
 const std::string UP = "\x1b[A";
 const std::string HOME = "\x1b[H";
 const std::string CTRL_C = "\x03";
 
 class Paging : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
 
     std::unique_ptr<PtyProgram> start(int entries, const std::string& stdout_file = "")
     {
         write_file(dir / "p.mem", mem_bytes(numbered_entries(entries)));
-        return std::make_unique<PtyProgram>(std::vector<std::string>{DRAVELL, "p.mem"}, dir.path, stdout_file);
+        return std::make_unique<PtyProgram>(std::vector<std::string>{DRAVELL, "p.mem"}, dir.path,
+                                            stdout_file);
     }
 
     // Types keys and waits for the line of entry last; what the terminal got
     // in between must be exactly expected.
-    static void keys_then(PtyProgram& p, const std::string& keys, int last, const std::string& expected)
+    static void keys_then(PtyProgram& p, const std::string& keys, int last,
+                          const std::string& expected)
     {
         size_t mark = p.screen().size();
         p.send(keys);
@@ -65,11 +67,11 @@ TEST_F(Paging, WaitsAfterTwentyFiveInRawModeThenAForwardKeyEnds)
     auto p = start(25);
     ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
     EXPECT_TRUE(p->still_running_after(300));
-    EXPECT_EQ(p->screen(), BANNER + "File : p.mem\n" + numbered_lines(1, 25));   // no prompt
+    EXPECT_EQ(p->screen(), BANNER + "File : p.mem\n" + numbered_lines(1, 25));  // no prompt
 
     termios raw = p->settings_now();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
-    EXPECT_NE(raw.c_oflag & OPOST, 0u);   // line breaks still return to column 0
+    EXPECT_NE(raw.c_oflag & OPOST, 0u);  // line breaks still return to column 0
     EXPECT_FALSE(same_settings(raw, p->settings_at_start()));
 
     keys_end(*p, "x");
@@ -123,7 +125,8 @@ TEST_F(Paging, OtherKeysGoForward)
 {
     auto p = start(200);
     ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    const char* forward[] = {"\x1b", "\x1b[6~", "\x1b[B", "\x1b[F", "\x1bOP", "\x1b[24~"};   // Esc, PgDn, Down, End, F1, F12
+    const char* forward[] = {"\x1b",   "\x1b[6~", "\x1b[B",
+                             "\x1b[F", "\x1bOP",  "\x1b[24~"};  // Esc, PgDn, Down, End, F1, F12
     int last = 25;
     for (const char* key : forward) {
         keys_then(*p, key, last + 25, numbered_lines(last + 1, last + 25));
@@ -154,7 +157,7 @@ TEST_F(Paging, CtrlCTypedWhileAPagePrintsEndsTheListing)
 {
     auto p = start(80);
     ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_end(*p, "x" + CTRL_C);   // nothing of page 1 is printed
+    keys_end(*p, "x" + CTRL_C);  // nothing of page 1 is printed
 }
 
 TEST_F(Paging, PagingBackWorksPastPageNinetyNine)
@@ -164,10 +167,11 @@ TEST_F(Paging, PagingBackWorksPastPageNinetyNine)
     for (int last = 50; last <= 2625; last += 25) {
         size_t mark = p->screen().size();
         p->send("x");
-        ASSERT_NE(p->wait_for(numbered_line(last), mark), std::string::npos) << "page ending at " << last;
+        ASSERT_NE(p->wait_for(numbered_line(last), mark), std::string::npos)
+            << "page ending at " << last;
     }
-    keys_then(*p, PGUP, 2600, CLS + numbered_lines(2576, 2600));   // page 103
-    keys_then(*p, PGUP, 2575, CLS + numbered_lines(2551, 2575));   // page 102
+    keys_then(*p, PGUP, 2600, CLS + numbered_lines(2576, 2600));  // page 103
+    keys_then(*p, PGUP, 2575, CLS + numbered_lines(2551, 2575));  // page 102
     keys_then(*p, "x", 2600, numbered_lines(2576, 2600));
     keys_then(*p, "x", 2625, numbered_lines(2601, 2625));
     keys_then(*p, HOME, 25, numbered_lines(1, 25));
@@ -189,14 +193,15 @@ TEST_F(Paging, StandardOutputToAFileStillWaitsAndClearsTheTerminal)
 
     p->send(PGUP);
     ASSERT_NE(p->wait_for(CLS), std::string::npos);
-    for (int i = 0; i < 400 && read_file(out).size() < (first_page + numbered_lines(1, 25)).size(); ++i)
+    for (int i = 0; i < 400 && read_file(out).size() < (first_page + numbered_lines(1, 25)).size();
+         ++i)
         p->still_running_after(50);
-    EXPECT_TRUE(p->still_running_after(200));   // waits again
+    EXPECT_TRUE(p->still_running_after(200));  // waits again
     p->send("x");
     EXPECT_EQ(exit_code(p->finish()), 0);
 
     EXPECT_EQ(read_file(out), first_page + numbered_lines(1, 25) + numbered_lines(26, 30) + "\n");
-    EXPECT_EQ(p->screen(), CLS);   // the terminal got the screen calls and nothing else
+    EXPECT_EQ(p->screen(), CLS);  // the terminal got the screen calls and nothing else
     EXPECT_TRUE(same_settings(p->settings_now(), p->settings_at_start()));
 }
 
@@ -208,7 +213,8 @@ TEST_F(Paging, TerminalSettingsComeBackAfterASignalAtTheWait)
         ASSERT_FALSE(same_settings(p->settings_now(), p->settings_at_start()));
         p->signal(sig);
         int status = p->finish();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << strsignal(sig) << " status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+            << strsignal(sig) << " status " << status;
         EXPECT_TRUE(same_settings(p->settings_now(), p->settings_at_start())) << strsignal(sig);
     }
 }
@@ -221,4 +227,4 @@ TEST_F(Paging, TerminalSettingsComeBackAfterAnErrorExit)
     EXPECT_TRUE(same_settings(p.settings_now(), p.settings_at_start()));
 }
 
-} // namespace
+}  // namespace

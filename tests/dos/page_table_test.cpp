@@ -10,7 +10,7 @@ TEST(PageTable, StartsWithPageZeroAtTheStartOfTheFile)
     ASSERT_EQ(page_init(&t), 1);
     EXPECT_EQ(t.count, 1u);
     EXPECT_EQ(page_start(&t, 0), 0);
-    EXPECT_EQ(page_start(&t, 1), -1);   // not reached
+    EXPECT_EQ(page_start(&t, 1), -1);  // not reached
     page_free(&t);
 }
 
@@ -18,9 +18,11 @@ TEST(PageTable, KeepsEveryPageWellPastAHundred)
 {
     PAGE_TABLE t;
     ASSERT_EQ(page_init(&t), 1);
-    for (size_t i = 1; i <= 5000; ++i) ASSERT_EQ(page_note(&t, i, static_cast<long>(i) * 1000 + 7), 1) << i;
+    for (size_t i = 1; i <= 5000; ++i)
+        ASSERT_EQ(page_note(&t, i, static_cast<long>(i) * 1000 + 7), 1) << i;
     EXPECT_EQ(t.count, 5001u);
-    for (size_t i = 1; i <= 5000; ++i) ASSERT_EQ(page_start(&t, i), static_cast<long>(i) * 1000 + 7) << i;
+    for (size_t i = 1; i <= 5000; ++i)
+        ASSERT_EQ(page_start(&t, i), static_cast<long>(i) * 1000 + 7) << i;
     EXPECT_EQ(page_start(&t, 0), 0);
     page_free(&t);
 }
@@ -31,15 +33,15 @@ TEST(PageTable, ARevisitedPageIsNotedAgainAndNothingIsSkipped)
     ASSERT_EQ(page_init(&t), 1);
     ASSERT_EQ(page_note(&t, 1, 800), 1);
     ASSERT_EQ(page_note(&t, 2, 1600), 1);
-    ASSERT_EQ(page_note(&t, 1, 801), 1);   // back to page 0, forward again
+    ASSERT_EQ(page_note(&t, 1, 801), 1);  // back to page 0, forward again
     EXPECT_EQ(t.count, 3u);
     EXPECT_EQ(page_start(&t, 1), 801);
     EXPECT_EQ(page_start(&t, 2), 1600);
 
-    EXPECT_EQ(page_note(&t, 4, 4000), 0);   // page 3 was never reached
+    EXPECT_EQ(page_note(&t, 4, 4000), 0);  // page 3 was never reached
     EXPECT_EQ(t.count, 3u);
     EXPECT_EQ(page_start(&t, 4), -1);
     page_free(&t);
 }
 
-} // namespace
+}  // namespace

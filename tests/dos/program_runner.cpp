@@ -35,7 +35,7 @@ std::string read_banner()
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace
+}  // namespace
 
 const std::string BANNER = read_banner();
 
@@ -45,7 +45,8 @@ using Clock = std::chrono::steady_clock;
 
 int ms_left(Clock::time_point deadline)
 {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
@@ -63,15 +64,17 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv)
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& e : env) {
         size_t eq = e.find('=');
-        if (eq == std::string::npos) unsetenv(e.c_str());
-        else setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
     }
     std::vector<char*> args = c_argv(argv);
     execv(args[0], args.data());
     _exit(127);
 }
 
-} // namespace
+}  // namespace
 
 TempDir::TempDir()
 {
@@ -100,7 +103,8 @@ std::vector<unsigned char> mem_bytes(const std::string& description)
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes)
 {
     std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
     if (!f) ADD_FAILURE() << "cannot write " << path;
 }
 
@@ -135,13 +139,10 @@ std::string numbered_lines(int first, int last)
     return s;
 }
 
-int exit_code(int status)
-{
-    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int exit_code(int status) { return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input,
-                 const std::vector<std::string>& env)
+Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
+                 const std::string& input, const std::vector<std::string>& env)
 {
     Result r;
     int in[2], out[2];
@@ -152,7 +153,7 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, c
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        setsid();   // no controlling terminal: the program draws nothing
+        setsid();  // no controlling terminal: the program draws nothing
         dup2(in[0], 0);
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
@@ -160,7 +161,7 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, c
     }
     close(in[0]);
     close(out[1]);
-    signal(SIGPIPE, SIG_IGN);   // a program that reads no input
+    signal(SIGPIPE, SIG_IGN);  // a program that reads no input
     for (size_t done = 0; done < input.size();) {
         ssize_t w = write(in[1], input.data() + done, input.size() - done);
         if (w <= 0) break;
@@ -192,14 +193,15 @@ Result collect_child(pid_t pid, int out_fd, const std::string& what)
     return r;
 }
 
-PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdout_file)
+PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& cwd,
+                       const std::string& stdout_file)
 {
     winsize ws = {25, 80, 0, 0};
     if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) {
         ADD_FAILURE() << "openpty: " << std::strerror(errno);
         return;
     }
-    tcgetattr(slave_, &start_);   // before the program can change anything
+    tcgetattr(slave_, &start_);  // before the program can change anything
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {

@@ -10,8 +10,8 @@
 #include <termios.h>
 
 // The built program under its two names.
-extern const char* const DRAVELL;   // the dravell symlink
-extern const char* const VARONEL;   // the executable itself
+extern const char* const DRAVELL;  // the dravell symlink
+extern const char* const VARONEL;  // the executable itself
 
 // A directory of its own for one test, removed with everything in it.
 struct TempDir {
@@ -21,7 +21,7 @@ struct TempDir {
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 };
 
-std::vector<unsigned char> mem_bytes(const std::string& description);   // via memgen
+std::vector<unsigned char> mem_bytes(const std::string& description);  // via memgen
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
 std::string read_file(const std::string& path);
 
@@ -34,27 +34,28 @@ std::string numbered_lines(int first, int last);  // those lines, first to last
 extern const std::string BANNER;
 
 struct Result {
-    int status = -1;   // as from waitpid
-    std::string out;   // standard output
+    int status = -1;  // as from waitpid
+    std::string out;  // standard output
 };
 
 // argv[0] is the program; input is fed to its standard input, which then
 // ends; env entries "NAME=value" set a variable, "NAME" removes it.
-Result run_plain(const std::vector<std::string>& argv, const std::string& cwd, const std::string& input = "",
-                 const std::vector<std::string>& env = {});
+Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
+                 const std::string& input = "", const std::vector<std::string>& env = {});
 
 // Reads a child's output from out_fd until it ends (at most 60 s, then the
 // child is killed and the test fails), closes out_fd and reaps the child.
 Result collect_child(pid_t pid, int out_fd, const std::string& what);
 
-int exit_code(int status);   // -1 unless it exited normally
+int exit_code(int status);  // -1 unless it exited normally
 
 // A program on a pseudo-terminal of 80 columns by 25 rows that is its
 // standard input, output and controlling terminal.
 class PtyProgram {
-public:
+  public:
     // stdout_file, when given, receives standard output instead.
-    PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, const std::string& stdout_file = "");
+    PtyProgram(const std::vector<std::string>& argv, const std::string& cwd,
+               const std::string& stdout_file = "");
     ~PtyProgram();
 
     // What the terminal has received so far, carriage returns dropped.
@@ -77,11 +78,11 @@ public:
     termios settings_at_start() const { return start_; }
     termios settings_now() const;
 
-private:
+  private:
     void drain(int timeout_ms);
     pid_t pid_ = -1;
     int master_ = -1;
-    int slave_ = -1;   // kept open so that the settings outlive the program
+    int slave_ = -1;  // kept open so that the settings outlive the program
     int status_ = -1;
     termios start_{};
     std::string seen_;

@@ -16,7 +16,8 @@ namespace {
 QImage built_icon(int size)
 {
     std::string s = std::to_string(size);
-    std::string file = std::string(VARONEL_BINARY_DIR) + "/packaging/icons/" + s + "x" + s + "/varonel.png";
+    std::string file =
+        std::string(VARONEL_BINARY_DIR) + "/packaging/icons/" + s + "x" + s + "/varonel.png";
     QImage img(QString::fromStdString(file));
     EXPECT_FALSE(img.isNull()) << "cannot read " << file;
     return img.convertToFormat(QImage::Format_ARGB32);
@@ -52,7 +53,8 @@ TEST(IconPng, LargerIconsAreTheSmallOneWithoutSmoothing)
                 QRgb p = big.pixel(x, y);
                 // A blended pixel, at an edge or between two colours, is a
                 // colour the small icon does not have.
-                ASSERT_TRUE(colours.count(p)) << size << ": a colour of its own at " << x << "," << y;
+                ASSERT_TRUE(colours.count(p))
+                    << size << ": a colour of its own at " << x << "," << y;
                 // At a whole multiple every source pixel becomes a square.
                 if (size % 32 == 0) {
                     ASSERT_EQ(p, small.pixel(x * 32 / size, y * 32 / size))
@@ -62,4 +64,4 @@ TEST(IconPng, LargerIconsAreTheSmallOneWithoutSmoothing)
     }
 }
 
-} // namespace
+}  // namespace

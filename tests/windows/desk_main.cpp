@@ -12,7 +12,7 @@ namespace {
 
 int RunTests(HINSTANCE, HINSTANCE, LPSTR, int) { return RUN_ALL_TESTS(); }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -51,7 +51,7 @@ void DialogShown(void* ctx, HWND hDlg, LPCSTR lpTemplateName)
     s->dialogTemplate = IS_INTRESOURCE(lpTemplateName) ? "#" : lpTemplateName;
 }
 
-} // namespace
+}  // namespace
 
 Session::Session(const RESOURCE_TABLE* resources)
 {
@@ -147,7 +147,8 @@ Session& Session::AnswerBox(const std::string& text, const std::string& caption,
     });
 }
 
-Session& Session::AnswerBoxWith(const std::string& button, std::function<void(const SEEN_BOX&)> check)
+Session& Session::AnswerBoxWith(const std::string& button,
+                                std::function<void(const SEEN_BOX&)> check)
 {
     Wait("a message box", [this] {
         QWidget* top = TopModal();
@@ -242,12 +243,11 @@ Session& Session::ClickLine(std::function<HWND()> list, const std::string& text,
                 // the system reports as a double click.
                 QWidget* vp = view->viewport();
                 QTest::mouseClick(vp, Qt::LeftButton, {}, at);
-                QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton,
-                                Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent dbl(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(vp, &dbl);
                 QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
-            }
-            else
+            } else
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             return;
         }
@@ -403,4 +403,7 @@ std::string ScratchDir::RawFile(const std::string& name, const std::vector<unsig
     return file;
 }
 
-void ScratchDir::SubDir(const std::string& name) { std::filesystem::create_directory(path_ + "/" + name); }
+void ScratchDir::SubDir(const std::string& name)
+{
+    std::filesystem::create_directory(path_ + "/" + name);
+}

@@ -19,12 +19,12 @@ class QWidget;
 struct SEEN_BOX {
     std::string caption;
     std::string text;
-    UINT icon = 0; // MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
-    const QWidget* owner = nullptr; // the window it stands over (compared only)
+    UINT icon = 0;                   // MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONASTERISK or 0
+    const QWidget* owner = nullptr;  // the window it stands over (compared only)
 };
 
 class Session {
-public:
+  public:
     // Forgets every earlier program and registers the resources anew; the
     // Open dialog's remembered state starts as at a fresh start.
     explicit Session(const RESOURCE_TABLE* resources = nullptr);
@@ -72,11 +72,11 @@ public:
     int Run(HINSTANCE hPrevInstance = 0);
 
     HINSTANCE instance = 0;
-    HWND dialog = 0;             // the dialog DialogBox showed last
-    std::string dialogTemplate;  // its template's name
-    std::vector<SEEN_BOX> boxes; // the message boxes answered, in order
+    HWND dialog = 0;              // the dialog DialogBox showed last
+    std::string dialogTemplate;   // its template's name
+    std::vector<SEEN_BOX> boxes;  // the message boxes answered, in order
 
-private:
+  private:
     struct STEP {
         std::string what;
         std::function<bool()> ready;
@@ -92,7 +92,7 @@ private:
     long long abandonMs_ = 0;
     bool abandoned_ = false;
     int quietTicks_ = 0;
-    const QWidget* answered_ = nullptr; // compared only, never used
+    const QWidget* answered_ = nullptr;  // compared only, never used
 };
 
 // The widget of a control of a dialog, or of a window.
@@ -110,7 +110,7 @@ SEEN_BOX Describe(QWidget* w);
 // A scratch directory made current for one test, restored and removed
 // afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -123,7 +123,7 @@ public:
     void SubDir(const std::string& name);
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string oldCwd_;
 };

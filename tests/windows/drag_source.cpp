@@ -24,8 +24,8 @@ class DragSource : public QWidget {
         auto* data = new QMimeData;
         data->setUrls(urls_);
         drag->setMimeData(data);
-        Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
-                                         Qt::CopyAction);
+        Qt::DropAction done =
+            drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
         std::printf("drop action %d\n", int(done));
         std::fflush(stdout);
     }
@@ -34,13 +34,14 @@ class DragSource : public QWidget {
     QList<QUrl> urls_;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QList<QUrl> urls;
-    for (int i = 1; i < argc; ++i) urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i])));
+    for (int i = 1; i < argc; ++i)
+        urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[i])));
     DragSource source(urls);
     source.setWindowTitle("varonel-drag-source");
     source.setGeometry(600, 50, 200, 200);

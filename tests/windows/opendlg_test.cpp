@@ -44,7 +44,7 @@ struct OpenFixture {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedPattern)
 {
@@ -53,17 +53,19 @@ TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedPattern
     auto dlg = [&s] { return s.dialog; };
     s.ClickMenu("File", "Open...")
         .WaitDialog("Open")
-        .Check("the first listing", [&] {
-            std::vector<std::string> lines = ListLines(GetDlgItem(s.dialog, IDC_FILELIST));
-            EXPECT_EQ(lines, (std::vector<std::string>{"alpha.mem", "BETA.MEM", "[..]", "[sub]"}));
-            EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
-            LONG sel = SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0);
-            EXPECT_EQ(LOWORD(sel), 0);
-            EXPECT_EQ(HIWORD(sel), 5) << "the whole pattern is selected";
-            EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT));
-            EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT),
-                      std::filesystem::canonical(fx.dir.path()).string());
-        })
+        .Check("the first listing",
+               [&] {
+                   std::vector<std::string> lines = ListLines(GetDlgItem(s.dialog, IDC_FILELIST));
+                   EXPECT_EQ(lines,
+                             (std::vector<std::string>{"alpha.mem", "BETA.MEM", "[..]", "[sub]"}));
+                   EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
+                   LONG sel = SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0);
+                   EXPECT_EQ(LOWORD(sel), 0);
+                   EXPECT_EQ(HIWORD(sel), 5) << "the whole pattern is selected";
+                   EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT));
+                   EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT),
+                             std::filesystem::canonical(fx.dir.path()).string());
+               })
         .Key(dlg, Qt::Key_Escape)
         .Wait("ended", [&s] { return !IsWindow(s.dialog); })
         .CloseMain();
@@ -80,10 +82,12 @@ TEST(OpenDialog, SingleClicksFillTheNameField)
         .WaitDialog("Open")
         .ClickLine(list, "BETA.MEM")
         .Settle()
-        .Check("a file", [&] {
-            EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "BETA.MEM");
-            EXPECT_EQ(SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0), MAKELONG(0, 8));
-        })
+        .Check("a file",
+               [&] {
+                   EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "BETA.MEM");
+                   EXPECT_EQ(SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0),
+                             MAKELONG(0, 8));
+               })
         .ClickLine(list, "[sub]")
         .Settle()
         .Check("a directory", [&] { EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "sub/*.mem"); })
@@ -97,7 +101,8 @@ TEST(OpenDialog, SingleClicksFillTheNameField)
         .Settle()
         .ClickLine(list, "PLAIN")
         .Settle()
-        .Check("a file without extension", [&] { EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "PLAIN."); })
+        .Check("a file without extension",
+               [&] { EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "PLAIN."); })
         .Key(edit, Qt::Key_Return)
         .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
         .Settle()
@@ -116,20 +121,22 @@ TEST(OpenDialog, DoubleClicksMoveIntoADirectoryAndBackUp)
         .WaitDialog("Open")
         .ClickLine(list, "[sub]", true)
         .Settle()
-        .Check("inside sub", [&] {
-            EXPECT_EQ(ListLines(list()), (std::vector<std::string>{"inner.mem", "[..]"}));
-            EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
-            EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top + "/sub");
-            EXPECT_STREQ(szListDir, "sub/");
-            EXPECT_STREQ(szOpenExt, ".mem") << "the pattern's extension, as typed";
-        })
+        .Check("inside sub",
+               [&] {
+                   EXPECT_EQ(ListLines(list()), (std::vector<std::string>{"inner.mem", "[..]"}));
+                   EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
+                   EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top + "/sub");
+                   EXPECT_STREQ(szListDir, "sub/");
+                   EXPECT_STREQ(szOpenExt, ".mem") << "the pattern's extension, as typed";
+               })
         .ClickLine(list, "[..]", true)
         .Settle()
-        .Check("back up", [&] {
-            EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top);
-            EXPECT_EQ(ListLines(list()).size(), 4u);
-            EXPECT_STREQ(szListDir, "") << "the next opening must not climb again";
-        })
+        .Check("back up",
+               [&] {
+                   EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top);
+                   EXPECT_EQ(ListLines(list()).size(), 4u);
+                   EXPECT_STREQ(szListDir, "") << "the next opening must not climb again";
+               })
         .ClickLine(list, "[sub]", true)
         .Settle()
         .Key([&s] { return s.dialog; }, Qt::Key_Escape)
@@ -137,17 +144,19 @@ TEST(OpenDialog, DoubleClicksMoveIntoADirectoryAndBackUp)
         // The next opening lists where the last one left off.
         .ClickMenu("File", "Open...")
         .WaitDialog("Open")
-        .Check("still inside sub", [&] {
-            EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top + "/sub");
-            EXPECT_EQ(ListLines(list()), (std::vector<std::string>{"inner.mem", "[..]"}));
-        })
+        .Check("still inside sub",
+               [&] {
+                   EXPECT_EQ(ItemText(s.dialog, IDC_DIRTEXT), top + "/sub");
+                   EXPECT_EQ(ListLines(list()), (std::vector<std::string>{"inner.mem", "[..]"}));
+               })
         .ClickLine(list, "inner.mem", true)
         .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
         .Settle()
-        .Check("loaded", [] {
-            EXPECT_EQ(Caption(), "Varonel - inner.mem");
-            EXPECT_EQ(ListLines(hWndList).size(), 1u);
-        })
+        .Check("loaded",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - inner.mem");
+                   EXPECT_EQ(ListLines(hWndList).size(), 1u);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -162,21 +171,23 @@ TEST(OpenDialog, APatternChangesTheListingAndTheDefaultExtension)
         .Type(edit, "*.dbf")
         .Key(edit, Qt::Key_Return)
         .Settle()
-        .Check("the .dbf files", [&] {
-            EXPECT_EQ(ListLines(GetDlgItem(s.dialog, IDC_FILELIST)),
-                      (std::vector<std::string>{"TEST.dbf", "[..]", "[sub]"}));
-            EXPECT_STREQ(szOpenExt, ".dbf");
-            EXPECT_STREQ(szListDir, "") << "no directory part: the remembered one stays";
-            EXPECT_TRUE(IsWindow(s.dialog));
-        })
+        .Check("the .dbf files",
+               [&] {
+                   EXPECT_EQ(ListLines(GetDlgItem(s.dialog, IDC_FILELIST)),
+                             (std::vector<std::string>{"TEST.dbf", "[..]", "[sub]"}));
+                   EXPECT_STREQ(szOpenExt, ".dbf");
+                   EXPECT_STREQ(szListDir, "") << "no directory part: the remembered one stays";
+                   EXPECT_TRUE(IsWindow(s.dialog));
+               })
         .Type(edit, "TEST")
         .Key(edit, Qt::Key_Return)
         .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
         .Settle()
-        .Check("TEST.dbf loaded", [] {
-            EXPECT_EQ(Caption(), "Varonel - TEST.dbf");
-            EXPECT_STREQ(szCurrentFile, "TEST.dbf");
-        })
+        .Check("TEST.dbf loaded",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - TEST.dbf");
+                   EXPECT_STREQ(szCurrentFile, "TEST.dbf");
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -221,11 +232,12 @@ TEST(OpenDialog, RefusedNamesKeepTheDialogOpen)
     }
     s.Key([&s] { return s.dialog; }, Qt::Key_Escape)
         .Wait("ended", [&s] { return !IsWindow(s.dialog); })
-        .Check("nothing loaded", [] {
-            EXPECT_EQ(Caption(), "Varonel Display Mem Files");
-            EXPECT_FALSE(IsWindowVisible(hWndList));
-            EXPECT_EQ(hMemFile, 0);
-        })
+        .Check("nothing loaded",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+                   EXPECT_FALSE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(hMemFile, 0);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_EQ(s.boxes.size(), sizeof cases / sizeof cases[0]);
@@ -241,13 +253,14 @@ TEST(OpenDialog, TheLargestFileLoadsAndTheNextSizeDoesNot)
     Session s;
     s.OpenByDialog("MAX")
         .Settle()
-        .Check("32767 bytes load", [] {
-            EXPECT_EQ(Caption(), "Varonel - MAX.MEM");
-            std::vector<std::string> lines = ListLines(hWndList);
-            ASSERT_EQ(lines.size(), 2u);
-            EXPECT_EQ(lines[0], "LAST        \t( L,   1)\t  .T.");
-            EXPECT_EQ(lines[1].substr(0, 31), "PAD         \t( C, 32701)\t  'AAA");
-        })
+        .Check("32767 bytes load",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - MAX.MEM");
+                   std::vector<std::string> lines = ListLines(hWndList);
+                   ASSERT_EQ(lines.size(), 2u);
+                   EXPECT_EQ(lines[0], "LAST        \t( L,   1)\t  .T.");
+                   EXPECT_EQ(lines[1].substr(0, 31), "PAD         \t( C, 32701)\t  'AAA");
+               })
         .ClickMenu("File", "Open...")
         .WaitDialog("Open")
         .Type([&s] { return GetDlgItem(s.dialog, IDC_NAMEEDIT); }, "OVER")
@@ -270,10 +283,12 @@ TEST(OpenDialog, TheKeysOfTheDialog)
         .WaitDialog("Open")
         .Key(focus, Qt::Key_F, Qt::AltModifier)
         .Settle()
-        .Check("Alt+F: the file list", [&s] { EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_FILELIST)); })
+        .Check("Alt+F: the file list",
+               [&s] { EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_FILELIST)); })
         .Key(focus, Qt::Key_N, Qt::AltModifier)
         .Settle()
-        .Check("Alt+N: the name field", [&s] { EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT)); })
+        .Check("Alt+N: the name field",
+               [&s] { EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT)); })
         .Type(focus, "alpha.mem")
         .Key(dlg, Qt::Key_O, Qt::AltModifier)
         .Wait("Alt+O opens", [&s] { return !IsWindow(s.dialog); })
@@ -299,8 +314,8 @@ TEST(SplitDirAndSpec, TheLastSlashDecides)
         {"../*.mem", 1, "../", "*.mem"},
         {"a:b*.mem", 1, "", "a:b*.mem"},  // no drives: a colon is a name's
         {"/", 1, "/", ""},
-        {"dir/abcdefghi.mem", 1, "dir/", "abcdefghi.mem"},   // 13: fits
-        {"dir/abcdefghij.mem", 0, "unchanged", "unchanged"}, // 14: does not
+        {"dir/abcdefghi.mem", 1, "dir/", "abcdefghi.mem"},    // 13: fits
+        {"dir/abcdefghij.mem", 0, "unchanged", "unchanged"},  // 14: does not
     };
     for (auto& c : cases) {
         char szDir[256] = "unchanged";
@@ -317,7 +332,7 @@ TEST(TakeSpecExt, TakesAPlainExtensionOfUpToThreeCharacters)
         const char* spec;
         const char* ext;
     } cases[] = {
-        {"*.dbf", ".dbf"}, {"*.mem", ".mem"}, {"*.m?m", ".MEM"}, {"*.*", ".MEM"},
+        {"*.dbf", ".dbf"}, {"*.mem", ".mem"}, {"*.m?m", ".MEM"},  {"*.*", ".MEM"},
         {"*", ".MEM"},     {"A*.b", ".b"},    {"*.html", ".MEM"}, {"x.y.z", ".y.z"},
     };
     for (auto& c : cases) {

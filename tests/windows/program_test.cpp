@@ -43,4 +43,4 @@ TEST(DesktopProgram, ClosingOrExitEndsWithZero)
     }
 }
 
-} // namespace
+}  // namespace

@@ -31,11 +31,10 @@ HWND MainList() { return hWndList; }
 
 // Three variables whose lines sort differently from the file's order and
 // from plain byte order (lower case "beta" between "ALPHA" and "Gamma").
-const char szThree[] =
-    "C Gamma \"Smith\"\n"
-    "N beta 3.5\n"
-    "L ALPHA T\n"
-    "eof\n";
+const char szThree[] = "C Gamma \"Smith\"\n"
+                       "N beta 3.5\n"
+                       "L ALPHA T\n"
+                       "eof\n";
 
 const std::vector<std::string> ThreeLines = {
     "ALPHA       \t( L,   1)\t  .T.",
@@ -55,7 +54,7 @@ BOOL DropOn(HWND hWnd, const std::vector<std::string>& paths)
 
 std::string Cwd() { return std::filesystem::current_path().string(); }
 
-} // namespace
+}  // namespace
 
 // Ctrl+O and File/Open give the same dialog; Cancel, Esc and the dialog's
 // Close end it with nothing loaded.
@@ -70,15 +69,19 @@ TEST(Commands, CtrlOAndFileOpenRunTheOpenDialogAndCancellingChangesNothing)
         else
             s.ClickMenu("File", "Open...");
         s.WaitDialog("Open")
-            .Check("the dialog", [] {
-                EXPECT_EQ(Describe(TopModal()).caption, "Open ");
-                EXPECT_FALSE(IsWindowEnabled(hWndMain)) << "the owner waits";
-            })
-            .Do(ends[way], [&s, way] {
-                if (way == 0) QTest::mouseClick(DlgItemWidget(s.dialog, IDCANCEL), Qt::LeftButton);
-                if (way == 1) QTest::keyClick(DlgItemWidget(s.dialog, IDC_NAMEEDIT), Qt::Key_Escape);
-                if (way == 2) Widget(s.dialog)->close();
-            })
+            .Check("the dialog",
+                   [] {
+                       EXPECT_EQ(Describe(TopModal()).caption, "Open ");
+                       EXPECT_FALSE(IsWindowEnabled(hWndMain)) << "the owner waits";
+                   })
+            .Do(ends[way],
+                [&s, way] {
+                    if (way == 0)
+                        QTest::mouseClick(DlgItemWidget(s.dialog, IDCANCEL), Qt::LeftButton);
+                    if (way == 1)
+                        QTest::keyClick(DlgItemWidget(s.dialog, IDC_NAMEEDIT), Qt::Key_Escape);
+                    if (way == 2) Widget(s.dialog)->close();
+                })
             .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
             .Settle()
             .Check("nothing loaded", [] {
@@ -96,8 +99,9 @@ TEST(Commands, PrintAndTheEditCommandsAreNotImplemented)
 {
     Session s;
     for (WPARAM id : {IDM_PRINT, IDM_UNDO, IDM_CUT, IDM_COPY, IDM_PASTE, IDM_DELETE}) {
-        s.Do("command " + std::to_string(id), [id] { PostCommand(id); })
-            .AnswerBox("Command not implemented", szApp);
+        s.Do("command " + std::to_string(id), [id] {
+             PostCommand(id);
+         }).AnswerBox("Command not implemented", szApp);
     }
     s.CloseMain();
     EXPECT_EQ(s.Run(), 0);
@@ -113,7 +117,7 @@ TEST(Commands, SaveSaveAsAndUnknownIdsDoNothing)
     dir.MemFile("THREE.MEM", szThree);
     Session s;
     const WPARAM ids[] = {IDM_SAVE, IDM_SAVEAS, 107, 150, 199, 205, 300, 400, 402, 404, 0xFFFF};
-    std::string before; // outlives the script, which runs after this loop
+    std::string before;  // outlives the script, which runs after this loop
     for (int loaded = 0; loaded < 2; ++loaded) {
         if (loaded) s.OpenByDialog("THREE").Settle();
         s.Check("the state before", [&before] { before = Caption(); });
@@ -150,8 +154,10 @@ TEST(Commands, GrayedItemsAndTheirAcceleratorsGiveNoCommand)
     struct {
         int key;
         int mods;
-    } keys[] = {{Qt::Key_Delete, Qt::ShiftModifier},    {Qt::Key_Backspace, Qt::AltModifier},
-                {Qt::Key_Insert, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ShiftModifier},
+    } keys[] = {{Qt::Key_Delete, Qt::ShiftModifier},
+                {Qt::Key_Backspace, Qt::AltModifier},
+                {Qt::Key_Insert, Qt::ControlModifier},
+                {Qt::Key_Insert, Qt::ShiftModifier},
                 {Qt::Key_Delete, 0}};
     for (auto k : keys) s.Key(MainList, k.key, k.mods);
     s.Settle().Check("no command came", [] { EXPECT_EQ(TopModal(), nullptr); });
@@ -182,13 +188,14 @@ TEST(Commands, NewRenamesTheWindowAndKeepsTheLines)
         .Check("loaded", [] { EXPECT_STREQ(szCurrentFile, "THREE.MEM"); })
         .Do("New", [] { PostCommand(IDM_NEW); })
         .Settle()
-        .Check("after New", [] {
-            EXPECT_EQ(Caption(), "Edit File - ( untitled)");
-            EXPECT_STREQ(szCurrentFile, "");
-            EXPECT_EQ(ListLines(hWndList), ThreeLines);
-            EXPECT_TRUE(IsWindowVisible(hWndList));
-            EXPECT_EQ(GetFocus(), hWndList);
-        })
+        .Check("after New",
+               [] {
+                   EXPECT_EQ(Caption(), "Edit File - ( untitled)");
+                   EXPECT_STREQ(szCurrentFile, "");
+                   EXPECT_EQ(ListLines(hWndList), ThreeLines);
+                   EXPECT_TRUE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(GetFocus(), hWndList);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -199,15 +206,17 @@ TEST(Commands, AboutShowsItsBoxUntilOkOrEsc)
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         s.ClickMenu("File", "About Varonel...")
             .WaitDialog("AboutBox")
-            .Check("the About box", [&s] {
-                SEEN_BOX seen = Describe(TopModal());
-                EXPECT_EQ(seen.caption, "About Varonel");
-                for (const char* line : {"Varonel", "Version 2.0", "Display Clipper and dBase .MEM files",
-                                         "Runs under DOS or Windows"})
-                    EXPECT_NE(seen.text.find(line), std::string::npos) << line;
-                EXPECT_NE(seen.text.find("Varonel developers"), std::string::npos);
-                EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDOK));
-            })
+            .Check("the About box",
+                   [&s] {
+                       SEEN_BOX seen = Describe(TopModal());
+                       EXPECT_EQ(seen.caption, "About Varonel");
+                       for (const char* line :
+                            {"Varonel", "Version 2.0", "Display Clipper and dBase .MEM files",
+                             "Runs under DOS or Windows"})
+                           EXPECT_NE(seen.text.find(line), std::string::npos) << line;
+                       EXPECT_NE(seen.text.find("Varonel developers"), std::string::npos);
+                       EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDOK));
+                   })
             .Key([&s] { return s.dialog; }, key)
             .Wait("the About box has ended", [&s] { return !IsWindow(s.dialog); });
     }
@@ -226,12 +235,13 @@ TEST(Commands, AnOpenDialogThatCannotBeMadeOpensNothing)
     Session s(&table);
     s.ClickMenu("File", "Open...")
         .Settle()
-        .Check("nothing loaded", [] {
-            EXPECT_EQ(hMemFile, 0);
-            EXPECT_EQ(Caption(), "Varonel Display Mem Files");
-            EXPECT_FALSE(IsWindowVisible(hWndList));
-            EXPECT_EQ(TopModal(), nullptr);
-        })
+        .Check("nothing loaded",
+               [] {
+                   EXPECT_EQ(hMemFile, 0);
+                   EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+                   EXPECT_FALSE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(TopModal(), nullptr);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -245,14 +255,15 @@ TEST(Load, SetsTheCaptionAndTheSortedLines)
     Session s;
     s.OpenByDialog("THREE")
         .Settle()
-        .Check("the loaded file", [] {
-            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
-            EXPECT_EQ(ListLines(hWndList), ThreeLines);
-            EXPECT_TRUE(IsWindowVisible(hWndList));
-            EXPECT_EQ(GetFocus(), hWndList);
-            EXPECT_EQ(hMemFile, 0) << "the load closes the file";
-            EXPECT_EQ(hFileData, 0) << "the block is released after the walk";
-        })
+        .Check("the loaded file",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+                   EXPECT_EQ(ListLines(hWndList), ThreeLines);
+                   EXPECT_TRUE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(GetFocus(), hWndList);
+                   EXPECT_EQ(hMemFile, 0) << "the load closes the file";
+                   EXPECT_EQ(hFileData, 0) << "the block is released after the walk";
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());
@@ -276,12 +287,13 @@ TEST(Load, AnInvalidEntryStopsTheWalkWithItsBox)
         s.OpenByDialog("BAD.MEM")
             .AnswerBox("Not a valid MEM file", szApp)
             .Settle()
-            .Check("what stays", [&c] {
-                EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
-                EXPECT_EQ(ListLines(hWndList).size(), c.lines);
-                EXPECT_TRUE(IsWindowVisible(hWndList));
-                EXPECT_EQ(GetFocus(), hWndList);
-            })
+            .Check("what stays",
+                   [&c] {
+                       EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
+                       EXPECT_EQ(ListLines(hWndList).size(), c.lines);
+                       EXPECT_TRUE(IsWindowVisible(hWndList));
+                       EXPECT_EQ(GetFocus(), hWndList);
+                   })
             .CloseMain();
         EXPECT_EQ(s.Run(), 0);
     }
@@ -296,11 +308,12 @@ TEST(Load, ASecondFileReplacesEveryLine)
     s.OpenByDialog("THREE")
         .OpenByDialog("OTHER")
         .Settle()
-        .Check("only the second file's line", [] {
-            EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
-            EXPECT_EQ(ListLines(hWndList),
-                      std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
-        })
+        .Check("only the second file's line",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
+                   EXPECT_EQ(ListLines(hWndList),
+                             std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -316,11 +329,12 @@ TEST(Load, EmptyFilesShowAnEmptyListUnderTheirName)
         Session s;
         s.OpenByDialog(name)
             .Settle()
-            .Check("an empty list, shown", [name] {
-                EXPECT_EQ(Caption(), std::string("Varonel - ") + name);
-                EXPECT_TRUE(ListLines(hWndList).empty());
-                EXPECT_TRUE(IsWindowVisible(hWndList));
-            })
+            .Check("an empty list, shown",
+                   [name] {
+                       EXPECT_EQ(Caption(), std::string("Varonel - ") + name);
+                       EXPECT_TRUE(ListLines(hWndList).empty());
+                       EXPECT_TRUE(IsWindowVisible(hWndList));
+                   })
             .CloseMain();
         EXPECT_EQ(s.Run(), 0);
         EXPECT_TRUE(s.boxes.empty());
@@ -335,11 +349,12 @@ TEST(Load, AValueCutShortShowsTheBytesPresent)
     Session s;
     s.OpenByDialog("CUT")
         .Settle()
-        .Check("both lines", [] {
-            EXPECT_EQ(ListLines(hWndList),
-                      (std::vector<std::string>{"FIRST       \t( N,   8)\t  1",
-                                                "NOTE        \t( C,  10)\t  'abcde'"}));
-        })
+        .Check("both lines",
+               [] {
+                   EXPECT_EQ(ListLines(hWndList),
+                             (std::vector<std::string>{"FIRST       \t( N,   8)\t  1",
+                                                       "NOTE        \t( C,  10)\t  'abcde'"}));
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -355,11 +370,12 @@ TEST(Load, AFullListBoxIsToldOnceAndTheWalkStops)
         .OpenByDialog("TEN")
         .AnswerBox("Out of memory.", szApp)
         .Settle()
-        .Check("one box, three lines", [&s] {
-            EXPECT_EQ(TopModal(), nullptr);
-            EXPECT_EQ(ListLines(hWndList).size(), 3u);
-            EXPECT_EQ(Caption(), "Varonel - TEN.MEM");
-        })
+        .Check("one box, three lines",
+               [&s] {
+                   EXPECT_EQ(TopModal(), nullptr);
+                   EXPECT_EQ(ListLines(hWndList).size(), 3u);
+                   EXPECT_EQ(Caption(), "Varonel - TEN.MEM");
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_EQ(s.boxes.size(), 1u);
@@ -376,21 +392,23 @@ TEST(Load, NoMemoryLeavesListAndCaptionAsTheyWere)
         .OpenByDialog("OTHER")
         .AnswerBox("Not enough memory.", "Error")
         .Settle()
-        .Check("nothing loaded", [] {
-            EXPECT_EQ(Caption(), "Varonel Display Mem Files");
-            EXPECT_FALSE(IsWindowVisible(hWndList));
-            EXPECT_EQ(hMemFile, 0) << "the file is closed";
-        })
+        .Check("nothing loaded",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel Display Mem Files");
+                   EXPECT_FALSE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(hMemFile, 0) << "the file is closed";
+               })
         // After a file: its lines and its caption stay.
         .OpenByDialog("THREE")
         .Do("fail the next block", [] { WinTestFailLocalAlloc(1); })
         .OpenByDialog("OTHER")
         .AnswerBox("Not enough memory.", "Error")
         .Settle()
-        .Check("the first file stays", [] {
-            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
-            EXPECT_EQ(ListLines(hWndList), ThreeLines);
-        })
+        .Check("the first file stays",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+                   EXPECT_EQ(ListLines(hWndList), ThreeLines);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -405,11 +423,14 @@ TEST(Load, TheLinesSortWithCaseFoldedThenByByte)
     Session s;
     s.OpenByDialog("CASES")
         .Settle()
-        .Check("the order", [] {
-            std::vector<std::string> names;
-            for (const std::string& line : ListLines(hWndList)) names.push_back(line.substr(0, line.find(' ')));
-            EXPECT_EQ(names, (std::vector<std::string>{"_UNDER", "ALPHA", "Alpha", "alpha1", "beta", "Zed"}));
-        })
+        .Check("the order",
+               [] {
+                   std::vector<std::string> names;
+                   for (const std::string& line : ListLines(hWndList))
+                       names.push_back(line.substr(0, line.find(' ')));
+                   EXPECT_EQ(names, (std::vector<std::string>{"_UNDER", "ALPHA", "Alpha", "alpha1",
+                                                              "beta", "Zed"}));
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -421,7 +442,8 @@ TEST(Load, AShortReadIsToldAndTheLoadGoesOn)
 {
     const char* kernelFile = "/sys/kernel/uevent_seqnum";
     std::error_code ec;
-    if (std::filesystem::file_size(kernelFile, ec) != 4096) GTEST_SKIP() << "no such kernel file here";
+    if (std::filesystem::file_size(kernelFile, ec) != 4096)
+        GTEST_SKIP() << "no such kernel file here";
     ScratchDir dir;
     dir.MemFile("THREE.MEM", szThree);
     std::filesystem::create_symlink(kernelFile, dir.path() + "/SHORT.MEM");
@@ -430,11 +452,12 @@ TEST(Load, AShortReadIsToldAndTheLoadGoesOn)
         .OpenByDialog("SHORT")
         .AnswerBox("Error reading SHORT.MEM.", "Error")
         .Settle()
-        .Check("the load went on", [] {
-            EXPECT_EQ(Caption(), "Varonel - SHORT.MEM");
-            EXPECT_TRUE(ListLines(hWndList).empty()) << "a few digits hold no entry";
-            EXPECT_EQ(GetFocus(), hWndList);
-        })
+        .Check("the load went on",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - SHORT.MEM");
+                   EXPECT_TRUE(ListLines(hWndList).empty()) << "a few digits hold no entry";
+                   EXPECT_EQ(GetFocus(), hWndList);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     ASSERT_EQ(s.boxes.size(), 1u);
@@ -469,33 +492,36 @@ TEST(Drop, ADroppedFileLoadsAsChoosingItInTheOpenDialogWould)
         .Check("the dialog left us in sub", [] { EXPECT_STREQ(szListDir, "sub/"); })
         .Do("drop THREE.MEM", [&] { accepted = DropOn(hWndMain, {three}); })
         .Settle()
-        .Check("loaded from its directory", [&] {
-            EXPECT_TRUE(accepted);
-            dropCaption = Caption();
-            dropLines = ListLines(hWndList);
-            EXPECT_EQ(dropCaption, "Varonel - THREE.MEM");
-            EXPECT_EQ(dropLines, ThreeLines);
-            EXPECT_TRUE(IsWindowVisible(hWndList));
-            EXPECT_EQ(GetFocus(), hWndList);
-            EXPECT_EQ(hMemFile, 0) << "the load closes the file";
-            EXPECT_EQ(Cwd(), data);
-        })
+        .Check("loaded from its directory",
+               [&] {
+                   EXPECT_TRUE(accepted);
+                   dropCaption = Caption();
+                   dropLines = ListLines(hWndList);
+                   EXPECT_EQ(dropCaption, "Varonel - THREE.MEM");
+                   EXPECT_EQ(dropLines, ThreeLines);
+                   EXPECT_TRUE(IsWindowVisible(hWndList));
+                   EXPECT_EQ(GetFocus(), hWndList);
+                   EXPECT_EQ(hMemFile, 0) << "the load closes the file";
+                   EXPECT_EQ(Cwd(), data);
+               })
         .ClickMenu("File", "Open...")
         .WaitDialog("Open")
-        .Check("the dialog lists that directory", [&] {
-            EXPECT_EQ(ListLines(list()),
-                      (std::vector<std::string>{"OTHER.MEM", "THREE.MEM", "[..]", "[sub]"}));
-            char sz[512];
-            GetDlgItemText(s.dialog, IDC_DIRTEXT, sz, sizeof sz);
-            EXPECT_EQ(sz, data);
-        })
+        .Check("the dialog lists that directory",
+               [&] {
+                   EXPECT_EQ(ListLines(list()),
+                             (std::vector<std::string>{"OTHER.MEM", "THREE.MEM", "[..]", "[sub]"}));
+                   char sz[512];
+                   GetDlgItemText(s.dialog, IDC_DIRTEXT, sz, sizeof sz);
+                   EXPECT_EQ(sz, data);
+               })
         .ClickLine(list, "THREE.MEM", true)
         .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
         .Settle()
-        .Check("choosing it there gives the same", [&] {
-            EXPECT_EQ(Caption(), dropCaption);
-            EXPECT_EQ(ListLines(hWndList), dropLines);
-        })
+        .Check("choosing it there gives the same",
+               [&] {
+                   EXPECT_EQ(Caption(), dropCaption);
+                   EXPECT_EQ(ListLines(hWndList), dropLines);
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());
@@ -553,10 +579,11 @@ TEST(Drop, AFileThatIsNotLoadedGivesTheDialogsBoxOverTheMainWindow)
                            EXPECT_EQ(seen.owner, Widget(hWndMain));
                        })
         .Settle()
-        .Check("an empty list under its name", [] {
-            EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
-            EXPECT_TRUE(ListLines(hWndList).empty());
-        })
+        .Check("an empty list under its name",
+               [] {
+                   EXPECT_EQ(Caption(), "Varonel - BAD.MEM");
+                   EXPECT_TRUE(ListLines(hWndList).empty());
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_EQ(s.boxes.size(), sizeof cases / sizeof cases[0] + 1);
@@ -574,13 +601,18 @@ TEST(Drop, OnTheListTheFirstOfSeveralFilesReplacesTheList)
     s.Do("drop THREE.MEM", [&] { DropOn(hWndMain, {three}); })
         .Settle()
         .Check("loaded", [] { EXPECT_EQ(ListLines(hWndList), ThreeLines); })
-        .Do("drop both on the list", [&] { accepted = DropOn(hWndList, {other, three}); })
+        .Do("drop both on the list",
+            [&] {
+                accepted = DropOn(hWndList, {other, three});
+            })
         .Settle()
-        .Check("only the first file's line", [&] {
-            EXPECT_TRUE(accepted);
-            EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
-            EXPECT_EQ(ListLines(hWndList), std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
-        })
+        .Check("only the first file's line",
+               [&] {
+                   EXPECT_TRUE(accepted);
+                   EXPECT_EQ(Caption(), "Varonel - OTHER.MEM");
+                   EXPECT_EQ(ListLines(hWndList),
+                             std::vector<std::string>{"ZED         \t( N,   8)\t  7"});
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());
@@ -598,10 +630,11 @@ TEST(Drop, IsRefusedWhileTheAboutBoxOrTheOpenDialogRuns)
     for (auto& d : dialogs) {
         s.ClickMenu("File", d.item)
             .WaitDialog(d.dialog)
-            .Check("refused", [&] {
-                EXPECT_FALSE(DropOn(hWndMain, {three})) << d.dialog;
-                EXPECT_FALSE(DropOn(s.dialog, {three})) << d.dialog;
-            })
+            .Check("refused",
+                   [&] {
+                       EXPECT_FALSE(DropOn(hWndMain, {three})) << d.dialog;
+                       EXPECT_FALSE(DropOn(s.dialog, {three})) << d.dialog;
+                   })
             .Key([&s] { return s.dialog; }, Qt::Key_Escape)
             .Wait("the dialog has ended", [&s] { return !IsWindow(s.dialog); })
             .Settle()
@@ -613,10 +646,11 @@ TEST(Drop, IsRefusedWhileTheAboutBoxOrTheOpenDialogRuns)
     BOOL accepted = FALSE;
     s.Do("drop after the dialogs", [&] { accepted = DropOn(hWndMain, {three}); })
         .Settle()
-        .Check("taken", [&] {
-            EXPECT_TRUE(accepted);
-            EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
-        })
+        .Check("taken",
+               [&] {
+                   EXPECT_TRUE(accepted);
+                   EXPECT_EQ(Caption(), "Varonel - THREE.MEM");
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());

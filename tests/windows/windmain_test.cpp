@@ -40,7 +40,7 @@ bool ListCoversClient()
            list->height() == rc.bottom;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StartUp, ShowsTheEmptyMainWindowWithItsCaptionIconAndColour)
 {
@@ -119,12 +119,13 @@ TEST(StartUp, OnlyTheFirstInstanceRegistersTheClass)
 {
     {
         Session s;
-        ASSERT_TRUE(InitMainClass(s.instance)); // as a first instance did
+        ASSERT_TRUE(InitMainClass(s.instance));  // as a first instance did
         s.Settle()
-            .Check("a window of the shared class", [] {
-                EXPECT_TRUE(IsWindowVisible(hWndMain));
-                EXPECT_TRUE(IsWindow(hWndList));
-            })
+            .Check("a window of the shared class",
+                   [] {
+                       EXPECT_TRUE(IsWindowVisible(hWndMain));
+                       EXPECT_TRUE(IsWindow(hWndList));
+                   })
             .CloseMain();
         EXPECT_EQ(s.Run(s.instance), 0);
     }
@@ -132,7 +133,8 @@ TEST(StartUp, OnlyTheFirstInstanceRegistersTheClass)
         Session s;
         ASSERT_TRUE(InitMainClass(s.instance));
         EXPECT_EQ(s.Run(0), 0) << "the registration fails: the program ends at once";
-        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << "nothing is shown";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << "nothing is shown";
     }
 }
 
@@ -140,11 +142,12 @@ TEST(StartUp, TheEndOfTheSessionIsAgreedTo)
 {
     Session s;
     s.Settle()
-        .Check("asked whether the session may end", [] {
-            EXPECT_TRUE(WinTestQueryEndSession());
-            EXPECT_EQ(SendMessage(hWndMain, WM_QUERYENDSESSION, 0, 0), 1);
-            EXPECT_TRUE(IsWindow(hWndMain)) << "agreeing closes nothing";
-        })
+        .Check("asked whether the session may end",
+               [] {
+                   EXPECT_TRUE(WinTestQueryEndSession());
+                   EXPECT_EQ(SendMessage(hWndMain, WM_QUERYENDSESSION, 0, 0), 1);
+                   EXPECT_TRUE(IsWindow(hWndMain)) << "agreeing closes nothing";
+               })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
 }
@@ -179,16 +182,18 @@ TEST(StartUp, MissingAcceleratorsRaiseTheAssertionAndRetryOrIgnoreGoOn)
         Session s(&res.table);
         s.AnswerBoxWith(answer, ExpectMissingAcceleratorBox)
             .Settle()
-            .Check("running without accelerators", [] {
-                EXPECT_EQ(hAccel, 0);
-                EXPECT_TRUE(IsWindowVisible(hWndMain));
-            })
+            .Check("running without accelerators",
+                   [] {
+                       EXPECT_EQ(hAccel, 0);
+                       EXPECT_TRUE(IsWindowVisible(hWndMain));
+                   })
             .Key([] { return hWndList; }, Qt::Key_O, Qt::ControlModifier)
             .Settle()
-            .Check("Ctrl+O opens nothing", [&s] {
-                EXPECT_EQ(s.dialog, 0);
-                EXPECT_EQ(TopModal(), nullptr);
-            })
+            .Check("Ctrl+O opens nothing",
+                   [&s] {
+                       EXPECT_EQ(s.dialog, 0);
+                       EXPECT_EQ(TopModal(), nullptr);
+                   })
             .ClickMenu("File", "Open...")
             .WaitDialog("Open")
             .Key([&s] { return s.dialog; }, Qt::Key_Escape)

@@ -15,7 +15,8 @@
 
 namespace {
 
-QApplication* app() {
+QApplication* app()
+{
     static int argc = 1;
     static char name[] = "bench_win_listbox";
     static char* argv[] = {name, nullptr};
@@ -33,7 +34,8 @@ QApplication* app() {
 class PaintCount : public QObject {
   public:
     int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
         paints += e->type() == QEvent::Paint;
         return false;
     }
@@ -43,7 +45,8 @@ LONG BENCHPROC(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, 
 
 // Lines shaped like entry lines: a padded name, tabs, a value; in an order
 // that makes the sorted inserts land all over the list.
-std::vector<std::string> make_lines() {
+std::vector<std::string> make_lines()
+{
     std::vector<std::string> out;
     uint32_t seed = 12345;
     for (int i = 0; i < 1000; ++i) {
@@ -59,14 +62,16 @@ std::vector<std::string> make_lines() {
     return out;
 }
 
-void BM_ListBoxAdd1000ThenPaint(benchmark::State& state) {
+void BM_ListBoxAdd1000ThenPaint(benchmark::State& state)
+{
     app();
     WNDCLASS wc{};
     wc.lpfnWndProc = BENCHPROC;
     wc.hbrBackground = HBRUSH(COLOR_APPWORKSPACE + 1);
     wc.lpszClassName = "BenchClass";
     RegisterClass(&wc);
-    HWND main = CreateWindow("BenchClass", "Bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0, nullptr);
+    HWND main =
+        CreateWindow("BenchClass", "Bench", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 0, nullptr);
     RECT r;
     GetClientRect(main, &r);
     HWND list = CreateWindow("Listbox", nullptr,
@@ -77,7 +82,8 @@ void BM_ListBoxAdd1000ThenPaint(benchmark::State& state) {
     WinTestDrain(1000);
     const std::vector<std::string> lines = make_lines();
     PaintCount count;
-    QWidget* vp = WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    QWidget* vp =
+        WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
     if (!vp) {
         state.SkipWithError("no viewport");
         return;

@@ -15,31 +15,31 @@ namespace {
 class PaintSeen : public QObject {
   public:
     bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
         if (e->type() == QEvent::Paint) painted = true;
         return false;
     }
 };
 
 const MENUITEMDATA menu[] = {
-    {MF_POPUP, 0, "&File"},
-    {0, 101, "&Open...\t^O"},
-    {MF_SEPARATOR, 0, nullptr},
-    {MF_END, 105, "E&xit"},
-    {MF_POPUP | MF_END, 0, "&Edit"},
-    {MF_GRAYED | MF_END, 200, "&Undo\tAlt+BkSp"},
+    {MF_POPUP, 0, "&File"},          {0, 101, "&Open...\t^O"},
+    {MF_SEPARATOR, 0, nullptr},      {MF_END, 105, "E&xit"},
+    {MF_POPUP | MF_END, 0, "&Edit"}, {MF_GRAYED | MF_END, 200, "&Undo\tAlt+BkSp"},
 };
 const RESOURCE entries[] = {{RT_MENU, "StartMenu", menu, sizeof menu}};
 const RESOURCE_TABLE table = {entries, 1};
 
-LONG STARTPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LONG STARTPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
     switch (msg) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProc(h, msg, wp, lp);
     }
 }
 
-int StartMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+int StartMain(HINSTANCE inst, HINSTANCE, LPSTR, int show)
+{
     WNDCLASS wc{};
     wc.lpfnWndProc = STARTPROC;
     wc.hInstance = inst;
@@ -49,8 +49,8 @@ int StartMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     wc.lpszMenuName = "StartMenu";
     wc.lpszClassName = "StartClass";
     if (!RegisterClass(&wc)) return 1;
-    HWND main = CreateWindow("StartClass", "Start", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, inst, nullptr);
+    HWND main = CreateWindow("StartClass", "Start", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, inst, nullptr);
     RECT r;
     GetClientRect(main, &r);
     HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_USETABSTOPS,
@@ -58,7 +58,8 @@ int StartMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     if (!list) return 1;
     SendMessage(list, LB_ADDSTRING, 0, LPARAM("NAME        \t( C,   4)\t  'abc'"));
     PaintSeen seen;
-    QWidget* lw = WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+    QWidget* lw =
+        WinTestWidget(list)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
     (lw ? lw : WinTestWidget(list))->installEventFilter(&seen);
     ShowWindow(main, show);
     InvalidateRect(main, nullptr, TRUE);

@@ -38,9 +38,11 @@ TEST(DosFile, ReadsAndMovesAsTheFileItself)
             unsigned sizes[] = {0, 1, 8, 32, 4000, 40000, 65535};
             unsigned n = op < 3 ? rng() % 64 : sizes[rng() % 7];
             int got = dos_read(h, buf.data(), n);
-            long expect = std::min<long>(n, std::max<long>(0, static_cast<long>(data.size()) - pos));
+            long expect =
+                std::min<long>(n, std::max<long>(0, static_cast<long>(data.size()) - pos));
             ASSERT_EQ(got, expect) << "step " << step << " read " << n << " at " << pos;
-            ASSERT_TRUE(std::equal(buf.begin(), buf.begin() + got, data.begin() + pos)) << "step " << step;
+            ASSERT_TRUE(std::equal(buf.begin(), buf.begin() + got, data.begin() + pos))
+                << "step " << step;
             pos += got;
         } else if (op < 8) {
             long target = static_cast<long>(rng() % (data.size() + 1000));
@@ -55,10 +57,10 @@ TEST(DosFile, ReadsAndMovesAsTheFileItself)
         ASSERT_EQ(dos_lseek(h, 0, DOS_SEEK_CUR), pos) << "step " << step;
     }
     EXPECT_EQ(dos_lseek(h, -1, DOS_SEEK_SET), -1);
-    EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_CUR), pos);   // a failed move leaves it
+    EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_CUR), pos);  // a failed move leaves it
     EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), static_cast<long>(data.size()));
     EXPECT_EQ(dos_close(h), 0);
-    EXPECT_EQ(dos_read(h, buf.data(), 1), -1);   // closed
+    EXPECT_EQ(dos_read(h, buf.data(), 1), -1);  // closed
     EXPECT_EQ(dos_close(h), -1);
 }
 
@@ -75,13 +77,19 @@ TEST(DosFile, NamesAreFoundWithoutRegardToCaseWhenThereIsOneMatch)
         char first_byte;  // tells which file opened
     };
     const Case cases[] = {
-        {"Sub/Mixed.Mem", 1, 'M'}, {"Sub/MIXED.MEM", 1, 'M'}, {"Sub/mixed.mem", 1, 'M'},
-        {"Sub/exact", 1, 'e'},     {"Sub/EXACT", 1, 'E'},     // the exact name wins
-        {"Sub/Exact", 0, 0},       // two others match
-        {"Sub/two.MEM", 0, 0},     {"Sub/nothing", 0, 0},
-        {"sub/Mixed.Mem", 0, 0},   // only the last part is matched
-        {"adir", 0, 0},            {"ADIR", 0, 0},            // directories are no files
-        {"Sub/", 0, 0},            {"", 0, 0},
+        {"Sub/Mixed.Mem", 1, 'M'},
+        {"Sub/MIXED.MEM", 1, 'M'},
+        {"Sub/mixed.mem", 1, 'M'},
+        {"Sub/exact", 1, 'e'},
+        {"Sub/EXACT", 1, 'E'},  // the exact name wins
+        {"Sub/Exact", 0, 0},    // two others match
+        {"Sub/two.MEM", 0, 0},
+        {"Sub/nothing", 0, 0},
+        {"sub/Mixed.Mem", 0, 0},  // only the last part is matched
+        {"adir", 0, 0},
+        {"ADIR", 0, 0},  // directories are no files
+        {"Sub/", 0, 0},
+        {"", 0, 0},
     };
     for (const Case& c : cases) {
         int h = dos_open((dir.path + "/" + c.name).c_str());
@@ -98,4 +106,4 @@ TEST(DosFile, NamesAreFoundWithoutRegardToCaseWhenThereIsOneMatch)
     }
 }
 
-} // namespace
+}  // namespace

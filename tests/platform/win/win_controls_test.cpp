@@ -14,7 +14,8 @@ namespace {
 
 class ControlTest : public WinTest {
   protected:
-    HWND list_in_main(DWORD style) {
+    HWND list_in_main(DWORD style)
+    {
         if (!make_main()) return 0;
         HWND l = CreateWindow("LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | style, 0, 0, 400, 200,
                               main, HMENU(401), inst, nullptr);
@@ -22,7 +23,8 @@ class ControlTest : public WinTest {
         return l;
     }
     static LONG add(HWND l, const char* s) { return SendMessage(l, LB_ADDSTRING, 0, LPARAM(s)); }
-    static std::vector<std::string> lines(HWND l) {
+    static std::vector<std::string> lines(HWND l)
+    {
         std::vector<std::string> out;
         int n = int(SendMessage(l, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
@@ -35,21 +37,25 @@ class ControlTest : public WinTest {
     }
 };
 
-TEST_F(ControlTest, SortedInsertsGoToTheirPlace) {
+TEST_F(ControlTest, SortedInsertsGoToTheirPlace)
+{
     HWND l = list_in_main(LBS_SORT);
     ASSERT_NE(l, 0);
     struct {
         const char* text;
         LONG index;
-    } adds[] = {{"beta", 0}, {"Alpha", 0}, {"alpha", 1}, {"_x", 0}, {"Beta", 3}, {"a", 1}, {"beta", 6}};
+    } adds[] = {{"beta", 0}, {"Alpha", 0}, {"alpha", 1}, {"_x", 0},
+                {"Beta", 3}, {"a", 1},     {"beta", 6}};
     for (auto& a : adds) EXPECT_EQ(add(l, a.text), a.index) << a.text;
-    EXPECT_EQ(lines(l), (std::vector<std::string>{"_x", "a", "Alpha", "alpha", "Beta", "beta", "beta"}));
+    EXPECT_EQ(lines(l),
+              (std::vector<std::string>{"_x", "a", "Alpha", "alpha", "Beta", "beta", "beta"}));
     SendMessage(l, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(add(l, nullptr), LB_ERR);
 }
 
-TEST_F(ControlTest, UnsortedListKeepsTheOrderOfAdding) {
+TEST_F(ControlTest, UnsortedListKeepsTheOrderOfAdding)
+{
     HWND l = list_in_main(0);
     add(l, "b");
     add(l, "a");
@@ -58,14 +64,16 @@ TEST_F(ControlTest, UnsortedListKeepsTheOrderOfAdding) {
 
 // The first column, in the band of rows of line `row`, that holds a dark
 // pixel at or right of x0; -1 if none.
-int first_ink(const QImage& img, int top, int height, int x0) {
+int first_ink(const QImage& img, int top, int height, int x0)
+{
     for (int x = x0; x < img.width(); ++x)
         for (int y = top; y < top + height && y < img.height(); ++y)
             if (qGray(img.pixel(x, y)) < 100) return x;
     return -1;
 }
 
-TEST_F(ControlTest, TabsStopEvery32DialogUnits) {
+TEST_F(ControlTest, TabsStopEvery32DialogUnits)
+{
     HWND l = list_in_main(LBS_USETABSTOPS);
     ASSERT_NE(l, 0);
     add(l, "\tI");
@@ -93,7 +101,8 @@ TEST_F(ControlTest, TabsStopEvery32DialogUnits) {
     EXPECT_EQ(after - plain, (wide / tab + 1) * tab);
 }
 
-TEST_F(ControlTest, RedrawOffStopsPaintingUntilOn) {
+TEST_F(ControlTest, RedrawOffStopsPaintingUntilOn)
+{
     HWND l = list_in_main(LBS_SORT);
     QWidget* w = WinTestWidget(l);
     SendMessage(l, WM_SETREDRAW, FALSE, 0);
@@ -103,7 +112,8 @@ TEST_F(ControlTest, RedrawOffStopsPaintingUntilOn) {
     EXPECT_TRUE(w->updatesEnabled());
 }
 
-TEST_F(ControlTest, OutOfSpaceIsSentToTheParentAtOnce) {
+TEST_F(ControlTest, OutOfSpaceIsSentToTheParentAtOnce)
+{
     HWND l = list_in_main(LBS_SORT);
     WinTestSetListBoxLimit(2);
     EXPECT_EQ(add(l, "a"), 0);
@@ -118,7 +128,8 @@ TEST_F(ControlTest, OutOfSpaceIsSentToTheParentAtOnce) {
     EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 2);
 }
 
-TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages) {
+TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages)
+{
     HWND l = list_in_main(LBS_NOTIFY);
     HWND quiet = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE, 0, 210, 100, 50, main,
                               HMENU(402), inst, nullptr);
@@ -136,7 +147,8 @@ TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, p);
     auto* qv = static_cast<QListView*>(WinTestWidget(quiet));
-    QTest::mouseClick(qv->viewport(), Qt::LeftButton, {}, qv->visualRect(qv->model()->index(1, 0)).center());
+    QTest::mouseClick(qv->viewport(), Qt::LeftButton, {},
+                      qv->visualRect(qv->model()->index(1, 0)).center());
     drain();
     std::vector<WORD> codes;
     for (auto& m : only(WM_COMMAND)) {
@@ -151,7 +163,8 @@ TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages) {
     EXPECT_EQ(SendMessage(quiet, LB_GETCURSEL, 0, 0), 1);
 }
 
-TEST_F(ControlTest, EditTextSelectionAndTyping) {
+TEST_F(ControlTest, EditTextSelectionAndTyping)
+{
     ASSERT_TRUE(make_main());
     HWND e = CreateWindow("Edit", "hello world", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
                           0, 0, 200, 24, main, HMENU(5), inst, nullptr);

@@ -14,7 +14,8 @@ namespace {
 
 class DirListTest : public WinTest {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WinTest::SetUp();
         char cwd[4096];
         ASSERT_TRUE(getcwd(cwd, sizeof cwd));
@@ -38,17 +39,20 @@ class DirListTest : public WinTest {
             },
             this);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EXPECT_EQ(chdir(saved.c_str()), 0);
         fs::remove_all(root);
         WinTest::TearDown();
     }
     // Runs f inside an open "Open" dialog.
-    void in_dialog(std::function<void(HWND)> f) {
+    void in_dialog(std::function<void(HWND)> f)
+    {
         body = std::move(f);
         DialogBox(inst, "Open", main, nullptr);
     }
-    static std::vector<std::string> lines(HWND dlg) {
+    static std::vector<std::string> lines(HWND dlg)
+    {
         std::vector<std::string> out;
         int n = int(SendDlgItemMessage(dlg, 404, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
@@ -58,11 +62,13 @@ class DirListTest : public WinTest {
         }
         return out;
     }
-    static std::string cwd() {
+    static std::string cwd()
+    {
         char b[4096];
         return getcwd(b, sizeof b) ? b : "";
     }
-    static std::string text(HWND dlg, int id) {
+    static std::string text(HWND dlg, int id)
+    {
         char b[300];
         GetDlgItemText(dlg, id, b, sizeof b);
         return b;
@@ -79,23 +85,27 @@ class DirListTest : public WinTest {
 
 constexpr UINT ATTR = DDL_DRIVES | DDL_DIRECTORY;
 
-TEST_F(DirListTest, FilesThatMatchThenSubdirectoriesWithTheParent) {
+TEST_F(DirListTest, FilesThatMatchThenSubdirectoriesWithTheParent)
+{
     in_dialog([&](HWND h) {
         char spec[] = "*.mem";
         EXPECT_TRUE(DlgDirList(h, spec, 404, 403, ATTR));
-        EXPECT_EQ(lines(h), (std::vector<std::string>{"a.mem", "B.MEM", "[..]", "[sub]", "[Zdir]"}));
+        EXPECT_EQ(lines(h),
+                  (std::vector<std::string>{"a.mem", "B.MEM", "[..]", "[sub]", "[Zdir]"}));
         EXPECT_EQ(text(h, 403), root);
         EXPECT_TRUE(DlgDirList(h, "?.MEM", 404, 403, ATTR));
         EXPECT_EQ(lines(h).size(), 5u);
         EXPECT_TRUE(DlgDirList(h, "*.*", 404, 403, DDL_DIRECTORY | DDL_HIDDEN));
-        EXPECT_EQ(lines(h), (std::vector<std::string>{".hidden.mem", "a.mem", "B.MEM", "c.dbf", "noext",
-                                                      "[..]", "[.hdir]", "[sub]", "[Zdir]"}));
+        EXPECT_EQ(lines(h),
+                  (std::vector<std::string>{".hidden.mem", "a.mem", "B.MEM", "c.dbf", "noext",
+                                            "[..]", "[.hdir]", "[sub]", "[Zdir]"}));
         EXPECT_TRUE(DlgDirList(h, "*", 404, 0, 0));  // files only
         EXPECT_EQ(lines(h), (std::vector<std::string>{"a.mem", "B.MEM", "c.dbf", "noext"}));
     });
 }
 
-TEST_F(DirListTest, DirectoryPartBecomesTheCurrentDirectory) {
+TEST_F(DirListTest, DirectoryPartBecomesTheCurrentDirectory)
+{
     in_dialog([&](HWND h) {
         EXPECT_TRUE(DlgDirList(h, "sub/*.MEM", 404, 403, ATTR));
         EXPECT_EQ(cwd(), root + "/sub");
@@ -112,7 +122,8 @@ TEST_F(DirListTest, DirectoryPartBecomesTheCurrentDirectory) {
     });
 }
 
-TEST_F(DirListTest, MissingDirectoryChangesNothing) {
+TEST_F(DirListTest, MissingDirectoryChangesNothing)
+{
     in_dialog([&](HWND h) {
         ASSERT_TRUE(DlgDirList(h, "*.mem", 404, 403, ATTR));
         auto before = lines(h);
@@ -122,7 +133,8 @@ TEST_F(DirListTest, MissingDirectoryChangesNothing) {
     });
 }
 
-TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped) {
+TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped)
+{
     in_dialog([&](HWND h) {
         ASSERT_TRUE(DlgDirList(h, "*", 404, 403, ATTR));
         auto all = lines(h);
@@ -154,11 +166,10 @@ TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped) {
 }
 
 // A dialog procedure that moves through directories as an Open dialog does.
-BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
     switch (msg) {
-    case WM_INITDIALOG:
-        DlgDirList(h, "*.mem", 404, 403, ATTR);
-        return TRUE;
+    case WM_INITDIALOG: DlgDirList(h, "*.mem", 404, 403, ATTR); return TRUE;
     case WM_COMMAND:
         if (wp == 404 && HIWORD(lp) == LBN_SELCHANGE) {
             char buf[256];
@@ -178,7 +189,8 @@ BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-TEST_F(DirListTest, ClickAndDoubleClickMoveThroughDirectories) {
+TEST_F(DirListTest, ClickAndDoubleClickMoveThroughDirectories)
+{
     WinTestSetDialogHook(
         [](void* self, HWND h, LPCSTR) {
             auto* t = static_cast<DirListTest*>(self);
@@ -188,7 +200,8 @@ TEST_F(DirListTest, ClickAndDoubleClickMoveThroughDirectories) {
                 auto it = std::find(all.begin(), all.end(), "[sub]");
                 ASSERT_NE(it, all.end());
                 auto* view = static_cast<QAbstractItemView*>(WinTestWidget(GetDlgItem(h, 404)));
-                QPoint p = view->visualRect(view->model()->index(int(it - all.begin()), 0)).center();
+                QPoint p =
+                    view->visualRect(view->model()->index(int(it - all.begin()), 0)).center();
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, p);
                 later(0, [t, h, view, p] {
                     t->typed = text(h, 401);

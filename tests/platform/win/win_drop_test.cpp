@@ -13,7 +13,8 @@ namespace {
 class DropTest : public WinTest {
   protected:
     // The main window, shown and taking files.
-    void make_target() {
+    void make_target()
+    {
         ASSERT_TRUE(make_main());
         DragAcceptFiles(main, TRUE);
         ShowWindow(main, SW_SHOW);
@@ -23,7 +24,8 @@ class DropTest : public WinTest {
 
     // Drops the items on over; the handle the drop was posted with, 0 when
     // none was posted.
-    HDROP drop(HWND over, std::initializer_list<const char*> items, BOOL* accepted = nullptr) {
+    HDROP drop(HWND over, std::initializer_list<const char*> items, BOOL* accepted = nullptr)
+    {
         std::vector<const char*> v(items);
         BOOL ok = WinTestDropFiles(over, v.data(), int(v.size()));
         if (accepted) *accepted = ok;
@@ -33,14 +35,16 @@ class DropTest : public WinTest {
         return drops.empty() ? 0 : HDROP(drops.back().wp);
     }
 
-    std::string name(HDROP h, UINT i) {
+    std::string name(HDROP h, UINT i)
+    {
         std::string s(DragQueryFile(h, i, nullptr, 0) + 1u, '\0');
         s.resize(DragQueryFile(h, i, s.data(), UINT(s.size())));
         return s;
     }
 };
 
-TEST_F(DropTest, HandleGivesCountNamesAndBoundedCopiesUntilFinished) {
+TEST_F(DropTest, HandleGivesCountNamesAndBoundedCopiesUntilFinished)
+{
     make_target();
     // A name as the file system's bytes: UTF-8 stays UTF-8.
     const std::string first = "/files/drop dir/caf\xc3\xa9.mem";
@@ -65,7 +69,8 @@ TEST_F(DropTest, HandleGivesCountNamesAndBoundedCopiesUntilFinished) {
         std::string got = c.cb ? std::string(buf) : "guard";
         EXPECT_EQ(got, c.want) << "cb " << c.cb;
         EXPECT_EQ(n, c.cb ? UINT(strlen(c.want)) : 0u) << "cb " << c.cb;
-        for (size_t i = c.cb; i < sizeof buf; ++i) ASSERT_EQ(buf[i], 'G') << "cb " << c.cb << " byte " << i;
+        for (size_t i = c.cb; i < sizeof buf; ++i)
+            ASSERT_EQ(buf[i], 'G') << "cb " << c.cb << " byte " << i;
     }
 
     // An index past the last file, and handles that are no drop.
@@ -91,7 +96,8 @@ TEST_F(DropTest, HandleGivesCountNamesAndBoundedCopiesUntilFinished) {
     EXPECT_EQ(name(again, 0), "/a.mem");
 }
 
-TEST_F(DropTest, OnlyLocalFilesCount) {
+TEST_F(DropTest, OnlyLocalFilesCount)
+{
     make_target();
     struct {
         std::vector<const char*> items;
@@ -124,7 +130,8 @@ TEST_F(DropTest, OnlyLocalFilesCount) {
     }
 }
 
-TEST_F(DropTest, OnlyAWindowThatTakesFilesTakesThem) {
+TEST_F(DropTest, OnlyAWindowThatTakesFilesTakesThem)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     drain();
@@ -146,7 +153,8 @@ TEST_F(DropTest, OnlyAWindowThatTakesFilesTakesThem) {
 // Children that do not take files, the edit among them though the toolkit's
 // edit takes text drops of its own, pass the drop to the nearest window
 // above that does; a child that takes files keeps it.
-TEST_F(DropTest, ADropOnAChildReachesTheNearestWindowThatTakesFiles) {
+TEST_F(DropTest, ADropOnAChildReachesTheNearestWindowThatTakesFiles)
+{
     make_target();
     HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, main,
                              HMENU(401), inst, nullptr);
@@ -186,7 +194,8 @@ TEST_F(DropTest, ADropOnAChildReachesTheNearestWindowThatTakesFiles) {
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
 }
 
-TEST_F(DropTest, AWindowWaitingForItsDialogRefusesDrags) {
+TEST_F(DropTest, AWindowWaitingForItsDialogRefusesDrags)
+{
     make_target();
     struct Ctx {
         HWND main;

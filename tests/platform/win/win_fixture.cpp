@@ -6,13 +6,15 @@ namespace fixture {
 
 std::vector<Msg> seen;
 
-int count(UINT msg) {
+int count(UINT msg)
+{
     int n = 0;
     for (auto& m : seen) n += m.msg == msg;
     return n;
 }
 
-std::vector<Msg> only(UINT msg) {
+std::vector<Msg> only(UINT msg)
+{
     std::vector<Msg> out;
     for (auto& m : seen)
         if (m.msg == msg) out.push_back(m);
@@ -64,7 +66,8 @@ const DLGITEMDATA aboutItems[] = {
 };
 const DLGDATA aboutDlg = {0x80C80080, 24, 17, 144, 75, "About Test", aboutItems, 3};
 
-ICONDATA make_icon() {
+ICONDATA make_icon()
+{
     ICONDATA d{};
     for (int i = 0; i < 32 * 32 / 2; ++i) d.abPixels[i] = 0xCC;  // blue
     d.abMask[0] = 0x80;                                          // top-left clear
@@ -84,7 +87,8 @@ const RESOURCE entries[] = {
 };
 const RESOURCE_TABLE resources = {entries, 5};
 
-static LONG TESTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+static LONG TESTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
     seen.push_back({h, msg, wp, lp});
     switch (msg) {
     case WM_DESTROY: return 0;
@@ -92,7 +96,8 @@ static LONG TESTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void WinTest::SetUp() {
+void WinTest::SetUp()
+{
     seen.clear();
     inst = WinRegisterInstance(&resources);
     WNDCLASS wc{};
@@ -107,18 +112,21 @@ void WinTest::SetUp() {
     ASSERT_TRUE(RegisterClass(&wc));
 }
 
-void WinTest::TearDown() {
+void WinTest::TearDown()
+{
     WinTestReset();
     WinTestDrain(0);
 }
 
-HWND WinTest::make_main() {
+HWND WinTest::make_main()
+{
     main = CreateWindow("TestWClass", "Test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, inst, nullptr);
     return main;
 }
 
-bool WinTest::pump_until(const std::function<bool()>& cond, int ms) {
+bool WinTest::pump_until(const std::function<bool()>& cond, int ms)
+{
     QElapsedTimer t;
     t.start();
     while (!cond()) {

@@ -16,7 +16,8 @@ namespace {
 
 class KernelTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string tmpl = (fs::temp_directory_path() / "kernelXXXXXX").string();
         ASSERT_TRUE(mkdtemp(tmpl.data()));
         root = tmpl;
@@ -31,7 +32,8 @@ class KernelTest : public ::testing::Test {
     std::string root;
 };
 
-TEST_F(KernelTest, OpenFileErrorCodesAsDosGaveThem) {
+TEST_F(KernelTest, OpenFileErrorCodesAsDosGaveThem)
+{
     struct {
         const char* name;
         UINT mode;
@@ -39,15 +41,15 @@ TEST_F(KernelTest, OpenFileErrorCodesAsDosGaveThem) {
         WORD err;
     } cases[] = {
         {"DATA.MEM", OF_READ, true, 0},
-        {"data.mem", OF_READ, true, 0},       // the one name that matches without case
-        {"two.mem", OF_READ, true, 0},        // exact name first
-        {"Two.Mem", OF_READ, false, 2},       // two names match: none is taken
-        {"noext.", OF_READ, true, 0},         // the old way of typing "no extension"
+        {"data.mem", OF_READ, true, 0},  // the one name that matches without case
+        {"two.mem", OF_READ, true, 0},   // exact name first
+        {"Two.Mem", OF_READ, false, 2},  // two names match: none is taken
+        {"noext.", OF_READ, true, 0},    // the old way of typing "no extension"
         {"NOEXT.", OF_READ, true, 0},
         {"missing.mem", OF_READ, false, 2},
         {"nodir/x.mem", OF_READ, false, 3},
         {"DATA.MEM/x", OF_READ, false, 3},
-        {"sub", OF_READ, false, 5},           // a directory cannot be opened
+        {"sub", OF_READ, false, 5},  // a directory cannot be opened
         {"DATA.MEM", OF_WRITE, false, 5},
         {"DATA.MEM", OF_READWRITE, false, 5},
     };
@@ -68,7 +70,8 @@ TEST_F(KernelTest, OpenFileErrorCodesAsDosGaveThem) {
     EXPECT_EQ(of.nErrCode, 2);
 }
 
-TEST_F(KernelTest, RelativeNamesCountFromTheCurrentDirectory) {
+TEST_F(KernelTest, RelativeNamesCountFromTheCurrentDirectory)
+{
     char saved[4096];
     ASSERT_TRUE(getcwd(saved, sizeof saved));
     ASSERT_EQ(chdir(root.c_str()), 0);
@@ -82,7 +85,8 @@ TEST_F(KernelTest, RelativeNamesCountFromTheCurrentDirectory) {
     ASSERT_EQ(chdir(saved), 0);
 }
 
-TEST_F(KernelTest, TooManyOpenFiles) {
+TEST_F(KernelTest, TooManyOpenFiles)
+{
     std::vector<HFILE> open;
     OFSTRUCT of;
     for (;;) {
@@ -100,7 +104,8 @@ TEST_F(KernelTest, TooManyOpenFiles) {
     for (HFILE h : open) _lclose(h);
 }
 
-TEST_F(KernelTest, ReadAndClose) {
+TEST_F(KernelTest, ReadAndClose)
+{
     OFSTRUCT of;
     HFILE h = OpenFile(p("DATA.MEM").c_str(), &of, OF_READ);
     ASSERT_NE(h, HFILE_ERROR);
@@ -113,7 +118,8 @@ TEST_F(KernelTest, ReadAndClose) {
     EXPECT_EQ(_lread(h, buf, sizeof buf), -1);
 }
 
-TEST(LocalMemory, BlocksLockAndFree) {
+TEST(LocalMemory, BlocksLockAndFree)
+{
     HLOCAL h = LocalAlloc(LMEM_MOVEABLE, 32768);
     ASSERT_NE(h, 0);
     char* a = LocalLock(h);
@@ -131,7 +137,8 @@ TEST(LocalMemory, BlocksLockAndFree) {
     LocalFree(empty);
 }
 
-TEST(LocalMemory, FailureHook) {
+TEST(LocalMemory, FailureHook)
+{
     WinTestFailLocalAlloc(1);
     EXPECT_EQ(LocalAlloc(LMEM_MOVEABLE, 10), 0);
     HLOCAL h = LocalAlloc(LMEM_MOVEABLE, 10);
@@ -139,7 +146,8 @@ TEST(LocalMemory, FailureHook) {
     LocalFree(h);
 }
 
-TEST(Strings, HelpersStayInTheirBuffers) {
+TEST(Strings, HelpersStayInTheirBuffers)
+{
     char buf[32] = "Varonel";
     EXPECT_EQ(lstrlen(buf), 7);
     EXPECT_EQ(lstrlen(nullptr), 0);
@@ -167,7 +175,8 @@ TEST(Strings, HelpersStayInTheirBuffers) {
     EXPECT_EQ(wide[1024], '\1');
 }
 
-TEST(FatalExitDeathTest, EndsAtOnceWithItsCode) {
+TEST(FatalExitDeathTest, EndsAtOnceWithItsCode)
+{
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(FatalExit(3), ::testing::ExitedWithCode(3), "");
     EXPECT_EXIT(FatalExit(-1), ::testing::ExitedWithCode(255), "");

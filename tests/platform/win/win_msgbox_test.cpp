@@ -11,7 +11,8 @@ using namespace fixture;
 
 namespace {
 
-QMessageBox* open_box() {
+QMessageBox* open_box()
+{
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
     return nullptr;
@@ -28,7 +29,8 @@ struct Seen {
 // Once a box is up: records it, then acts on it (click a button by its text,
 // or press a key, which may leave the box open for the next action).
 void answer(Seen* seen, std::vector<std::function<bool(QMessageBox*)>> acts, HWND owner = 0,
-            int tries = 0) {
+            int tries = 0)
+{
     QMessageBox* b = open_box();
     if (!b) {
         if (tries < 2000) later(5, [=] { answer(seen, acts, owner, tries + 1); });
@@ -59,7 +61,8 @@ void answer(Seen* seen, std::vector<std::function<bool(QMessageBox*)>> acts, HWN
     if (!closed || !acts.empty()) later(20, [=] { answer(seen, acts, owner, tries); });
 }
 
-std::function<bool(QMessageBox*)> click(const char* text) {
+std::function<bool(QMessageBox*)> click(const char* text)
+{
     return [text](QMessageBox* b) {
         for (QAbstractButton* x : b->buttons())
             if (x->text() == QString(text)) {
@@ -72,7 +75,8 @@ std::function<bool(QMessageBox*)> click(const char* text) {
     };
 }
 
-std::function<bool(QMessageBox*)> press(Qt::Key k) {
+std::function<bool(QMessageBox*)> press(Qt::Key k)
+{
     return [k](QMessageBox* b) {
         QTest::keyClick(b, k);
         return false;
@@ -91,12 +95,18 @@ struct BoxCase {
     QStringList buttons;
 };
 
-TEST_F(MsgBoxTest, TitleButtonsIconsAndResults) {
+TEST_F(MsgBoxTest, TitleButtonsIconsAndResults)
+{
     const QStringList ari{"&Abort", "&Retry", "&Ignore"};
     const BoxCase cases[] = {
         {MB_OK | MB_ICONHAND, nullptr, "OK", IDOK, "Error", QMessageBox::Critical, {"OK"}},
-        {MB_OK | MB_ICONEXCLAMATION, "Varonel - Display MEM files", "OK", IDOK,
-         "Varonel - Display MEM files", QMessageBox::Warning, {"OK"}},
+        {MB_OK | MB_ICONEXCLAMATION,
+         "Varonel - Display MEM files",
+         "OK",
+         IDOK,
+         "Varonel - Display MEM files",
+         QMessageBox::Warning,
+         {"OK"}},
         {MB_OK | MB_ICONASTERISK, "Info", "OK", IDOK, "Info", QMessageBox::Information, {"OK"}},
         {MB_ABORTRETRYIGNORE | MB_ICONHAND, "Assertion Error", "&Abort", IDABORT, "Assertion Error",
          QMessageBox::Critical, ari},
@@ -120,19 +130,25 @@ TEST_F(MsgBoxTest, TitleButtonsIconsAndResults) {
     }
 }
 
-TEST_F(MsgBoxTest, EscAnswersOkButNeverAbortRetryIgnore) {
+TEST_F(MsgBoxTest, EscAnswersOkButNeverAbortRetryIgnore)
+{
     Seen s;
     later(0, [&] { answer(&s, {press(Qt::Key_Escape)}); });
     EXPECT_EQ(MessageBox(0, "x", nullptr, MB_OK), IDOK);
     // Esc and the close button leave this box open; only a button ends it.
     later(0, [&] {
-        answer(&s, {press(Qt::Key_Escape), [](QMessageBox* b) { b->close(); return false; },
+        answer(&s, {press(Qt::Key_Escape),
+                    [](QMessageBox* b) {
+                        b->close();
+                        return false;
+                    },
                     click("&Ignore")});
     });
     EXPECT_EQ(MessageBox(0, "x", "Assertion Error", MB_ABORTRETRYIGNORE | MB_ICONHAND), IDIGNORE);
 }
 
-TEST_F(MsgBoxTest, OwnerTakesNoInputWhileOpenAndIsActiveAfter) {
+TEST_F(MsgBoxTest, OwnerTakesNoInputWhileOpenAndIsActiveAfter)
+{
     ASSERT_TRUE(make_main());
     HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, main,
                              HMENU(401), inst, nullptr);
@@ -150,13 +166,15 @@ TEST_F(MsgBoxTest, OwnerTakesNoInputWhileOpenAndIsActiveAfter) {
     EXPECT_EQ(GetFocus(), list);
 }
 
-int hooked(void* ctx, HWND, LPCSTR text, LPCSTR caption, UINT type) {
+int hooked(void* ctx, HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
     auto* log = static_cast<std::string*>(ctx);
     *log = std::string(caption) + "|" + text + "|" + std::to_string(type);
     return IDRETRY;
 }
 
-TEST_F(MsgBoxTest, HookAnswersWithoutShowing) {
+TEST_F(MsgBoxTest, HookAnswersWithoutShowing)
+{
     std::string log;
     WinTestSetMessageBoxHook(hooked, &log);
     EXPECT_EQ(MessageBox(0, "No filename specified.", nullptr, MB_OK | MB_ICONHAND), IDRETRY);

@@ -14,7 +14,8 @@ namespace {
 class ResourceTest : public WinTest {
   protected:
     // Runs the program's loop over what is queued: accelerators first.
-    std::vector<WPARAM> commands_after_keys(HACCEL acc) {
+    std::vector<WPARAM> commands_after_keys(HACCEL acc)
+    {
         MSG m;
         std::vector<WPARAM> cmds;
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
@@ -29,9 +30,11 @@ class ResourceTest : public WinTest {
     }
 };
 
-TEST_F(ResourceTest, FoundByNameWithoutRegardToCase) {
+TEST_F(ResourceTest, FoundByNameWithoutRegardToCase)
+{
     EXPECT_NE(FindResource(inst, "TESTACC", RT_ACCELERATOR), 0);
-    EXPECT_EQ(FindResource(inst, "testacc", RT_ACCELERATOR), FindResource(inst, "TestAcc", RT_ACCELERATOR));
+    EXPECT_EQ(FindResource(inst, "testacc", RT_ACCELERATOR),
+              FindResource(inst, "TestAcc", RT_ACCELERATOR));
     EXPECT_EQ(FindResource(inst, "TestAcc", RT_MENU), 0);
     EXPECT_EQ(FindResource(inst, "NoSuch", RT_ACCELERATOR), 0);
     EXPECT_EQ(FindResource(0, "TestAcc", RT_ACCELERATOR), 0);
@@ -47,20 +50,41 @@ struct KeyCase {
     std::vector<WPARAM> commands;
 };
 
-TEST_F(ResourceTest, AcceleratorRules) {
+TEST_F(ResourceTest, AcceleratorRules)
+{
     const KeyCase cases[] = {
-        {"Ctrl+O: character entry with Control", Qt::Key_O, Qt::ControlModifier, "\x0f", {CMD_OPEN}},
+        {"Ctrl+O: character entry with Control",
+         Qt::Key_O,
+         Qt::ControlModifier,
+         "\x0f",
+         {CMD_OPEN}},
         {"O alone", Qt::Key_O, Qt::NoModifier, "o", {}},
-        {"Shift+Del: first match, grayed, no command", Qt::Key_Delete, Qt::ShiftModifier, "\x7f", {}},
-        {"Del alone: the entry after the last one is never read", Qt::Key_Delete, Qt::NoModifier, "\x7f", {}},
-        {"Alt+Backspace: no menu item, command sent", Qt::Key_Backspace, Qt::AltModifier, "\b", {200}},
+        {"Shift+Del: first match, grayed, no command",
+         Qt::Key_Delete,
+         Qt::ShiftModifier,
+         "\x7f",
+         {}},
+        {"Del alone: the entry after the last one is never read",
+         Qt::Key_Delete,
+         Qt::NoModifier,
+         "\x7f",
+         {}},
+        {"Alt+Backspace: no menu item, command sent",
+         Qt::Key_Backspace,
+         Qt::AltModifier,
+         "\b",
+         {200}},
         {"Ctrl+Ins: enabled item", Qt::Key_Insert, Qt::ControlModifier, "", {202}},
         {"Shift+Ins: no entry", Qt::Key_Insert, Qt::ShiftModifier, "", {}},
         {"x: character entry", Qt::Key_X, Qt::NoModifier, "x", {300}},
         {"Shift+X gives 'X', not 'x'", Qt::Key_X, Qt::ShiftModifier, "X", {}},
         {"F2: virtual-key entry", Qt::Key_F2, Qt::NoModifier, "", {301}},
         {"Shift+F2: modifiers must match", Qt::Key_F2, Qt::ShiftModifier, "", {}},
-        {"F9 is key code 0x78, which only a character entry has", Qt::Key_F9, Qt::NoModifier, "", {}},
+        {"F9 is key code 0x78, which only a character entry has",
+         Qt::Key_F9,
+         Qt::NoModifier,
+         "",
+         {}},
     };
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
@@ -79,7 +103,8 @@ TEST_F(ResourceTest, AcceleratorRules) {
     EXPECT_EQ(commands_after_keys(acc), std::vector<WPARAM>{CMD_CUT});
 }
 
-TEST_F(ResourceTest, MenuFromDataWithPopupsSeparatorsGrayedItemsAndKeyHints) {
+TEST_F(ResourceTest, MenuFromDataWithPopupsSeparatorsGrayedItemsAndKeyHints)
+{
     ASSERT_TRUE(make_main());
     HMENU menu = GetMenu(main);
     ASSERT_NE(menu, 0);
@@ -108,7 +133,8 @@ TEST_F(ResourceTest, MenuFromDataWithPopupsSeparatorsGrayedItemsAndKeyHints) {
     EXPECT_EQ(cmds, (std::vector<WPARAM>{CMD_OPEN, CMD_EXIT}));
 }
 
-TEST_F(ResourceTest, AltAndTheMnemonicOpenThePopup) {
+TEST_F(ResourceTest, AltAndTheMnemonicOpenThePopup)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     ASSERT_TRUE(pump_until([&] { return QApplication::activeWindow() == WinTestWidget(main); }));
@@ -120,7 +146,8 @@ TEST_F(ResourceTest, AltAndTheMnemonicOpenThePopup) {
     popup->close();
 }
 
-TEST_F(ResourceTest, IconFromPixelsAndMask) {
+TEST_F(ResourceTest, IconFromPixelsAndMask)
+{
     HICON h = LoadIcon(inst, "TestIcon");
     ASSERT_NE(h, 0);
     EXPECT_EQ(LoadIcon(inst, "testicon"), h);
@@ -135,7 +162,8 @@ TEST_F(ResourceTest, IconFromPixelsAndMask) {
     EXPECT_EQ(img.pixelColor(31, 31), QColor(0, 0, 255));
 }
 
-TEST_F(ResourceTest, CursorsAreSystemCursorsAndSetCursorGivesThePreviousOne) {
+TEST_F(ResourceTest, CursorsAreSystemCursorsAndSetCursorGivesThePreviousOne)
+{
     HCURSOR arrow = LoadCursor(0, IDC_ARROW), wait = LoadCursor(0, IDC_WAIT);
     ASSERT_NE(arrow, 0);
     ASSERT_NE(wait, 0);

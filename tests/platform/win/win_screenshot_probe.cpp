@@ -16,8 +16,10 @@
 
 // The session bus library keeps a buffer for the life of the process on a
 // real display; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libQt6\nleak:libxcb\nleak:libX11\nleak:libglib\nleak:libdbus\n";
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6\nleak:libxcb\nleak:libX11\nleak:libglib\nleak:"
+           "libdbus\n";
 }
 
 namespace {
@@ -35,7 +37,8 @@ const char* out = nullptr;
 
 LONG PROBEPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
 
-int ProbeMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+int ProbeMain(HINSTANCE inst, HINSTANCE, LPSTR, int show)
+{
     WNDCLASS wc{};
     wc.lpfnWndProc = PROBEPROC;
     wc.hInstance = inst;
@@ -43,8 +46,8 @@ int ProbeMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     wc.lpszMenuName = "ProbeMenu";
     wc.lpszClassName = "ProbeClass";
     if (!RegisterClass(&wc)) return 2;
-    HWND main = CreateWindow("ProbeClass", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 480, 320, 0, 0,
-                             inst, nullptr);
+    HWND main = CreateWindow("ProbeClass", "Probe", WS_OVERLAPPEDWINDOW, 0, 0, 480, 320, 0, 0, inst,
+                             nullptr);
     RECT r;
     GetClientRect(main, &r);
     HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | LBS_SORT | LBS_USETABSTOPS, 0, 0,
@@ -70,7 +73,8 @@ int ProbeMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) return 1;
     out = argv[1];
     return WinStart(argc - 1, argv, &table, ProbeMain);

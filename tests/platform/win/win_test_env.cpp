@@ -12,13 +12,15 @@ namespace {
 
 class QtEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication::setDesktopSettingsAware(false);
         app = new QApplication(argc, argv);
         WinTestPinLook();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         WinTestReset();
         WinTestDrain(0);
         delete app;

@@ -12,7 +12,8 @@ namespace {
 
 class WindowTest : public WinTest {};
 
-TEST_F(WindowTest, KeyPressGivesKeyDownThenTranslateAddsChar) {
+TEST_F(WindowTest, KeyPressGivesKeyDownThenTranslateAddsChar)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     QWidget* client = WinTestClientWidget(main);
@@ -26,7 +27,8 @@ TEST_F(WindowTest, KeyPressGivesKeyDownThenTranslateAddsChar) {
     EXPECT_EQ(only(WM_CHAR)[0].wp, 'a');
 }
 
-TEST_F(WindowTest, ControlAndAltKeys) {
+TEST_F(WindowTest, ControlAndAltKeys)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     QWidget* client = WinTestClientWidget(main);
@@ -36,7 +38,7 @@ TEST_F(WindowTest, ControlAndAltKeys) {
     auto chars = only(WM_CHAR);
     ASSERT_EQ(chars.size(), 1u);
     EXPECT_EQ(chars[0].wp, 0x0F);  // Ctrl+O
-    std::vector<Msg> sys;  // the test presses the Alt key itself too
+    std::vector<Msg> sys;          // the test presses the Alt key itself too
     for (auto& m : only(WM_SYSKEYDOWN))
         if (m.wp == VK_BACK) sys.push_back(m);
     ASSERT_EQ(sys.size(), 1u);
@@ -44,7 +46,8 @@ TEST_F(WindowTest, ControlAndAltKeys) {
     EXPECT_EQ(only(WM_SYSCHAR).size(), 1u);
 }
 
-TEST_F(WindowTest, PostedMessagesComeInOrderAndQuitEndsTheLoop) {
+TEST_F(WindowTest, PostedMessagesComeInOrderAndQuitEndsTheLoop)
+{
     ASSERT_TRUE(make_main());
     PostMessage(main, WM_USER + 1, 1, 0);
     PostMessage(main, WM_USER + 2, 2, 0);
@@ -62,10 +65,13 @@ TEST_F(WindowTest, PostedMessagesComeInOrderAndQuitEndsTheLoop) {
     EXPECT_FALSE(PostMessage(HWND(0xFFF0), WM_USER, 0, 0));
 }
 
-TEST_F(WindowTest, DestroyWindowSendsDestroyToParentThenChildrenAndFreesHandles) {
+TEST_F(WindowTest, DestroyWindowSendsDestroyToParentThenChildrenAndFreesHandles)
+{
     ASSERT_TRUE(make_main());
-    HWND list = CreateWindow("Listbox", nullptr, WS_CHILD, 0, 0, 10, 10, main, HMENU(401), inst, nullptr);
-    HWND child = CreateWindow("TestWClass", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, HMENU(7), inst, nullptr);
+    HWND list =
+        CreateWindow("Listbox", nullptr, WS_CHILD, 0, 0, 10, 10, main, HMENU(401), inst, nullptr);
+    HWND child = CreateWindow("TestWClass", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main,
+                              HMENU(7), inst, nullptr);
     ASSERT_TRUE(list && child);
     PostMessage(child, WM_USER, 0, 0);
     seen.clear();
@@ -88,7 +94,8 @@ TEST_F(WindowTest, DestroyWindowSendsDestroyToParentThenChildrenAndFreesHandles)
     EXPECT_FALSE(IsWindow(list));
 }
 
-TEST_F(WindowTest, CreateSendsCreateThenSizeWithClientSize) {
+TEST_F(WindowTest, CreateSendsCreateThenSizeWithClientSize)
+{
     ASSERT_TRUE(make_main());
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[0].msg, WM_CREATE);
@@ -107,9 +114,11 @@ TEST_F(WindowTest, CreateSendsCreateThenSizeWithClientSize) {
     EXPECT_EQ(r.right, frame->width());
 }
 
-TEST_F(WindowTest, ResizeGivesSizeMessageAndMoveWindowMovesChildren) {
+TEST_F(WindowTest, ResizeGivesSizeMessageAndMoveWindowMovesChildren)
+{
     ASSERT_TRUE(make_main());
-    HWND list = CreateWindow("Listbox", nullptr, WS_CHILD, 0, 0, 10, 10, main, HMENU(401), inst, nullptr);
+    HWND list =
+        CreateWindow("Listbox", nullptr, WS_CHILD, 0, 0, 10, 10, main, HMENU(401), inst, nullptr);
     ShowWindow(main, SW_SHOW);
     seen.clear();
     WinTestWidget(main)->resize(500, 300);
@@ -126,19 +135,24 @@ TEST_F(WindowTest, ResizeGivesSizeMessageAndMoveWindowMovesChildren) {
     EXPECT_EQ(lw->geometry(), QRect(0, 0, 123, 45));
 }
 
-TEST_F(WindowTest, MaximiseMinimiseAndRestoreTellTheirKind) {
+TEST_F(WindowTest, MaximiseMinimiseAndRestoreTellTheirKind)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     drain();
     struct {
         int show;
         WPARAM kind;
-    } steps[] = {{SW_SHOWMAXIMIZED, SIZE_MAXIMIZED}, {SW_MINIMIZE, SIZE_MINIMIZED}, {SW_RESTORE, SIZE_RESTORED}};
+    } steps[] = {{SW_SHOWMAXIMIZED, SIZE_MAXIMIZED},
+                 {SW_MINIMIZE, SIZE_MINIMIZED},
+                 {SW_RESTORE, SIZE_RESTORED}};
     for (auto& st : steps) {
         seen.clear();
         ShowWindow(main, st.show);
-        ASSERT_TRUE(pump_until([&] { return !only(WM_SIZE).empty() && only(WM_SIZE).back().wp == st.kind; }))
-            << "show " << st.show;
+        ASSERT_TRUE(pump_until([&] {
+            return !only(WM_SIZE).empty() && only(WM_SIZE).back().wp == st.kind;
+        })) << "show "
+            << st.show;
         RECT r;
         GetClientRect(main, &r);
         EXPECT_EQ(LOWORD(only(WM_SIZE).back().lp), r.right);
@@ -146,7 +160,8 @@ TEST_F(WindowTest, MaximiseMinimiseAndRestoreTellTheirKind) {
     }
 }
 
-TEST_F(WindowTest, CloseButtonAsksWithCloseAndDefaultProcDestroys) {
+TEST_F(WindowTest, CloseButtonAsksWithCloseAndDefaultProcDestroys)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     WinTestWidget(main)->close();
@@ -157,9 +172,11 @@ TEST_F(WindowTest, CloseButtonAsksWithCloseAndDefaultProcDestroys) {
     EXPECT_FALSE(IsWindow(main));
 }
 
-TEST_F(WindowTest, FocusGivesSetFocusAndKillFocus) {
+TEST_F(WindowTest, FocusGivesSetFocusAndKillFocus)
+{
     ASSERT_TRUE(make_main());
-    HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main, HMENU(401), inst, nullptr);
+    HWND list = CreateWindow("Listbox", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main,
+                             HMENU(401), inst, nullptr);
     ShowWindow(main, SW_SHOW);
     drain();
     SetFocus(list);
@@ -174,14 +191,16 @@ TEST_F(WindowTest, FocusGivesSetFocusAndKillFocus) {
     EXPECT_EQ(GetFocus(), 0);
 }
 
-TEST_F(WindowTest, EndOfSessionAsksEveryWindow) {
+TEST_F(WindowTest, EndOfSessionAsksEveryWindow)
+{
     ASSERT_TRUE(make_main());
     EXPECT_TRUE(WinTestQueryEndSession());  // DefWindowProc agrees
     EXPECT_EQ(count(WM_QUERYENDSESSION), 1);
     EXPECT_EQ(count(WM_ENDSESSION), 1);
 }
 
-TEST_F(WindowTest, WorkspaceBrushPaintsTheClientArea) {
+TEST_F(WindowTest, WorkspaceBrushPaintsTheClientArea)
+{
     ASSERT_TRUE(make_main());
     ShowWindow(main, SW_SHOW);
     UpdateWindow(main);
@@ -192,7 +211,8 @@ TEST_F(WindowTest, WorkspaceBrushPaintsTheClientArea) {
     EXPECT_NE(want, QColor(Qt::white));
 }
 
-TEST_F(WindowTest, ClassIconAndTextOfWindows) {
+TEST_F(WindowTest, ClassIconAndTextOfWindows)
+{
     ASSERT_TRUE(make_main());
     HICON own = LoadIcon(inst, "TESTICON");
     ASSERT_NE(own, 0);
@@ -209,14 +229,16 @@ TEST_F(WindowTest, ClassIconAndTextOfWindows) {
     EXPECT_EQ(WinTestWidget(main)->windowTitle(), QString("Varonel - A.MEM"));
 }
 
-TEST_F(WindowTest, LookIsPinned) {
+TEST_F(WindowTest, LookIsPinned)
+{
     auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->baseStyle()->name(), QString("fusion"));
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0);
 }
 
-TEST_F(WindowTest, CreateFailsForUnknownClassOrParent) {
+TEST_F(WindowTest, CreateFailsForUnknownClassOrParent)
+{
     EXPECT_EQ(CreateWindow("NoSuchClass", "", WS_OVERLAPPED, 0, 0, 9, 9, 0, 0, inst, nullptr), 0);
     EXPECT_EQ(CreateWindow("Listbox", "", WS_CHILD, 0, 0, 9, 9, 0, 0, inst, nullptr), 0);
     WNDCLASS wc{};

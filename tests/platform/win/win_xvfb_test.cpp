@@ -13,13 +13,15 @@
 
 namespace {
 
-bool on_path(const char* prog) {
+bool on_path(const char* prog)
+{
     const char* path = getenv("PATH");
     std::string p = path ? path : "/usr/bin:/bin";
     size_t start = 0;
     while (start <= p.size()) {
         size_t end = p.find(':', start);
-        std::string dir = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string dir =
+            p.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!dir.empty() && access((dir + "/" + prog).c_str(), X_OK) == 0) return true;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -27,12 +29,14 @@ bool on_path(const char* prog) {
     return false;
 }
 
-TEST(Xvfb, RealWindowIsShownAndPainted) {
+TEST(Xvfb, RealWindowIsShownAndPainted)
+{
     if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     std::string png = std::string(VARONEL_BINARY_DIR) + "/win_xvfb_shot.png";
     unlink(png.c_str());
     std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb "
-                      "'" PROBE "' '" + png + "' </dev/null 2>&1";
+                      "'" PROBE "' '" +
+                      png + "' </dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;

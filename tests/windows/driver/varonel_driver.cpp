@@ -43,7 +43,7 @@ QWidget* MainWindow()
 }
 
 class Driver : public QObject {
-public:
+  public:
     explicit Driver(const QString& script) : steps_(script.split(';', Qt::SkipEmptyParts))
     {
         connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
@@ -54,7 +54,7 @@ public:
         });
     }
 
-private:
+  private:
     // One phase of the current step per tick; true when the step is done.
     bool Step(const QString& step)
     {
@@ -67,7 +67,8 @@ private:
         }
         if (verb == "exit") return Menu(main, "File", "Exit");
         if (verb == "dialog") return Menu(main, "File", "Open...") && TopTitle("Open ");
-        if (verb == "about") return Menu(main, "File", "About Varonel...") && TopTitle("About Varonel");
+        if (verb == "about")
+            return Menu(main, "File", "About Varonel...") && TopTitle("About Varonel");
         if (verb == "open") {
             if (phase_ < 2) {
                 Menu(main, "File", "Open...");
@@ -92,15 +93,17 @@ private:
             QWidget* top = QApplication::activeModalWidget();
             QWidget* w = top ? top : main;
             QApplication::processEvents();
-            if (!w->grab().save(arg)) fprintf(stderr, "varonel_driver: cannot save %s\n", qPrintable(arg));
+            if (!w->grab().save(arg))
+                fprintf(stderr, "varonel_driver: cannot save %s\n", qPrintable(arg));
             return true;
         }
         if (verb == "key") {
             static const struct {
                 const char* name;
                 Qt::Key key;
-            } keys[] = {{"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}, {"PgDown", Qt::Key_PageDown},
-                        {"PgUp", Qt::Key_PageUp},   {"Home", Qt::Key_Home},     {"End", Qt::Key_End}};
+            } keys[] = {{"Return", Qt::Key_Return},   {"Escape", Qt::Key_Escape},
+                        {"PgDown", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp},
+                        {"Home", Qt::Key_Home},       {"End", Qt::Key_End}};
             QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main;
             for (auto& k : keys)
                 if (arg == k.name) QTest::keyClick(target, k.key);
@@ -129,7 +132,8 @@ private:
                 if (Plain(a->text()) == item) {
                     QPoint at = menu->actionGeometry(a).center();
                     // The item's command may run a modal loop: not inside this tick.
-                    QTimer::singleShot(0, menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); });
+                    QTimer::singleShot(
+                        0, menu, [menu, at] { QTest::mouseClick(menu, Qt::LeftButton, {}, at); });
                     phase_ = 2;
                 }
             return false;
@@ -157,13 +161,13 @@ private:
     QTimer timer_;
 };
 
-} // namespace
+}  // namespace
 
 class VaronelDriverPlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "varonel_driver.json")
 
-public:
+  public:
     QObject* create(const QString& key, const QString& params) override
     {
         if (key.compare("varonel_driver", Qt::CaseInsensitive) != 0) return nullptr;
