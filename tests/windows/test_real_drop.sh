@@ -3,7 +3,7 @@
 # X drag-and-drop protocol, on a virtual display: the window's caption must
 # name the file. The pointer is moved with xdotool (XTest). Skips (77)
 # without xvfb-run or xdotool.
-# Usage: real_drop_test.sh VARONEL DRAG_SOURCE MEMGEN EXAMPLES_DIR
+# Usage: test_real_drop.sh VARONEL DRAG_SOURCE MEMGEN EXAMPLES_DIR
 set -euo pipefail
 varonel=$1 source=$2 memgen=$3 examples=$4
 for tool in xvfb-run xdotool; do
