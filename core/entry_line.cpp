@@ -44,20 +44,61 @@ void putd(Out& o, int v, int width)
     put(o, p, static_cast<size_t>(tmp + sizeof tmp - p));
 }
 
+bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
+
+// One byte as shown: itself when printable, else "<HH>". Returns the
+// characters written into out (room for 4).
+size_t show_byte(unsigned char c, char* out)
+{
+    if (printable(c)) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    uint16_t hex = byte2hex(c);
+    out[0] = '<';
+    out[1] = static_cast<char>(hex >> 8);
+    out[2] = static_cast<char>(hex & 0xFF);
+    out[3] = '>';
+    return 4;
+}
+
+enum Form { WIN, DOS };
+
 // "%-10s  " then the name: the name is padded to 10 characters, never cut.
-void put_name(Out& o, const unsigned char* header)
+// The console form shows a byte that is not printable as "<HH>", so that
+// nothing in a file can reach the terminal as a control byte; the desktop
+// form's list box shows text, not a terminal's controls.
+void put_name(Out& o, Form form, const unsigned char* header)
 {
     unsigned n = mem_name_len(header);
-    put(o, reinterpret_cast<const char*>(header), n);
-    for (; n < 10; ++n) putc_(o, ' ');
+    if (form == WIN) {
+        put(o, reinterpret_cast<const char*>(header), n);
+        for (; n < 10; ++n) putc_(o, ' ');
+        return;
+    }
+    size_t shown = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        char c[4];
+        size_t k = show_byte(header[i], c);
+        put(o, c, k);
+        shown += k;
+    }
+    for (; shown < 10; ++shown) putc_(o, ' ');
 }
 
 // A type byte whose low seven bits are 0 would put a NUL into the line and
-// end it there; it is shown as '?' instead.
-char shown_type(const MEM_DEF& mem)
+// end it there; it is shown as '?' instead. In the console form a type
+// letter that is a control byte is shown as "<HH>".
+void put_type(Out& o, Form form, const MEM_DEF& mem)
 {
-    char t = mem_type(mem);
-    return t ? t : '?';
+    unsigned char t = static_cast<unsigned char>(mem_type(mem));
+    char c[4];
+    if (!t)
+        putc_(o, '?');
+    else if (form == WIN)
+        putc_(o, static_cast<char>(t));
+    else
+        put(o, c, show_byte(t, c));
 }
 
 double get_double(const unsigned char* p)
@@ -66,8 +107,6 @@ double get_double(const unsigned char* p)
     std::memcpy(&v, p, sizeof v);  // the files are little-endian, as is the host
     return v;
 }
-
-enum Form { WIN, DOS };
 
 // The tail of a line by type, shared by both forms; sep is "\t  " in the
 // desktop form and "  " in the console form.
@@ -132,20 +171,25 @@ const char* str2view(const unsigned char* str, int len, size_t avail)
     static char work[VIEW_MAX + 4 + 1];
     if (len > VIEW_MAX) len = VIEW_MAX;
     int n = 0;
-    for (size_t i = 0; n < len && i < avail; ++i) {
-        unsigned char c = str[i];
-        if (c >= 0x20 && c <= 0x7E) {
-            work[n++] = static_cast<char>(c);
-        } else {
-            uint16_t hex = byte2hex(c);
-            work[n++] = '<';
-            work[n++] = static_cast<char>(hex >> 8);
-            work[n++] = static_cast<char>(hex & 0xFF);
-            work[n++] = '>';
-        }
-    }
+    for (size_t i = 0; n < len && i < avail; ++i)
+        n += static_cast<int>(show_byte(str[i], work + n));
     work[n] = '\0';
     return work;
+}
+
+size_t escape_bytes(const unsigned char* s, size_t n, char* out, size_t cap)
+{
+    if (cap == 0) return 0;
+    size_t len = 0;
+    for (size_t i = 0; i < n; ++i) {
+        char c[4];
+        size_t k = show_byte(s[i], c);
+        if (len + k >= cap) break;
+        std::memcpy(out + len, c, k);
+        len += k;
+    }
+    out[len] = '\0';
+    return len;
 }
 
 size_t format_g(double v, int exp_digits, char* out)
@@ -177,9 +221,9 @@ int disp_entry(const unsigned char* entry, size_t avail, char* line)
     MEM_DEF mem = mem_header(entry);
     char szWork[LINE_BUF_SIZE];
     Out o{szWork, sizeof szWork, 0};
-    put_name(o, entry);
+    put_name(o, WIN, entry);
     puts_(o, "  \t( ");
-    putc_(o, shown_type(mem));
+    put_type(o, WIN, mem);
     puts_(o, ", ");
     put_tail(o, WIN, mem, entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE);
     std::memcpy(line, szWork, o.len + 1);
@@ -191,9 +235,9 @@ size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got
     Out o{out, DOS_LINE_MAX, 0};
     out[0] = '\0';
     putc_(o, '\n');
-    put_name(o, reinterpret_cast<const unsigned char*>(&mem));
+    put_name(o, DOS, reinterpret_cast<const unsigned char*>(&mem));
     puts_(o, "  ( ");
-    putc_(o, shown_type(mem));
+    put_type(o, DOS, mem);
     puts_(o, ", ");
     put_tail(o, DOS, mem, value, got);
     return o.len;

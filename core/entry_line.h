@@ -9,13 +9,22 @@
 
 constexpr size_t LINE_BUF_SIZE = 512;  // the desktop edition's line buffers
 constexpr int VIEW_MAX = 55;           // characters of a value's view
-constexpr size_t DOS_LINE_MAX = 160;   // longest console line, NUL included
+// Longest console line, NUL included: a name of 32 bytes (one with no NUL
+// runs to the end of the header) shown as "<HH>" each, a type letter as
+// "<HH>", and the longest tail, a character value's.
+constexpr size_t DOS_LINE_MAX = 256;
 
 // The view of a character value: printable bytes (0x20-0x7E) as they are,
 // every other byte as "<HH>". Stops once the view holds len characters or
 // more, or when the avail bytes present run out. The text lives in a static
 // buffer, valid until the next call. A len of 0 or less gives "".
 const char* str2view(const unsigned char* str, int len, size_t avail);
+
+// The n bytes at s as text that is safe on a terminal: printable bytes as
+// they are, every other one as "<HH>", into out of cap characters (4 * n + 1
+// holds all of them), NUL-terminated. Returns the length written; a byte
+// whose text would not fit is left out with all after it.
+size_t escape_bytes(const unsigned char* s, size_t n, char* out, size_t cap);
 
 // The two hexadecimal digits of c: high byte the upper digit, low byte the
 // lower one (0x0D gives 0x3044).

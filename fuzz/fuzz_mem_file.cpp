@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entry_line.h"
+#include "mem_stream.h"
 
 namespace {
 
@@ -36,23 +37,43 @@ void desktop_walk(const std::vector<unsigned char>& data)
     }
 }
 
-// The console walk: headers and values read one after the other, no stop
-// at 0x1A, values possibly cut short by the end.
-void console_walk(const std::vector<unsigned char>& data)
+// A reader over the input that hands out at most the bytes asked for, from
+// a copy of exactly the input's size.
+struct Input {
+    const std::vector<unsigned char>* data;
+    size_t pos;
+};
+
+int read_input(void* ctx, void* buf, unsigned n)
 {
-    size_t pos = 0;
-    while (data.size() - pos >= MEM_HEADER_SIZE) {
-        MEM_DEF mem = mem_header(data.data() + pos);
-        pos += MEM_HEADER_SIZE;
-        size_t len = mem_value_len(mem);
-        size_t got = len < data.size() - pos ? len : data.size() - pos;
-        std::vector<unsigned char> value(data.begin() + static_cast<long>(pos),
-                                         data.begin() + static_cast<long>(pos + got));
+    Input* in = static_cast<Input*>(ctx);
+    size_t left = in->data->size() - in->pos;
+    size_t take = n < left ? n : left;
+    std::memcpy(buf, in->data->data() + in->pos, take);
+    in->pos += take;
+    return static_cast<int>(take);
+}
+
+// The console walk: headers and values read one after the other, no stop
+// at 0x1A, values possibly cut short by the end; with and without the
+// export's step over timestamps.
+void console_walk(const std::vector<unsigned char>& data, int flags)
+{
+    Input in{&data, 0};
+    MEM_STREAM s = mem_stream_begin(read_input, &in, flags);
+    MEM_ENTRY e;
+    static unsigned char value[MEM_VALUE_MAX];
+    long long last = -1;
+    while (mem_read_next(&s, &e, value)) {
+        check(e.offset > last && e.got <= e.len && e.len <= MEM_VALUE_MAX);
+        check(s.offset == e.offset + MEM_HEADER_SIZE + e.got);
+        check(e.got == e.len || static_cast<size_t>(s.offset) == data.size());
+        last = e.offset;
         char text[DOS_LINE_MAX];
-        size_t n = dos_entry_text(mem, value.data(), got, text);
+        size_t n = dos_entry_text(e.mem, value, e.got, text);
         check(n < DOS_LINE_MAX && text[n] == '\0');
-        pos += got;
     }
+    check(!s.error && data.size() - static_cast<size_t>(s.offset) < MEM_HEADER_SIZE);
 }
 
 }  // namespace
@@ -61,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     std::vector<unsigned char> data(bytes, bytes + size);
     desktop_walk(data);
-    console_walk(data);
+    console_walk(data, 0);
+    console_walk(data, MEM_STEP_TIMESTAMP);
     return 0;
 }

@@ -67,6 +67,18 @@ const LineCase kLines[] = {
     // A type byte of 0 would end the line at its letter: shown as '?'.
     {"X ELEVENCHARS type=0x00 len=1", "ELEVENCHARS  \t( ?,  1.0)  ", "\nELEVENCHARS  ( ?,  1.0)  "},
     {"X Z type=0x80 len=1", "Z           \t( ?,  1.0)  ", "\nZ           ( ?,  1.0)  "},
+    // Bytes of a name or a type letter that are not printable reach the
+    // console as "<HH>"; the name is padded by what is shown.
+    {"X \"\\x1B]0;T\\x07\" len=1", "\x1B]0;T\x07      \t( X,  1.0)  ",
+     "\n<1B>]0;T<07>  ( X,  1.0)  "},
+    {"L \"\\x9B2J\\x7F\" T",
+     "\x9B"
+     "2J\x7F        \t( L,   1)\t  .T.",
+     "\n<9B>2J<7F>  ( L,   1)  .T."},
+    {"X \"A\\x1BB\" type=0x1B len=2",
+     "A\x1B"
+     "B         \t( \x1B,  2.0)  ",
+     "\nA<1B>B      ( <1B>,  2.0)  "},
     // Numbers without a value: infinities and NaN.
     {"N INF 1e999", "INF         \t( N,   8)\t  INF", "\nINF         ( N,   8)  INF"},
     {"N NINF -1e999", "NINF        \t( N,   8)\t  -INF", "\nNINF        ( N,   8)  -INF"},
@@ -102,8 +114,7 @@ TEST(EntryLine, NameTestFailureLeavesTheLineAlone)
     EXPECT_EQ(disp_entry(e.data(), e.size(), line), 0);
     EXPECT_STREQ(line, "before");
     // The console form has no name test; its name stops at the header's end.
-    EXPECT_EQ(console_line(e).substr(0, 15), "\nELEVENCHARS\xC3"
-                                             "  ");
+    EXPECT_EQ(console_line(e).substr(0, 18), "\nELEVENCHARS<C3>  ");
 }
 
 TEST(EntryLine, ConsoleNameWithoutNulStopsAtTheHeader)
@@ -124,6 +135,19 @@ TEST(EntryLine, LongestLinesFitTheirBuffers)
     EXPECT_EQ(desktop, "TENCHARSXX  \t( C, 65534)\t  '" + std::string(54, 'A') + "<01>'");
     EXPECT_EQ(desktop.size(), 87u);
     EXPECT_LT(console_line(c).size(), DOS_LINE_MAX);
+
+    // The console's longest: a header without a NUL, every byte shown as
+    // "<HH>", and a character value of 65534 with a view of 58 characters.
+    std::vector<unsigned char> h(32 + 65535, 0x01);
+    std::fill(h.begin(), h.begin() + 32, 0x9B);
+    h[11] = 0xC3;
+    h[16] = h[17] = 0xFF;
+    std::string console = console_line(h);
+    EXPECT_EQ(console.size(),
+              std::string("\n").size() + 32 * 4 + std::string("  ( C, 65534)  ").size() + 56);
+    std::string view;
+    for (int i = 0; i < 14; ++i) view += "<01>";
+    EXPECT_EQ(console.substr(console.size() - 64), "65534)  " + view);
 }
 
 TEST(View, PrintableBytesAndHexItems)

@@ -1,0 +1,63 @@
+// The walk over a .MEM file read in sequence, as the console edition and
+// the export read it: a 32-byte header, then its value bytes, and so on
+// until fewer than 32 bytes come. There is no stop at the end-of-file byte:
+// a 0x1A with 31 bytes behind it is a header like any other. The stream
+// never seeks and holds nothing of an entry, so a walk costs the same
+// memory whatever the size of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mem_format.h"
+
+// Reads up to n bytes into buf. Returns the count read, fewer than n only at
+// the end of the input, or -1 when the read failed.
+typedef int (*MEM_READ)(void* ctx, void* buf, unsigned n);
+
+// The longest value an entry can have: a character value of mlen + 256 *
+// mdec bytes.
+constexpr uint32_t MEM_VALUE_MAX = 65535;
+
+// The stream's rule for the size of a value.
+enum {
+    // A T entry (a timestamp, type byte 0xD4) takes 8 value bytes. The
+    // viewers take it as a type without a value, and so lose step after it.
+    MEM_STEP_TIMESTAMP = 1,
+};
+
+struct MEM_STREAM {
+    MEM_READ read;
+    void* ctx;
+    int flags;         // MEM_STEP_TIMESTAMP or 0
+    long long offset;  // of the next header: the bytes read so far, unless a caller that moves
+                       // the input's position sets it
+    int error;         // a read failed: the walk has ended
+};
+
+MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx, int flags);
+
+// Reads the next header. Returns 1, or 0 when the walk has ended: fewer than
+// 32 bytes came (the end of the file, its end-of-file byte, a short tail) or
+// the read failed (error is then set).
+int mem_read_header(MEM_STREAM* s, MEM_DEF* mem);
+
+// The number of value bytes behind the header, by the stream's rule.
+uint32_t mem_value_size(const MEM_STREAM* s, const MEM_DEF& mem);
+
+// Reads len value bytes into value, which holds at least len bytes. Returns
+// the count read: fewer when the file ends inside the value.
+uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len);
+
+// One entry: its header, where it starts, and its value.
+struct MEM_ENTRY {
+    MEM_DEF mem;
+    long long offset;  // of the header
+    uint32_t len;      // value bytes the entry takes
+    uint32_t got;      // of them read; fewer when the file ends inside the value
+};
+
+// Header and value of the next entry at once; value holds MEM_VALUE_MAX
+// bytes. Returns 1, or 0 when the walk has ended (error tells a failed read
+// from the end of the file).
+int mem_read_next(MEM_STREAM* s, MEM_ENTRY* e, unsigned char* value);
