@@ -15,7 +15,7 @@ uint32_t read_bytes(MEM_STREAM* s, void* buf, uint32_t n)
     return static_cast<uint32_t>(got);
 }
 
-} // namespace
+}  // namespace
 
 MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx, int flags)
 {

@@ -3,7 +3,7 @@
 // buffer is invisible to callers: read and lseek give exactly what the
 // plain calls on the file would give.
 #include "dosio.h"
-#include "name_match.h"
+#include "file_open.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,46 +38,12 @@ FileSlot* slot_of(int handle)
     return nullptr;
 }
 
-// Opens one path read-only; a directory is refused. O_NONBLOCK only keeps
-// the open itself from waiting on a FIFO with no writer.
-int open_read_only(const char* path)
-{
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
-}
-
-// The one entry of name's directory that matches its last part without
-// regard to case; -1 when there is none, or more than one.
-int open_any_case(const char* name)
-{
-    const char* slash = std::strrchr(name, '/');
-    std::string dir =
-        slash ? std::string(name, slash == name ? 1 : static_cast<size_t>(slash - name)) : ".";
-    const char* last = slash ? slash + 1 : name;
-    if (!*last) return -1;
-    bool dir_ok;
-    std::string match = single_match_any_case(dir, last, &dir_ok);
-    if (match.empty()) return -1;
-    return open_read_only(
-        (slash ? std::string(name, static_cast<size_t>(slash - name) + 1) + match : match).c_str());
-}
-
 }  // namespace
 
 int dos_open(const char* name)
 {
     if (!name || !*name) return -1;
-    int fd = open_read_only(name);
-    if (fd < 0 && errno == ENOENT) fd = open_any_case(name);
+    int fd = open_any_case(name, 0, nullptr, nullptr);
     if (fd < 0) return -1;
     FileSlot* s = slot_of(-1);
     unsigned char* buf = s ? static_cast<unsigned char*>(std::malloc(FILE_BUF_SIZE)) : nullptr;
