@@ -7,6 +7,7 @@
 #include "cls.h"
 #include "dosio.h"
 #include "entry_line.h"
+#include "mem_stream.h"
 #include "page_table.h"
 
 void* (*dravell_alloc)(size_t size) = std::malloc;
@@ -14,6 +15,7 @@ void* (*dravell_alloc)(size_t size) = std::malloc;
 namespace {
 
 int mem_handle;   // the open .MEM file
+MEM_STREAM walk;  // its entries, one after the other
 MEM_DEF mem;      // header of the current entry
 int lines;        // entry lines since the last page wait
 PAGE_TABLE page;  // where each page starts
@@ -57,6 +59,59 @@ int read_key()
     std::exit(1);
 }
 
+int read_mem_file(void* ctx, void* buf, unsigned n)
+{
+    return dos_read(*static_cast<int*>(ctx), buf, n);
+}
+
+// The file's name as the terminal may show it: a byte that is not
+// printable as "<HH>", so that a name cannot drive the terminal.
+void print_name_line(const char* format, const char* name)
+{
+    size_t n = std::strlen(name);
+    char* shown = static_cast<char*>(std::malloc(4 * n + 1));
+    if (!shown) out_of_memory("for the file name");
+    escape_bytes(reinterpret_cast<const unsigned char*>(name), n, shown, 4 * n + 1);
+    std::printf(format, shown);
+    std::free(shown);
+}
+
+// Moves the file position to the start of page to, which was reached
+// before. A page whose start the table no longer holds is found by going
+// forward from the one held before it, 25 entries a page, as the listing
+// went. Returns 0, leaving the page shown where it was, when the position
+// cannot be had: an input that can be read only once and has forgotten it.
+int seek_page(size_t to)
+{
+    size_t held;
+    long pos = page_before(&page, to, &held);
+    if (pos < 0 || dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
+    walk.offset = pos;
+    for (; held < to; ++held) {
+        MEM_DEF skipped;
+        for (int i = 0; i < 25; ++i) {
+            if (!mem_read_header(&walk, &skipped)) return 0;
+            long next = walk.offset + mem_value_size(&walk, skipped);
+            if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
+            walk.offset = next;
+        }
+    }
+    return 1;
+}
+
+// Said once: paging back cannot work on this input.
+void cannot_page_back()
+{
+    static int told;
+    if (told) return;
+    told = 1;
+    // On the terminal, with the listing before it on the screen: standard
+    // output may be a file that should hold the listing only.
+    std::fflush(stdout);
+    std::fputs("\n(Earlier pages cannot be shown again: this input can be read only once.)",
+               stderr);
+}
+
 }  // namespace
 
 int pgm_init(int argc, char** argv)
@@ -77,14 +132,14 @@ int pgm_init(int argc, char** argv)
         handle = dos_open(filenam);
     }
     if (handle == -1) {
-        std::printf("Error opening file %s\n", filenam);
+        print_name_line("Error opening file %s\n", filenam);
         std::exit(1);
     }
-    std::printf("File : %s\n", filenam);
+    print_name_line("File : %s\n", filenam);
     return handle;
 }
 
-int disp_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
 {
     // Keys pressed while a page prints are used up here, one per entry, so
     // that only a key pressed after the page reaches the wait.
@@ -100,24 +155,30 @@ int disp_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
 
 int hdl_key(void)
 {
-    int key = read_key();
-    lines = 0;
-    switch (key) {
-    case KEY_CTRL_C: return 0;
-    case KEY_HOME: pi = 0; break;
-    case KEY_UP:
-    case KEY_PGUP:
-        if (pi > 0) --pi;
-        cls();
-        break;
-    default:
-        ++pi;
-        if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR)))
-            out_of_memory("for the page table");
-        break;
+    for (;;) {
+        int key = read_key();
+        lines = 0;
+        size_t to;
+        switch (key) {
+        case KEY_CTRL_C: return 0;
+        case KEY_HOME: to = 0; break;
+        case KEY_UP:
+        case KEY_PGUP: to = pi > 0 ? static_cast<size_t>(pi - 1) : 0; break;
+        default:
+            ++pi;
+            if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR)))
+                out_of_memory("for the page table");
+            return 1;  // the listing goes on where it stands
+        }
+        // A page that cannot be had is not shown at all: the wait goes on.
+        if (!seek_page(to)) {
+            cannot_page_back();
+            continue;
+        }
+        pi = static_cast<int>(to);
+        if (key != KEY_HOME) cls();
+        return 1;
     }
-    dos_lseek(mem_handle, page_start(&page, static_cast<size_t>(pi)), DOS_SEEK_SET);
-    return 1;
 }
 
 int dravell_main(int argc, char** argv)
@@ -131,13 +192,14 @@ int dravell_main(int argc, char** argv)
     int c_alloc = 0;
 
     if (!page_init(&page)) out_of_memory("for the page table");
+    walk = mem_stream_begin(read_mem_file, &mem_handle, 0);
     pi = 0;
     lines = 0;
     ctrl_c = 0;
     for (;;) {
         if (lines > 24 && !hdl_key()) break;
-        if (dos_read(mem_handle, &mem, sizeof mem) != static_cast<int>(sizeof mem)) break;
-        size_t len = mem_value_len(mem);
+        if (!mem_read_header(&walk, &mem)) break;
+        size_t len = mem_value_size(&walk, mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);
             cstr = static_cast<unsigned char*>(dravell_alloc(len));
@@ -150,8 +212,8 @@ int dravell_main(int argc, char** argv)
             c_alloc = 1;
         }
         // A value cut short by the end of the file shows only what was read.
-        int got = len ? dos_read(mem_handle, cstr, static_cast<unsigned>(len)) : 0;
-        lines += disp_entry(mem, cstr, got > 0 ? static_cast<size_t>(got) : 0);
+        size_t got = mem_read_value(&walk, cstr, static_cast<uint32_t>(len));
+        lines += print_entry(mem, cstr, got);
         if (ctrl_c) break;
     }
     if (c_alloc) std::free(cstr);

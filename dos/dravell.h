@@ -17,13 +17,16 @@ int dravell_main(int argc, char** argv);
 int pgm_init(int argc, char** argv);
 
 // The page wait: waits for a key and sets the file position to the start of
-// the page to be listed next. Returns 0 when the listing is to end.
+// the page to be listed next. Returns 0 when the listing is to end. A key
+// for an earlier page that the input can no longer give is told once and
+// leaves the wait waiting.
 int hdl_key(void);
 
-// Polls the keyboard, then prints the line of the entry whose header is mem
-// and of whose value got bytes were read into cstr. Returns the number of
-// lines printed: 1, or 0 when the poll read Ctrl-C, which ends the listing.
-int disp_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
+// The console's line of one entry: polls the keyboard, then prints the line
+// of the entry whose header is mem and of whose value got bytes were read
+// into cstr. Returns the number of lines printed: 1, or 0 when the poll read
+// Ctrl-C, which ends the listing.
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
 
 // Where value buffers longer than the fixed one come from. Tests replace it
 // to see the program's answer when memory runs out.

@@ -4,26 +4,37 @@
 
 #include <cstddef>
 
-// Slot i holds the file position at which page i starts: the offset of the
-// header of its first entry. Slot 0 is the start of the file; slot i is
-// written when the listing first goes forward to page i, and again every
-// later time. One slot per page reached and nothing else: the table grows
-// as the listing goes on, so paging back works however far it went.
+// Slot k holds the file position at which page k * stride starts: the
+// offset of the header of its first entry. Slot 0 is the start of the file.
+// A page's slot is written when the listing first goes forward to it, and
+// again every later time. While the table has room, stride is 1 and every
+// page reached is held. A table of PAGE_SLOTS_MAX slots that is full keeps
+// every other slot and doubles stride, so that memory stays bounded
+// whatever the file's length; a page not held is found by listing forward
+// from the one held before it, which a page's fixed count of entries makes
+// exact.
 struct PAGE_TABLE {
     long* pos;
-    size_t count;  // slots in use: pages 0 to count - 1
-    size_t cap;    // slots allocated
+    size_t count;   // pages reached: 0 to count - 1
+    size_t cap;     // slots allocated
+    size_t stride;  // pages from one slot to the next: 1, 2, 4 ...
 };
+
+constexpr size_t PAGE_SLOTS_MAX = 8192;
 
 // An empty table with page 0 at position 0. Returns 1, or 0 when no memory.
 int page_init(PAGE_TABLE* t);
 
-// Notes pos as the start of page i, where i is at most count (an existing
-// page, or the next one). Returns 1, or 0 when the table could not grow or
-// i is past the next page.
+// Notes pos as the start of page i, where i is at most count (a page
+// reached, or the next one). Returns 1, or 0 when the table could not grow
+// or i is past the next page.
 int page_note(PAGE_TABLE* t, size_t i, long pos);
 
-// The start of page i, or -1 for a page not reached.
+// The start of page i, or -1 for a page not reached or not held.
 long page_start(const PAGE_TABLE* t, size_t i);
+
+// The nearest page at or before i whose start is held, into *held, and
+// its start; -1 for a page not reached.
+long page_before(const PAGE_TABLE* t, size_t i, size_t* held);
 
 void page_free(PAGE_TABLE* t);

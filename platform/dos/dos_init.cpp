@@ -1,11 +1,14 @@
-// Start-up of the services: standard descriptors, output buffering, and the
-// keyboard's raw mode with its restoration on every way out.
+// Start-up of the services: standard descriptors, output buffering with its
+// error handling, and the keyboard's raw mode with its restoration on every
+// way out.
 #include "dosio.h"
+#include "dos_internal.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include <fcntl.h>
@@ -40,9 +43,25 @@ void leave_raw()
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
+// Standard output could not be written: the listing is not what the user
+// asked for, so the program ends with 1, whatever it was about to return.
+[[noreturn]] void write_failed(int err)
+{
+    leave_raw();
+    if (err != EPIPE) {  // a reader that has gone wants no message
+        char msg[160];
+        int n = std::snprintf(msg, sizeof msg, "dravell: write error: %s\n",
+                              std::strerror(err ? err : EIO));
+        if (n > 0) (void)!write(STDERR_FILENO, msg, static_cast<size_t>(n));
+    }
+    _exit(1);
+}
+
 void at_exit()
 {
-    std::fflush(stdout);
+    dos_flush_stdout();
+    errno = 0;
+    if (std::fclose(stdout) != 0) write_failed(errno);
     leave_raw();
 }
 
@@ -54,7 +73,7 @@ void on_fatal_signal(int sig)
     raise(sig);  // disposition already reset (SA_RESETHAND); delivered on return
 }
 
-// Stopped from outside (Ctrl-Z is a key in raw mode): the shell gets the
+// Stopped as a job (Ctrl-Z, or SIGTSTP from outside): the shell gets the
 // terminal as it was, and raw mode comes back when the program goes on.
 void on_stop(int)
 {
@@ -77,6 +96,20 @@ void catch_signal(int sig, void (*handler)(int), int flags)
 }
 
 }  // namespace
+
+void dos_flush_stdout(void)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) write_failed(errno);
+}
+
+void dos_suspend(void)
+{
+    dos_flush_stdout();
+    raise(SIGTSTP);  // on_stop, unless the shell has no job control and ignores it
+}
+
+int dos_raw_mode(void) { return raw_on; }
 
 void dos_init(void)
 {

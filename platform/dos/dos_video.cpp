@@ -1,6 +1,7 @@
 // BIOS video service: the calls become control sequences on the
 // controlling terminal, so that standard output stays plain text.
 #include "dosio.h"
+#include "dos_internal.h"
 
 #include <bit>
 #include <cerrno>
@@ -39,7 +40,7 @@ int int86(int intno, union REGS* in, union REGS* out)
     // The registers are taken as bytes, however the caller filled them.
     unsigned char b[sizeof(union REGS)];
     std::memcpy(b, in, sizeof b);
-    std::fflush(stdout);  // what was printed comes before what is drawn
+    dos_flush_stdout();  // what was printed comes before what is drawn
     if (intno == 0x10) {
         VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)],
                      b[offsetof(BYTEREGS, bh)], b[offsetof(BYTEREGS, ch)],

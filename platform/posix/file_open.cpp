@@ -15,9 +15,12 @@ int open_read_only(const char* path, int flags)
     if (fd < 0) return -1;
     struct stat st;
     int refuse = 0;
-    if (fstat(fd, &st) != 0) refuse = errno;
-    else if (S_ISDIR(st.st_mode)) refuse = EISDIR;
-    else if ((flags & OPEN_REGULAR_ONLY) && !S_ISREG(st.st_mode)) refuse = EACCES;
+    if (fstat(fd, &st) != 0)
+        refuse = errno;
+    else if (S_ISDIR(st.st_mode))
+        refuse = EISDIR;
+    else if ((flags & OPEN_REGULAR_ONLY) && !S_ISREG(st.st_mode))
+        refuse = EACCES;
     if (refuse) {
         ::close(fd);
         errno = refuse;

@@ -16,6 +16,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -172,6 +173,44 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
     return collect_child(pid, out[0], argv[0]);
 }
 
+FileRun run_files(const std::vector<std::string>& argv, const std::string& cwd,
+                  const std::string& stdin_path, const std::string& stdout_path,
+                  bool ignore_sigpipe)
+{
+    FileRun r;
+    TempDir dir;
+    std::string err_path = dir / "stderr";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        int in = open(stdin_path.c_str(), O_RDONLY);
+        int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(125);
+        dup2(in, 0), dup2(out, 1), dup2(err, 2);
+        close(in), close(out), close(err);
+        signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        exec_child(argv, cwd, {});
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(120);
+    rusage ru{};
+    for (;;) {
+        pid_t done = wait4(pid, &r.status, WNOHANG, &ru);
+        if (done == pid) break;
+        if (ms_left(deadline) == 0) {
+            ADD_FAILURE() << "no end in time from " << argv[0];
+            kill(pid, SIGKILL);
+            wait4(pid, &r.status, 0, &ru);
+            break;
+        }
+        usleep(2000);
+    }
+    r.max_rss_kb = ru.ru_maxrss;
+    r.err = read_file(err_path);
+    return r;
+}
+
 Result collect_child(pid_t pid, int out_fd, const std::string& what)
 {
     Result r;
@@ -303,6 +342,25 @@ bool PtyProgram::still_running_after(int ms)
     }
     return status_ == -1;
 }
+
+bool PtyProgram::wait_stopped(int timeout_ms)
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (status_ == -1) {
+        int st;
+        pid_t r = waitpid(pid_, &st, WNOHANG | WUNTRACED);
+        if (r == pid_ && WIFSTOPPED(st)) return true;
+        if (r == pid_) {
+            status_ = st;
+            break;
+        }
+        if (ms_left(deadline) == 0) break;
+        drain(ms_left(deadline) < 20 ? ms_left(deadline) : 20);
+    }
+    return false;
+}
+
+void PtyProgram::resume() { signal(SIGCONT); }
 
 termios PtyProgram::settings_now() const
 {

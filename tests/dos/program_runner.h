@@ -49,6 +49,19 @@ Result collect_child(pid_t pid, int out_fd, const std::string& what);
 
 int exit_code(int status);  // -1 unless it exited normally
 
+// A run with standard input and output on paths of the test's choosing
+// (files, FIFOs, /dev/full ...), no controlling terminal, and standard
+// error kept; with the most memory the process held. SIGPIPE is as a shell
+// leaves it (default), or ignored.
+struct FileRun {
+    int status = -1;
+    std::string err;      // standard error
+    long max_rss_kb = 0;  // peak resident set
+};
+FileRun run_files(const std::vector<std::string>& argv, const std::string& cwd,
+                  const std::string& stdin_path, const std::string& stdout_path,
+                  bool ignore_sigpipe = false);
+
 // A program on a pseudo-terminal of 80 columns by 25 rows that is its
 // standard input, output and controlling terminal.
 class PtyProgram {
@@ -74,6 +87,11 @@ class PtyProgram {
 
     // True while the program runs, after watching it for ms milliseconds.
     bool still_running_after(int ms);
+
+    // Waits until the program has stopped as a job (Ctrl-Z); false when it
+    // did not in time. resume() lets it go on, as fg does.
+    bool wait_stopped(int timeout_ms = 5000);
+    void resume();
 
     termios settings_at_start() const { return start_; }
     termios settings_now() const;

@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "program_runner.h"
 
@@ -209,6 +215,80 @@ TEST_F(Output, TheFileIsNeverChangedEvenWhenReadOnly)
     EXPECT_EQ(st_after.st_mtim.tv_sec, st_before.st_mtim.tv_sec);
     EXPECT_EQ(st_after.st_mtim.tv_nsec, st_before.st_mtim.tv_nsec);
     EXPECT_EQ(st_after.st_ctim.tv_nsec, st_before.st_ctim.tv_nsec);
+}
+
+}  // namespace
+
+namespace {
+
+// Names that would drive a terminal: a title change ended by BEL, CSI as
+// the 8-bit byte 0x9B, DEL, a screen clear; a file name with ESC in it.
+const char* const HOSTILE = "X \"\\x1B]0;pwn\\x07\" len=1\n"
+                            "L \"\\x9B"
+                            "2J\\x7F\" T\n"
+                            "C \"\\x1B[2J\" type=0x1B\n"
+                            "eof\n";
+const std::string HOSTILE_LINES = "\n<1B>]0;pwn<07>  ( X,  1.0)  "
+                                  "\n<9B>2J<7F>  ( L,   1)  .T."
+                                  "\n<1B>[2J     ( <1B>,  1.0)  "
+                                  "\n";
+
+TEST(Terminal, HostileNamesReachNeitherTheTerminalNorAFileAsControlBytes)
+{
+    TempDir dir;
+    const std::string name = "bad\x1b[31m";
+    write_file(dir / (name + ".MEM"), mem_bytes(HOSTILE));
+    const std::string expected = BANNER + "File : bad<1B>[31m.MEM\n" + HOSTILE_LINES;
+
+    Result piped = run_plain({DRAVELL, name}, dir.path);
+    EXPECT_EQ(piped.out, expected);
+
+    PtyProgram p({DRAVELL, name}, dir.path);
+    EXPECT_EQ(exit_code(p.finish()), 0);
+    EXPECT_EQ(p.screen(), expected);
+    for (unsigned char c : p.screen())
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c <= 0x7E)) << "byte " << int(c) << " on the screen";
+
+    // The name of a file that cannot be opened is shown the same way.
+    Result missing = run_plain({DRAVELL, "no\x07where"}, dir.path);
+    EXPECT_EQ(missing.out, BANNER + "Error opening file no<07>where.MEM\n");
+}
+
+TEST(Terminal, AFailedWriteIsAnErrorAndAClosedPipeEndsQuietly)
+{
+    TempDir dir;
+    write_file(dir / "t.mem", mem_bytes(numbered_entries(20)));
+    FileRun full = run_files({DRAVELL, "t.mem"}, dir.path, "/dev/null", "/dev/full");
+    EXPECT_EQ(exit_code(full.status), 1);
+    EXPECT_EQ(full.err, "dravell: write error: No space left on device\n");
+
+    // Also when the listing was never to be written: the start's own error.
+    FileRun usage = run_files({DRAVELL}, dir.path, "/dev/null", "/dev/full");
+    EXPECT_EQ(exit_code(usage.status), 1);
+    EXPECT_EQ(usage.err, "dravell: write error: No space left on device\n");
+
+    // A reader that goes away after the first bytes: no message, whether
+    // the program ends by SIGPIPE or, with it ignored, sees EPIPE.
+    write_file(dir / "big.mem", mem_bytes(numbered_entries(9000)));
+    write_file(dir / "keys", std::vector<unsigned char>(9000 * 2, '\n'));
+    for (bool ignored : {false, true}) {
+        std::string fifo = dir / (ignored ? "out-ignored" : "out");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::thread reader([&] {
+            int fd = open(fifo.c_str(), O_RDONLY);
+            char buf[100];
+            (void)!read(fd, buf, sizeof buf);
+            close(fd);
+        });
+        FileRun closed = run_files({DRAVELL, "big.mem"}, dir.path, dir / "keys", fifo, ignored);
+        reader.join();
+        if (ignored)
+            EXPECT_EQ(exit_code(closed.status), 1);
+        else
+            EXPECT_TRUE(WIFSIGNALED(closed.status) && WTERMSIG(closed.status) == SIGPIPE)
+                << "status " << closed.status;
+        EXPECT_EQ(closed.err, "") << (ignored ? "EPIPE" : "SIGPIPE");
+    }
 }
 
 }  // namespace
