@@ -48,8 +48,7 @@ class FifoWriter {
               }
               if (stall) {
                   char c;
-                  while (read(release_[0], &c, 1) < 0 && errno == EINTR) {
-                  }
+                  while (read(release_[0], &c, 1) < 0 && errno == EINTR) {}
               }
               close(fd);
           })
@@ -154,8 +153,8 @@ TEST_F(Input, AnEndlessInputKeepsMemoryFlat)
         return r.max_rss_kb;
     };
     long shorter = peak_after(10000), longer = peak_after(50000);
-    EXPECT_LT(longer - shorter, 128) << shorter << " KB after 10,000 pages, " << longer
-                                    << " KB after 50,000";
+    EXPECT_LT(longer - shorter, 128)
+        << shorter << " KB after 10,000 pages, " << longer << " KB after 50,000";
 }
 
 TEST(JobControl, CtrlZStopsWithTheTerminalRestoredAndGoingOnResumesTheWait)

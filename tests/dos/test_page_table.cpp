@@ -44,4 +44,27 @@ TEST(PageTable, ARevisitedPageIsNotedAgainAndNothingIsSkipped)
     page_free(&t);
 }
 
+TEST(PageTable, StaysBoundedAndFindsEveryPageFromOneItHolds)
+{
+    PAGE_TABLE t;
+    ASSERT_EQ(page_init(&t), 1);
+    const size_t pages = 100000;
+    for (size_t i = 1; i < pages; ++i)
+        ASSERT_EQ(page_note(&t, i, static_cast<long>(i) * 1000 + 7), 1) << i;
+    EXPECT_EQ(t.count, pages);
+    EXPECT_LE(t.cap, PAGE_SLOTS_MAX);
+    EXPECT_LE(pages / t.stride, PAGE_SLOTS_MAX);
+    for (size_t i : {size_t{0}, size_t{1}, size_t{8191}, size_t{8192}, size_t{54321}, pages - 1}) {
+        size_t held = SIZE_MAX;
+        long pos = page_before(&t, i, &held);
+        ASSERT_LE(held, i);
+        EXPECT_LT(i - held, t.stride) << i;
+        EXPECT_EQ(pos, static_cast<long>(held) * 1000 + 7 - (held == 0 ? 7 : 0)) << i;
+        EXPECT_EQ(page_start(&t, held), pos);
+    }
+    size_t held;
+    EXPECT_EQ(page_before(&t, pages, &held), -1);  // not reached
+    page_free(&t);
+}
+
 }  // namespace
