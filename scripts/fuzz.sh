@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time from its seed
-# corpus: the bundled .MEM files for the file target, a few escape sequences
-# for the key decoder. A finding ends with a non-zero status.
+# corpus. A finding ends with a non-zero status.
+#   scripts/fuzz.sh [SECONDS]   each target SECONDS (default 60; 0 skips)
+#   scripts/fuzz.sh --long      each target an hour, before a release
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+[ "$seconds" = --long ] && seconds=3600
 [ "$seconds" -gt 0 ] || exit 0
 
 cmake --preset fuzz
 cmake --build --preset fuzz
 
-run() {   # target max_len seed-files...
-  local target=$1 max_len=$2
-  shift 2
-  local corpus=build/fuzz/corpus-$target
-  mkdir -p "$corpus"
-  for f in "$@"; do cp "$f" "$corpus/$(echo "$f" | tr / _)"; done
-  echo "fuzzing $target for ${seconds}s"
-  "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-    -artifact_prefix=build/fuzz/ "$corpus"
+run() {  # target max_len seed-files...
+    local target=$1 max_len=$2
+    shift 2
+    local corpus=build/fuzz/corpus-$target
+    mkdir -p "$corpus"
+    for f in "$@"; do cp "$f" "$corpus/$(echo "$f" | tr / _)"; done
+    echo "fuzzing $target for ${seconds}s"
+    "build/fuzz/fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+        -artifact_prefix=build/fuzz/ "$corpus"
 }
 
 run fuzz_mem_file 70000 examples/*.mem tests/data/*.mem
 run fuzz_key_decode 64 fuzz/seeds/keys/*
+run fuzz_dos_file 4096 fuzz/seeds/dos_file/*
+run fuzz_console 70000 fuzz/seeds/console/*
