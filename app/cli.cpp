@@ -41,10 +41,10 @@ CLI version(const char* name)
 
 }  // namespace
 
-CLI read_command_line(EDITION edition, int argc, char** argv)
+CLI read_command_line(int dravell_rules, int argc, char** argv)
 {
-    const char* name = edition == EDITION_CONSOLE ? "dravell" : "varonel";
-    if (edition == EDITION_CONSOLE) {
+    const char* name = dravell_rules ? "dravell" : "varonel";
+    if (dravell_rules) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(dravell_help, stdout);
             return answered(0);

@@ -3,8 +3,6 @@
 // its command line is an option.
 #pragma once
 
-#include "edition.h"
-
 // What the command line asks for.
 struct CLI {
     int done;    // 1: the command line has been answered (help, version or a usage error)
@@ -18,4 +16,4 @@ struct CLI {
 // as varonel, every argument before "--" that begins with '-' is one, and
 // one it does not know is a one-line usage error (status 2). Help and
 // version go to standard output (status 0), errors to standard error.
-CLI read_command_line(EDITION edition, int argc, char** argv);
+CLI read_command_line(int dravell_rules, int argc, char** argv);

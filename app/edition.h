@@ -14,3 +14,7 @@ enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP };
 // window layer's probe, or stand-ins for tests.
 EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
                        int (*x_reachable)(const char* display));
+
+// 1 when the base name of argv0 is "dravell": the console's name, whose one
+// argument is a file whatever it looks like.
+int started_as_dravell(const char* argv0);

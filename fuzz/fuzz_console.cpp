@@ -40,9 +40,9 @@ int screen_clears;
 
 int key_of(unsigned char choice)
 {
-    static const int codes[] = {KEY_CTRL_C, KEY_HOME, KEY_UP, KEY_PGUP, KEY_PGDN, KEY_DOWN,
-                                KEY_END,    KEY_F1,   'x',    ' ',      0x1B,     'G',
-                                KEY_UNKNOWN};
+    static const int codes[] = {KEY_CTRL_C, KEY_HOME, KEY_UP,     KEY_PGUP, KEY_PGDN,
+                                KEY_DOWN,   KEY_END,  KEY_F1,     'x',      ' ',
+                                0x1B,       'G',      KEY_UNKNOWN};
     return codes[choice % (sizeof codes / sizeof codes[0])];
 }
 
@@ -96,12 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     size_t k = bytes[0];
     if (size < 1 + k) return 0;
     keys.clear();
-    for (size_t i = 0; i < k; ++i) keys.push_back({(bytes[1 + i] & 0x80) != 0, key_of(bytes[1 + i] & 0x7F)});
+    for (size_t i = 0; i < k; ++i)
+        keys.push_back({(bytes[1 + i] & 0x80) != 0, key_of(bytes[1 + i] & 0x7F)});
     next_key = 0;
     pending_scan = -1;
     screen_clears = 0;
 
-    check(ftruncate(file, 0) == 0 && pwrite(file, bytes + 1 + k, size - 1 - k, 0) == ssize_t(size - 1 - k));
+    check(ftruncate(file, 0) == 0 &&
+          pwrite(file, bytes + 1 + k, size - 1 - k, 0) == ssize_t(size - 1 - k));
     check(ftruncate(out, 0) == 0 && lseek(out, 0, SEEK_SET) == 0);
 
     std::fflush(stdout);

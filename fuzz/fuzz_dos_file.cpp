@@ -65,7 +65,7 @@ void run_on_file(const std::vector<unsigned char>& file, Ops ops)
         } else {
             long off = static_cast<long>(ops.take(3)) - 0x400000;  // either side of the position
             int origin = static_cast<int>(op - 1);
-            long base = origin == DOS_SEEK_SET ? 0
+            long base = origin == DOS_SEEK_SET   ? 0
                         : origin == DOS_SEEK_CUR ? pos
                                                  : static_cast<long>(file.size());
             long r = dos_lseek(h, off, origin);
@@ -103,8 +103,8 @@ void run_on_pipe(const std::vector<unsigned char>& file, Ops ops)
             if (pos > seen) seen = pos;
         } else {
             long target = static_cast<long>(ops.take(3) % (file.size() + 2));
-            long r = dos_lseek(h, op == 1 ? target : target - pos, op == 1 ? DOS_SEEK_SET
-                                                                          : DOS_SEEK_CUR);
+            long r = dos_lseek(h, op == 1 ? target : target - pos,
+                               op == 1 ? DOS_SEEK_SET : DOS_SEEK_CUR);
             if (target <= seen) check(r == target);
             if (r >= 0) {
                 check(r == target);
@@ -134,7 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     for (size_t i = 0; i < file_len; ++i) file[i] = left ? rest[i % left] ^ (i >> 8) : 0;
     if (pipe_kind && file.size() > 60000) file.resize(60000);
     Ops ops{rest, left};
-    if (pipe_kind) run_on_pipe(file, ops);
-    else run_on_file(file, ops);
+    if (pipe_kind)
+        run_on_pipe(file, ops);
+    else
+        run_on_file(file, ops);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "program_runner.h"
 
@@ -32,6 +33,65 @@ TEST(OneExecutable, BothNamesRunTheConsoleEdition)
             EXPECT_EQ(exit_code(r.status), 0) << program << " " << display;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Help and version for each name, and varonel's one-line usage error: all
+// answered on the spot, before any edition starts.
+TEST(OneExecutable, HelpVersionAndUnknownOptions)
+{
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> argv;
+        int status;
+        std::string out_starts;
+    };
+    const Case cases[] = {
+        {{DRAVELL, "--help"}, 0, "Usage: dravell FILE\n"},
+        {{DRAVELL, "--version"}, 0, "dravell (Varonel) "},
+        {{VARONEL, "--help"}, 0, "Usage: varonel [FILE]\n"},
+        {{VARONEL, "--version"}, 0, "varonel (Varonel) "},
+        {{VARONEL, "x.mem", "--help"}, 0, "Usage: varonel [FILE]\n"},
+        {{VARONEL, "-style", "fusion"}, 2, ""},
+        {{VARONEL, "--geometry=1x1"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        FileRun r = run_files(c.argv, dir.path, "/dev/null", dir / "out");
+        std::string out = read_file(dir / "out");
+        EXPECT_EQ(exit_code(r.status), c.status) << c.argv[1];
+        EXPECT_EQ(out.substr(0, c.out_starts.size()), c.out_starts) << c.argv[1];
+        if (c.status == 2) {
+            EXPECT_EQ(r.err,
+                      "varonel: unknown option '" + c.argv[1] + "' (try 'varonel --help')\n");
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(r.err, "") << c.argv[1];
+        }
+    }
+    // A lone "--help" is an option to dravell; with a file beside it, it is
+    // the wrong argument count of old.
+    FileRun two = run_files({DRAVELL, "--help", "x.mem"}, dir.path, "/dev/null", dir / "out");
+    EXPECT_EQ(exit_code(two.status), 1);
+    EXPECT_EQ(read_file(dir / "out").substr(0, BANNER.size()), BANNER);
+}
+
+// The console edition maps no desktop toolkit: looked at in the running
+// program, at its page wait.
+TEST(OneExecutable, TheConsoleEditionMapsNoToolkit)
+{
+    TempDir dir;
+    write_file(dir / "p.mem", mem_bytes(numbered_entries(30)));
+    PtyProgram p({DRAVELL, "p.mem"}, dir.path);
+    ASSERT_NE(p.wait_for(numbered_line(25)), std::string::npos);
+    std::string maps = read_file("/proc/" + std::to_string(p.pid()) + "/maps");
+    EXPECT_NE(maps.find(VARONEL), std::string::npos) << "the program's own mappings are read";
+    EXPECT_EQ(maps.find("libQt"), std::string::npos);
+    EXPECT_EQ(maps.find("varonel-desktop.so"), std::string::npos);
+    p.send("\x03");
+    EXPECT_EQ(exit_code(p.finish()), 0);
 }
 
 }  // namespace

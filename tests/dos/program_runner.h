@@ -94,6 +94,7 @@ class PtyProgram {
     void resume();
 
     termios settings_at_start() const { return start_; }
+    pid_t pid() const { return pid_; }
     termios settings_now() const;
 
   private:
