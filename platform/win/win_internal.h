@@ -26,6 +26,7 @@ class QPixmap;
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
+#define WM_SYSKEYUP 0x0105
 #define WS_POPUP 0x80000000
 #define WS_TABSTOP 0x00010000
 #define SS_CENTER 0x01
@@ -37,6 +38,9 @@ class QPixmap;
 #define VK_ESCAPE 0x1B
 #define VK_F4 0x73
 #define VK_F10 0x79
+
+// A dialog procedure: returns nonzero when it handled the message.
+typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace winl {
 

@@ -35,7 +35,6 @@ struct Icon {
 struct ResourceState {
     std::map<HINSTANCE, const RESOURCE_TABLE*> instances;
     std::map<const RESOURCE*, HRSRC> rsrc;  // found resources keep their handle
-    std::map<HRSRC, const RESOURCE*> rsrcByHandle;
     std::map<const RESOURCE*, HACCEL> accelByRes;
     std::map<HACCEL, std::vector<ACCELENTRY>> accels;
     std::map<HMENU, Menu> menus;
@@ -243,7 +242,7 @@ void resources_reset()
     for (auto& [h, m] : r.menus) handle_free(h);
     for (auto& [h, a] : r.accels) handle_free(h);
     for (auto& [h, i] : r.icons) handle_free(h);
-    for (auto& [h, res] : r.rsrcByHandle) handle_free(h);
+    for (auto& [res, h] : r.rsrc) handle_free(h);
     for (auto& [h, t] : r.instances) handle_free(h);
     if (r.overrideSet && have_app()) QGuiApplication::restoreOverrideCursor();
     HCURSOR arrow = 0;
@@ -285,7 +284,6 @@ HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
     HRSRC h = handle_new(Kind::Resource);
     if (!h) return 0;
     r.rsrc[e] = h;
-    r.rsrcByHandle[h] = e;
     return h;
 }
 

@@ -278,9 +278,8 @@ HCURSOR SetCursor(HCURSOR hCursor);
 // Dialogs and controls
 // ---------------------------------------------------------------------------
 
-// A dialog procedure: returns nonzero when it handled the message.
-typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-// A procedure instance. Make one from a DLGPROC by a cast:
+// A procedure instance. A dialog procedure, BOOL (HWND, UINT, WPARAM,
+// LPARAM) answering nonzero for a message it handled, makes one by a cast:
 // MakeProcInstance((FARPROC)MYDLGPROC, hInst); DialogBox casts it back.
 typedef void (*FARPROC)(void);  // the generic procedure type of C++
 

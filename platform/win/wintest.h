@@ -55,7 +55,6 @@ WORD GetClassWord(HWND hWnd, int nIndex);
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
-#define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
 
 // WM_SIZE wParam.
