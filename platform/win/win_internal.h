@@ -110,7 +110,7 @@ HWND hwnd_of(const QObject* o);  // nearest window of ours at or above o, 0 if n
 Wnd* top_of(Wnd* w);             // the top-level window that holds w
 QWidget* top_widget(HWND h);     // its frame, or nullptr
 bool input_blocked(HWND h);      // it or a window above it is disabled
-// Every top-level window of a class, in handle order.
+// Every top-level window of a registered class, in handle order.
 std::vector<HWND> top_windows();
 // The program's windows (and their widgets, once safe) are forgotten.
 void windows_reset();
@@ -148,12 +148,11 @@ void post_to_front();
 // removing it when asked; WM_QUIT always matches.
 bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove);
 void drop_queued(HWND h);  // the messages of a window that is gone
-void queue_reset();
 // WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION.
 bool query_end_session();
 // Everything WinTestReset forgets; also the end of WinStart.
 void reset_all();
-void pin_look();  // win_start.cpp
+void pin_look();  // the look WinStart pins (win_start.cpp)
 
 // ---- keys (win_keys.cpp) ----
 void install_input_filter();
@@ -204,7 +203,7 @@ void resources_reset();
 bool drag_event(QObject* o, QEvent* e);
 void drops_reset();
 
-// ---- what the test hooks set (wintest.h); product paths only read it ----
+// ---- what the test hooks (wintest.h) set; the product paths consult it ----
 struct Hooks {
     WINTEST_MSGBOX_HOOK msgbox = nullptr;
     void* msgboxCtx = nullptr;

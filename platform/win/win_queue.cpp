@@ -77,8 +77,6 @@ void drop_queued(HWND h)
         q.queue.end());
 }
 
-void queue_reset() { q.queue.clear(); }
-
 bool query_end_session()
 {
     std::vector<HWND> tops = top_windows();
@@ -92,7 +90,7 @@ bool query_end_session()
 
 void reset_all()
 {
-    queue_reset();
+    q.queue.clear();
     windows_reset();
     resources_reset();
     drops_reset();
