@@ -3,8 +3,6 @@
 // (the list box is in win_listbox.cpp).
 #include "win_internal.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -12,14 +10,6 @@
 
 namespace winl {
 namespace {
-
-void deliver_char(Wnd* w, int c)
-{
-    if (!w->frame || c <= 0 || c > 0xFF) return;
-    int key = c == 8 ? Qt::Key_Backspace : c == 13 ? Qt::Key_Return : 0;
-    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, key ? QString() : QString(QChar(c)));
-    QCoreApplication::sendEvent(w->frame, &e);
-}
 
 LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -33,14 +23,7 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     case WM_GETTEXTLENGTH: return LONG(e->text().size());
     case EM_SETSEL: {
         int len = int(e->text().size());
-        int start = LOWORD(lp), end = HIWORD(lp);
-        if (start == 0xFFFF) {  // no selection
-            e->deselect();
-            return TRUE;
-        }
-        start = std::min(start, len);
-        end = std::min(end, len);
-        if (end < start) std::swap(start, end);
+        int start = std::min(int(LOWORD(lp)), len), end = std::min(int(HIWORD(lp)), len);
         e->setSelection(start, end - start);
         return TRUE;
     }
@@ -157,17 +140,13 @@ QWidget* make_control(Wnd* w, QWidget* parent, const char* text)
 LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
-    bool types_text = w->type == Type::ListBox || w->type == Type::Edit;
     switch (msg) {
-    // Keys reach a control only when their message is dispatched.
+    // Keys reach a control only when their message is dispatched; the
+    // characters they make come with them.
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP: replay_key(w, msg, wp, lp); return 0;
-    case WM_CHAR:
-        if (!types_text) break;
-        if (!char_delivered(lp)) deliver_char(w, wp);
-        return 0;
+    case WM_SYSKEYUP: replay_key(w, wp, lp); return 0;
     }
     switch (w->type) {
     case Type::ListBox: return list_proc(w, msg, wp, lp);
@@ -178,7 +157,7 @@ LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 
 bool takes_focus(Wnd* w)
 {
-    if (!w || w->disabled || !w->frame || w->frame->isHidden()) return false;
+    if (!w || !w->frame || w->frame->isHidden()) return false;
     return w->type == Type::Edit || w->type == Type::ListBox || w->type == Type::Button;
 }
 

@@ -55,8 +55,6 @@ void move_focus(Wnd* dlg, int dir)
 void press(Wnd* dlg, WORD id)
 {
     HWND b = GetDlgItem(dlg->h, int(int16_t(id)));
-    Wnd* bw = wnd(b);
-    if (bw && bw->disabled) return;
     SendMessage(dlg->h, WM_COMMAND, id, MAKELONG(b, BN_CLICKED));
 }
 
@@ -84,7 +82,7 @@ bool mnemonic(Wnd* dlg, int ch)
     for (int i = 0; i < n; ++i) {
         int at = (start + i) % n;
         Wnd* c = wnd(dlg->children[size_t(at)]);
-        if (!c || c->disabled || !c->frame || c->frame->isHidden()) continue;
+        if (!c || !c->frame || c->frame->isHidden()) continue;
         bool label = c->type == Type::Static && (c->style & 0x0F) != SS_ICON;
         if (!(label || c->type == Type::Button) || mnemonic_of(c->text) != fold(ch)) continue;
         if (c->type == Type::Button) {

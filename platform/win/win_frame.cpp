@@ -81,7 +81,6 @@ Qt::WindowFlags frame_flags(DWORD style, bool dialog)
     if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (!dialog && (style & WS_MINIMIZEBOX)) f |= Qt::WindowMinimizeButtonHint;
     if (!dialog && (style & WS_MAXIMIZEBOX)) f |= Qt::WindowMaximizeButtonHint;
-    if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) f |= Qt::FramelessWindowHint;
     return f;
 }
 
@@ -186,8 +185,6 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     if (!w) return FALSE;
     BOOL was = w->disabled;
     w->disabled = !bEnable;
-    if (w->type != Type::App && w->type != Type::Dialog && w->frame)
-        w->frame->setEnabled(bEnable);  // a control shows it is disabled
     return was;
 }
 
@@ -224,15 +221,12 @@ void UpdateWindow(HWND hWnd)
     if (w && w->frame && w->frame->isVisible()) w->frame->repaint();
 }
 
-void InvalidateRect(HWND hWnd, const RECT* r, BOOL bErase)
+void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
 {
+    (void)lpRect;  // the whole client area: no caller marks less
     (void)bErase;  // the toolkit always paints the background first
     Wnd* w = wnd(hWnd);
-    if (!w || !w->client) return;
-    if (r)
-        w->client->update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
-    else
-        w->client->update();
+    if (w && w->client) w->client->update();
 }
 
 void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
@@ -240,13 +234,6 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
     Wnd* w = wnd(hWnd);
     if (!w || !w->frame) return;
     w->frame->setGeometry(X, Y, std::max(nWidth, 0), std::max(nHeight, 0));
-    if (!wnd(hWnd)) return;
-    if (w->type == Type::App) {
-        if (w->child)
-            size_changed(w);
-        else
-            layout_frame(w, true);
-    }
     if (bRepaint && wnd(hWnd) && w->frame) w->frame->update();
 }
 
@@ -263,11 +250,6 @@ void GetClientRect(HWND hWnd, LPRECT r)
 HWND SetFocus(HWND hWnd)
 {
     HWND old = GetFocus();
-    if (hWnd == 0) {
-        focused = 0;
-        if (wnd(old)) SendMessage(old, WM_KILLFOCUS, 0, 0);
-        return old;
-    }
     Wnd* w = wnd(hWnd);
     if (!w) return 0;
     bool changed = focused != hWnd;

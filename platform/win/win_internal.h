@@ -27,7 +27,6 @@ class QPixmap;
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_SYSKEYUP 0x0105
-#define WS_POPUP 0x80000000
 #define WS_TABSTOP 0x00010000
 #define SS_CENTER 0x01
 #define SS_ICON 0x03
@@ -71,7 +70,6 @@ struct WndClass {
     std::string name;
     WNDCLASS wc;
     std::string menuName;  // copied: the program's text need not stay
-    bool menuByNumber;
 };
 
 struct ListState;  // win_listbox.cpp
@@ -158,11 +156,9 @@ void pin_look();  // the look WinStart pins (win_start.cpp)
 void install_input_filter();
 // Delivers the key press or release that a key message stands for to the
 // control's widget.
-void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
+void replay_key(Wnd* w, WPARAM wp, LPARAM lp);
 // Shift, Control and Alt as they were when the key message was made.
 void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt);
-// Whether a WM_CHAR came from a key press that a control has been given.
-bool char_delivered(LPARAM lp);
 
 // ---- controls (win_controls.cpp, win_listbox.cpp) ----
 // The LBS_SORT order, for the list box and the directory list: bytes

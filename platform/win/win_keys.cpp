@@ -67,7 +67,6 @@ struct KeyRec {
     bool autorep = false;
     quint32 scan = 0, nvk = 0, nmods = 0;
     QPointer<QObject> target;
-    bool delivered = false;  // replayed to a control
 };
 
 struct KeyState {
@@ -165,7 +164,6 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     k.nvk = e->nativeVirtualKey();
     k.nmods = e->nativeModifiers();
     k.target = target;
-    k.delivered = false;
 
     DWORD lp = 1 | (DWORD(k.serial) << 16);
     if (alt) lp |= KF_ALTDOWN_BIT;
@@ -221,13 +219,12 @@ class InputFilter : public QObject {
 
 void install_input_filter() { qApp->installEventFilter(new InputFilter(qApp)); }
 
-void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+void replay_key(Wnd* w, WPARAM wp, LPARAM lp)
 {
     KeyRec* k = key_rec(lp, wp);
     if (!w->frame || !k) return;
     QObject* to = k->target ? k->target.data() : w->frame.data();
     QKeyEvent e(k->type, k->key, k->mods, k->scan, k->nvk, k->nmods, k->text, k->autorep);
-    k->delivered = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     ++ks.replaying;
     QCoreApplication::sendEvent(to, &e);
     --ks.replaying;
@@ -246,15 +243,6 @@ void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt
         *ctrl = k->mods & Qt::ControlModifier;
         *alt = k->mods & Qt::AltModifier;
     }
-}
-
-bool char_delivered(LPARAM lp)
-{
-    uint8_t serial = serial_of(lp);
-    if (!serial) return false;
-    for (auto& r : ks.keys)
-        if (r.serial == serial) return r.delivered;
-    return false;
 }
 
 }  // namespace winl

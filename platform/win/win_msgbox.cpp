@@ -52,9 +52,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     HWND top = ow ? ow->h : 0;
     HWND prevFocus = GetFocus();
 
-    QString body = qstr(text);
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon_of_type(type), qstr(title), body, QMessageBox::NoButton, top_widget(top));
+    QMessageBox box(icon_of_type(type), qstr(title), qstr(text), QMessageBox::NoButton,
+                    top_widget(top));
     box.setTextFormat(Qt::PlainText);
     ButtonDef defs[3];
     int n = buttons_of(type, defs);

@@ -68,10 +68,7 @@ void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuIte
     }
 }
 
-bool is_separator(const MenuItem& it)
-{
-    return (it.flags & MF_SEPARATOR) || (it.flags == 0 && it.id == 0 && it.text.empty());
-}
+bool is_separator(const MenuItem& it) { return it.flags & MF_SEPARATOR; }
 
 MenuItem* find_item(std::vector<MenuItem>& items, WORD id)
 {

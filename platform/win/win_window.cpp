@@ -266,11 +266,9 @@ BOOL RegisterClass(const WNDCLASS* wc)
     auto c = std::make_unique<WndClass>();
     c->name = wc->lpszClassName;
     c->wc = *wc;
-    c->menuByNumber = wc->lpszMenuName && IS_INTRESOURCE(wc->lpszMenuName);
-    if (wc->lpszMenuName && !c->menuByNumber) c->menuName = wc->lpszMenuName;
+    if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
     c->wc.lpszClassName = nullptr;  // the copies above stand for the texts
     c->wc.lpszMenuName = nullptr;
-    if (c->menuByNumber) c->wc.lpszMenuName = wc->lpszMenuName;
     g.classes.push_back(std::move(c));
     return TRUE;
 }
@@ -316,11 +314,8 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         client->setFocusPolicy(Qt::ClickFocus);
         w->client = client;
         fill_background(client, cls->wc.hbrBackground);
-        HMENU menu = hMenu;
-        if (!menu && cls->menuByNumber)
-            menu = load_menu(cls->wc.hInstance, cls->wc.lpszMenuName);
-        else if (!menu && !cls->menuName.empty())
-            menu = load_menu(cls->wc.hInstance, cls->menuName.c_str());
+        HMENU menu =
+            cls->menuName.empty() ? 0 : load_menu(cls->wc.hInstance, cls->menuName.c_str());
         if (menu) {
             w->menu = menu;
             w->menuBar = menu_attach(menu, f, h);

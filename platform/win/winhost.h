@@ -17,8 +17,8 @@
 // of each level (of the bar and of each pop-up) carries MF_END. In a text, '&'
 // marks the mnemonic letter ("&&" is a plain '&') and the text after a TAB is
 // shown as the key hint at the right edge. A separator is an item with
-// MF_SEPARATOR (or flags 0, id 0 and no text). The array's size in bytes,
-// given in the resource table, bounds the reading.
+// MF_SEPARATOR. The array's size in bytes, given in the resource table,
+// bounds the reading.
 #define MF_END 0x0080
 
 typedef struct tagMENUITEMDATA {
