@@ -223,7 +223,7 @@ void UpdateWindow(HWND hWnd)
 
 void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
 {
-    (void)lpRect;  // the whole client area: no caller marks less
+    (void)lpRect;  // the whole client area, all the edition ever marks
     (void)bErase;  // the toolkit always paints the background first
     Wnd* w = wnd(hWnd);
     if (w && w->client) w->client->update();

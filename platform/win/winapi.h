@@ -161,7 +161,7 @@ BOOL IsWindow(HWND hWnd);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 // Paints the window's invalid parts at once (nothing when it is hidden).
 void UpdateWindow(HWND hWnd);
-// Marks the rectangle (NULL: the whole client area) for repainting.
+// Marks the whole client area for repainting; lpRect is not looked at.
 void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 // Children move within their parent's client area; an overlapped window's
 // width and height are its outer size, menu bar included.
@@ -170,12 +170,13 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 void GetClientRect(HWND hWnd, LPRECT lpRect);
 void SetWindowText(HWND hWnd, LPCSTR lpString);
 int GetWindowTextLength(HWND hWnd);
-// Returns the window that had the focus, or 0.
+// Returns the window that had the focus, or 0 (also when hWnd is no window,
+// and then nothing changes).
 HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);
 
 // GCW_HICON replaces the icon of the class: every window of the class shows
-// it. Returns the former value.
+// it. Returns the former value; any other index changes nothing and gives 0.
 #define GCW_HICON (-14)
 WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
 

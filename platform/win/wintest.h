@@ -1,8 +1,8 @@
 // For tests and benchmarks only: the rest of the window system's interface
 // that only they call, and hooks that let a test provoke failures the real
 // system gave only under pressure, run the message queue without a message
-// loop of its own, and reach the toolkit's widgets. No product code
-// includes it.
+// loop of its own, and reach the toolkit's widgets. Tests, benchmarks and
+// the layer that implements it include it; the edition never does.
 #pragma once
 
 #include "windrop.h"
