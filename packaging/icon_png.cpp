@@ -1,6 +1,6 @@
 // Build tool: renders the program's icon resource to the PNG files the
-// desktop's icon theme looks for. The 32 by 32 picture is decoded by the
-// window layer itself, so the menus show exactly what the window shows;
+// desktop's icon theme looks for. The 32 by 32 picture's pixels come from
+// the window layer itself, so the menus show exactly what the window shows;
 // larger sizes repeat its pixels without smoothing, to stay crisp.
 //
 // Usage: icon_png OUTDIR SIZE...   writes OUTDIR/SIZExSIZE/varonel.png
@@ -12,7 +12,7 @@
 #include <QImage>
 
 #include "resources.h"
-#include "win_internal.h"
+#include "winhost.h"
 
 int main(int argc, char** argv)
 {
@@ -20,7 +20,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: icon_png OUTDIR SIZE...\n");
         return 2;
     }
-    const QImage icon = winl::icon_image(VaronelIcon);
+    DWORD pixels[32 * 32];
+    WinIconPixels(&VaronelIcon, pixels);
+    const QImage icon =
+        QImage(reinterpret_cast<const uchar*>(pixels), 32, 32, QImage::Format_ARGB32).copy();
     for (int i = 2; i < argc; ++i) {
         char* end = nullptr;
         long size = std::strtol(argv[i], &end, 10);

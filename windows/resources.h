@@ -2,7 +2,7 @@
 // icon and the two dialog templates, with the ids the code addresses.
 #pragma once
 
-#include "winapi.h"
+#include "winhost.h"
 
 // File menu.
 #define IDM_NEW 100

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "winapi.h"
+#include "windrop.h"
 
 extern HWND hWndList;     // the list box, the main window's only child
 extern HACCEL hAccel;     // "VaronelAcc", or 0 when it is missing

@@ -3,6 +3,7 @@
 #include "windmain.h"
 
 #include "varonel.h"
+#include "windrop.h"
 
 HINSTANCE hAppInstance;
 HWND hWndMain;

@@ -1,7 +1,6 @@
 // Modal dialogs from templates: dialog units, the nested loop, the dialog
 // keys (Tab, Enter, Esc, mnemonics) and the dialog item calls.
 #include "win_internal.h"
-#include "wintest.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -10,8 +9,6 @@ namespace winl {
 namespace {
 
 struct DialogState {
-    WINTEST_DIALOG_HOOK hook = nullptr;
-    void* hookCtx = nullptr;
     QFont font;
     int cx = 0, cy = 0;  // base units of that font
 } d;
@@ -58,8 +55,6 @@ void move_focus(Wnd* dlg, int dir)
 void press(Wnd* dlg, WORD id)
 {
     HWND b = GetDlgItem(dlg->h, int(int16_t(id)));
-    Wnd* bw = wnd(b);
-    if (bw && bw->disabled) return;
     SendMessage(dlg->h, WM_COMMAND, id, MAKELONG(b, BN_CLICKED));
 }
 
@@ -87,9 +82,9 @@ bool mnemonic(Wnd* dlg, int ch)
     for (int i = 0; i < n; ++i) {
         int at = (start + i) % n;
         Wnd* c = wnd(dlg->children[size_t(at)]);
-        if (!c || c->disabled || !c->frame || c->frame->isHidden()) continue;
+        if (!c || !c->frame || c->frame->isHidden()) continue;
         bool label = c->type == Type::Static && (c->style & 0x0F) != SS_ICON;
-        if (!(label || c->type == Type::Button) || mnemonic_of(c->text) != ch) continue;
+        if (!(label || c->type == Type::Button) || mnemonic_of(c->text) != fold(ch)) continue;
         if (c->type == Type::Button) {
             press(dlg, c->id);
             return true;
@@ -105,6 +100,36 @@ bool mnemonic(Wnd* dlg, int ch)
         return true;
     }
     return false;
+}
+
+// Handles the dialog keys for a message of the dialog or its controls;
+// true when the message was used.
+bool dialog_key(HWND hDlg, const MSG* m)
+{
+    Wnd* dlg = wnd(hDlg);
+    if (!dlg || !m || !inside(wnd(m->hwnd), dlg)) return false;
+    if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return false;
+    bool shift, ctrl, alt;
+    key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
+    switch (m->wParam) {
+    case VK_TAB:
+        if (ctrl || alt) return false;
+        move_focus(dlg, shift ? -1 : 1);
+        return true;
+    case VK_RETURN:
+        if (alt) return false;
+        press_default(dlg);
+        return true;
+    case VK_ESCAPE: press(dlg, IDCANCEL); return true;
+    default: break;
+    }
+    int vk = m->wParam;
+    bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+    if (!letter || ctrl) return false;
+    // Without Alt only where typing means nothing else: on a push button.
+    Wnd* f = wnd(GetFocus());
+    if (!alt && !(f && f->type == Type::Button)) return false;
+    return mnemonic(dlg, vk);
 }
 
 }  // namespace
@@ -158,12 +183,6 @@ LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-void dialogs_reset()
-{
-    d.hook = nullptr;
-    d.hookCtx = nullptr;
-}
-
 }  // namespace winl
 
 using namespace winl;
@@ -184,8 +203,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
     HWND prevFocus = GetFocus();
 
     QPoint origin(0, 0);
-    if (ownerTop && ownerTop->client && !(t->style & DS_ABSALIGN))
-        origin = ownerTop->client->mapToGlobal(QPoint(0, 0));
+    if (ownerTop && ownerTop->client) origin = ownerTop->client->mapToGlobal(QPoint(0, 0));
     QRect geom(origin + QPoint(du_x(t->x), du_y(t->y)), QSize(du_x(t->cx), du_y(t->cy)));
     HWND h =
         create_dialog(t->style, t->lpCaption, inst, top, reinterpret_cast<DLGPROC>(proc), geom);
@@ -217,7 +235,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
         f->show();
         raise_window(f);
         f->activateWindow();
-        if (d.hook) d.hook(d.hookCtx, h, name);
+        if (hooks.dialog) hooks.dialog(hooks.dialogCtx, h, name);
         MSG m;
         while ((w = wnd(h)) && !w->dlgEnded) {
             if (!GetMessage(&m, 0, 0, 0)) {
@@ -225,7 +243,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
                 quit = true;
                 break;
             }
-            if (!IsDialogMessage(h, &m)) {
+            if (!dialog_key(h, &m)) {
                 TranslateMessage(&m);
                 DispatchMessage(&m);
             }
@@ -246,34 +264,6 @@ void EndDialog(HWND hDlg, int nResult)
     w->dlgEnded = true;
     w->dlgResult = nResult;
     PostMessage(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
-}
-
-BOOL IsDialogMessage(HWND hDlg, LPMSG m)
-{
-    Wnd* dlg = wnd(hDlg);
-    if (!dlg || !m || !inside(wnd(m->hwnd), dlg)) return FALSE;
-    if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return FALSE;
-    bool shift, ctrl, alt;
-    key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
-    switch (m->wParam) {
-    case VK_TAB:
-        if (ctrl || alt) return FALSE;
-        move_focus(dlg, shift ? -1 : 1);
-        return TRUE;
-    case VK_RETURN:
-        if (alt) return FALSE;
-        press_default(dlg);
-        return TRUE;
-    case VK_ESCAPE: press(dlg, IDCANCEL); return TRUE;
-    default: break;
-    }
-    int vk = m->wParam;
-    bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
-    if (!letter || ctrl) return FALSE;
-    // Without Alt only where typing means nothing else: on a push button.
-    Wnd* f = wnd(GetFocus());
-    if (!alt && !(f && f->type == Type::Button)) return FALSE;
-    return mnemonic(dlg, vk) ? TRUE : FALSE;
 }
 
 HWND GetDlgItem(HWND hDlg, int id)
@@ -311,18 +301,4 @@ LONG SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp)
 {
     HWND c = GetDlgItem(hDlg, id);
     return c ? SendMessage(c, msg, wp, lp) : 0;
-}
-
-void WinTestSetDialogHook(WINTEST_DIALOG_HOOK hook, void* ctx)
-{
-    d.hook = hook;
-    d.hookCtx = ctx;
-}
-
-void WinTestDialogBaseUnits(int* cx, int* cy)
-{
-    int a, b;
-    dialog_base_units(&a, &b);
-    if (cx) *cx = a;
-    if (cy) *cy = b;
 }

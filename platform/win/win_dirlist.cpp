@@ -8,11 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace winl {
 namespace {
-
-int lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 // '*' any run of characters, '?' exactly one, letters without regard to
 // case; "*.*" is every name, as users of the old system type it.
@@ -25,7 +24,7 @@ bool match(const char* p, const char* s)
         if (*p == '*') {
             star = p++;
             back = s;
-        } else if (*p == '?' || (*p && lower(uint8_t(*p)) == lower(uint8_t(*s)))) {
+        } else if (*p == '?' || (*p && fold(uint8_t(*p)) == fold(uint8_t(*s)))) {
             ++p;
             ++s;
         } else if (star) {
@@ -37,16 +36,6 @@ bool match(const char* p, const char* s)
     }
     while (*p == '*') ++p;
     return *p == '\0';
-}
-
-bool less_name(const std::string& a, const std::string& b)
-{
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = lower(uint8_t(a[i])), cb = lower(uint8_t(b[i]));
-        if (ca != cb) return ca < cb;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 bool is_dir(const std::string& p)
@@ -100,8 +89,7 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
                 if (n.size() + 2 > DLGDIR_MAXSELECT) continue;
                 if (S_ISDIR(st.st_mode)) {
                     if (type & DDL_DIRECTORY) dirs.push_back(n);
-                } else if (S_ISREG(st.st_mode) && !(type & DDL_EXCLUSIVE) &&
-                           match(pattern.c_str(), n.c_str())) {
+                } else if (S_ISREG(st.st_mode) && match(pattern.c_str(), n.c_str())) {
                     files.push_back(n);
                 }
             }
@@ -109,8 +97,8 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
         }
         char cwd[4096];
         bool root = getcwd(cwd, sizeof cwd) && strcmp(cwd, "/") == 0;
-        std::sort(files.begin(), files.end(), less_name);
-        std::sort(dirs.begin(), dirs.end(), less_name);
+        std::sort(files.begin(), files.end(), sort_less);
+        std::sort(dirs.begin(), dirs.end(), sort_less);
         SendMessage(list, WM_SETREDRAW, FALSE, 0);
         SendMessage(list, LB_RESETCONTENT, 0, 0);
         for (auto& f : files) list_add_entry(list, f, 1);

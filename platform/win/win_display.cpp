@@ -1,7 +1,7 @@
 // The display probe: one connection, closed at once.
 #include <xcb/xcb.h>
 
-#include "winapi.h"
+#include "winhost.h"
 
 int WinXDisplayReachable(const char* lpszDisplay)
 {

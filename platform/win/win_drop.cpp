@@ -1,14 +1,13 @@
-// Files dropped from a file manager: which window takes a drag, the drop
-// handles that hold the names, and the test hook that plays a drag.
+// Files dropped from a file manager: which window takes a drag, and the
+// drop handles that hold the names.
 #include "win_internal.h"
-#include "wintest.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
-#include <QWindow>
+
+#include <unordered_map>
 
 namespace winl {
 namespace {
@@ -124,53 +123,4 @@ void DragFinish(HDROP hDrop)
     if (!files_of(hDrop)) return;
     s.files.erase(hDrop);
     handle_free(hDrop);
-}
-
-BOOL WinTestDropFiles(HWND hWndOver, const char* const* lpszItems, int nItems)
-{
-    Wnd* w = wnd(hWndOver);
-    if (!w || !w->frame || !w->frame->isVisible()) return FALSE;
-    QWidget* top = w->frame->window();
-    QWindow* window = top->windowHandle();
-    if (!window) return FALSE;
-
-    // What a file manager offers: the URLs, and the names as text.
-    QMimeData data;
-    QList<QUrl> urls;
-    QStringList names;
-    for (int i = 0; lpszItems && i < nItems; ++i) {
-        QByteArray item(lpszItems[i] ? lpszItems[i] : "");
-        urls << (item.contains("://") ? QUrl::fromEncoded(item)
-                                      : QUrl::fromLocalFile(QFile::decodeName(item)));
-        names << QString::fromLocal8Bit(item);
-    }
-    if (!urls.isEmpty()) data.setUrls(urls);
-    data.setText(names.isEmpty() ? QStringLiteral("some text") : names.join('\n'));
-
-    // The events the platform sends the window it drags over, in its order:
-    // enter, then a move that carries what the enter agreed, then the drop
-    // only when the move was taken.
-    const QPoint at = w->frame->mapTo(top, w->frame->rect().center());
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &enter);
-    Qt::DropAction agreed = enter.isAccepted() ? enter.dropAction() : Qt::IgnoreAction;
-
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    move.ignore();
-    if (agreed != Qt::IgnoreAction) {
-        move.setDropAction(agreed);
-        move.accept();
-    }
-    QCoreApplication::sendEvent(window, &move);
-    if (!move.isAccepted() || move.dropAction() == Qt::IgnoreAction) {
-        QDragLeaveEvent leave;
-        QCoreApplication::sendEvent(window, &leave);
-        return FALSE;
-    }
-
-    QDropEvent drop(QPointF(at), offered, &data, Qt::NoButton, Qt::NoModifier);
-    drop.setDropAction(move.dropAction());
-    QCoreApplication::sendEvent(window, &drop);
-    return drop.isAccepted() ? TRUE : FALSE;
 }

@@ -1,26 +1,45 @@
 // The window layer's own shared declarations: the objects behind the
-// handles and the calls between the layer's modules. Not for programs.
+// handles, the calls between the layer's modules, and the platform's numbers
+// that only the layer itself names. Only the layer's .cpp files include it.
 #pragma once
 
-#include "winapi.h"
+#include "windrop.h"
+#include "winhost.h"
+#include "wintest.h"
 
-#include <QColor>
-#include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
-#include <deque>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+class QIcon;
 class QMenuBar;
-class QAction;
+class QPixmap;
+
+// Messages, styles and keys the layer handles itself; programs give some of
+// them as numbers in their dialog templates.
+#define WM_NULL 0x0000
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_SYSKEYUP 0x0105
+#define WS_TABSTOP 0x00010000
+#define SS_CENTER 0x01
+#define SS_ICON 0x03
+#define BS_DEFPUSHBUTTON 0x01
+#define BN_CLICKED 0
+#define VK_TAB 0x09
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_F4 0x73
+#define VK_F10 0x79
+
+// A dialog procedure: returns nonzero when it handled the message.
+typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace winl {
 
@@ -30,28 +49,30 @@ WORD handle_new(Kind kind);  // 0 when the pool is full
 void handle_free(WORD h);
 bool handle_is(WORD h, Kind kind);
 
-// ---- texts: our single-byte strings and the toolkit's ----
+// ---- texts and names (win_keys.cpp) ----
 QString qstr(const char* s);
 std::string bytes(const QString& s);
 // Copies text into buf of size cb (at least 1 for anything to happen):
 // at most cb - 1 characters and a NUL; returns the count copied.
 int copy_out(const std::string& text, char* buf, int cb);
-bool same_name(const char* a, const char* b);  // ASCII case folded
+// Names (of classes and resources) equal without regard to ASCII case.
+bool same_name(const char* a, const char* b);
+// The letters A-Z as a-z, every other byte as it is.
+inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 // The mnemonic letter of a text ('&' before it, "&&" is a plain '&'),
-// upper-cased, or 0.
+// folded, or 0.
 int mnemonic_of(const std::string& text);
 
-// ---- windows ----
+// ---- windows (win_window.cpp) ----
 enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
 
 struct WndClass {
     std::string name;
     WNDCLASS wc;
     std::string menuName;  // copied: the program's text need not stay
-    bool menuByNumber;
 };
 
-struct ListState;  // win_controls.cpp
+struct ListState;  // win_listbox.cpp
 
 struct Wnd {
     HWND h = 0;
@@ -76,7 +97,6 @@ struct Wnd {
     // dialogs
     bool dlgEnded = false;
     int dlgResult = 0;
-    HINSTANCE dlgInst = 0;
     // list boxes
     std::unique_ptr<ListState> list;
     Wnd();
@@ -85,35 +105,74 @@ struct Wnd {
 
 Wnd* wnd(HWND h);                // nullptr when h is not a window
 HWND hwnd_of(const QObject* o);  // nearest window of ours at or above o, 0 if none
-void register_widget(QWidget* w, HWND h);
-Wnd* top_of(Wnd* w);          // the top-level window that holds w
-QWidget* top_widget(HWND h);  // its frame, or nullptr
-bool input_blocked(HWND h);   // it or a window above it is disabled
+Wnd* top_of(Wnd* w);             // the top-level window that holds w
+QWidget* top_widget(HWND h);     // its frame, or nullptr
+bool input_blocked(HWND h);      // it or a window above it is disabled
+// Every top-level window of a registered class, in handle order.
+std::vector<HWND> top_windows();
+// The program's windows (and their widgets, once safe) are forgotten.
+void windows_reset();
 
 // Calls the procedure that belongs to the window.
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-void ensure_init();  // filter, signals; once a QApplication exists
-bool have_app();
+void flush_deleted();  // deletes widgets of destroyed windows, when safe
 
 // A dialog's window, hidden, at the given place and client size.
 HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
                    const QRect& geometry);
 
+// ---- frames, sizes, focus (win_frame.cpp) ----
+// The outer widget of a top-level window or dialog h.
+QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);
+// Puts the menu bar at the top and the client area below it; tells the
+// window (WM_SIZE) when asked and its client area changed.
+void layout_frame(Wnd* w, bool tell);
+void size_changed(Wnd* w);  // WM_SIZE when the client area changed
+void fill_background(QWidget* wdg, HBRUSH brush);
+void focus_changed(HWND h);
+void focus_forget(HWND h);  // h is gone (0: every window is)
 // Brings a top-level window to the front where the platform can.
 void raise_window(QWidget* w);
-
 // Restores activation and focus to a top-level window after a modal box.
 void reactivate(HWND owner, HWND focus);
 
-// ---- controls (win_controls.cpp) ----
+// ---- the queue and the loop (win_queue.cpp) ----
+void ensure_init();  // filter, signals; once a QApplication exists
+bool have_app();
+void post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// Moves the message posted last to the front of the queue.
+void post_to_front();
+// Copies the first message for h (0: any) in lo..hi (both 0: any) into m,
+// removing it when asked; WM_QUIT always matches.
+bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove);
+void drop_queued(HWND h);  // the messages of a window that is gone
+// WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION.
+bool query_end_session();
+// Everything WinTestReset forgets; also the end of WinStart.
+void reset_all();
+void pin_look();  // the look WinStart pins (win_start.cpp)
+
+// ---- keys (win_keys.cpp) ----
+void install_input_filter();
+// Delivers the key press or release that a key message stands for to the
+// control's widget.
+void replay_key(Wnd* w, WPARAM wp, LPARAM lp);
+// Shift, Control and Alt as they were when the key message was made.
+void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt);
+
+// ---- controls (win_controls.cpp, win_listbox.cpp) ----
+// The LBS_SORT order, for the list box and the directory list: bytes
+// compared with fold(), then plain bytes between texts otherwise equal.
+bool sort_less(const std::string& a, const std::string& b);
 QWidget* make_control(Wnd* w, QWidget* parent, const char* text);
+QWidget* make_list(Wnd* w, QWidget* parent);
 LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
+LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 bool takes_focus(Wnd* w);
+void notify_parent(Wnd* w, WORD code, bool now);
 // A dialog list's line that stands for a file (1) or a directory (2).
 int list_add_entry(HWND h, const std::string& text, int kind);
 int list_entry_kind(HWND h, int index);
-void list_set_limit(int n);
 void apply_text(Wnd* w);  // shows w->text on the widget
 
 // ---- dialogs (win_dialog.cpp) ----
@@ -123,38 +182,32 @@ int du_y(int units);
 LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
+HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
-// An icon resource as a 32 by 32 picture, transparent where its mask is set.
-QImage icon_image(const ICONDATA& d);
+HMENU load_menu(HINSTANCE inst, LPCSTR name);
 QIcon icon_of(HICON h);
 QPixmap icon_pixmap(HICON h);
 // Builds the menu's bar on a frame; its picks post WM_COMMAND to owner.
 QMenuBar* menu_attach(HMENU menu, QWidget* frame, HWND owner);
 void menu_destroy(HMENU menu);
-bool menu_item_grayed(HMENU menu, WORD id, bool* found);
 void resources_reset();
-
-// ---- the message queue and the keys (win_window.cpp) ----
-QColor sys_color(int index);
-// Delivers the key press or release that a key message stands for to the
-// control's widget; a message made up by the program becomes a new event.
-void replay_key(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
-// Shift, Control and Alt as they were when the key message was made.
-void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt);
-// Whether a WM_CHAR came from a key press that a control has been given.
-bool char_delivered(LPARAM lp);
-void flush_deleted();  // deletes widgets of destroyed windows, when safe
 
 // ---- dropped files (win_drop.cpp) ----
 // Decides a drag event that the toolkit delivers to a widget of ours; true
 // when it is used up (always, for our widgets: no control takes drops of
 // its own).
 bool drag_event(QObject* o, QEvent* e);
-
-// ---- per-module resets, for WinTestReset ----
-void dialogs_reset();
-void msgbox_reset();
-void kernel_reset();
 void drops_reset();
+
+// ---- what the test hooks (wintest.h) set; the product paths consult it ----
+struct Hooks {
+    WINTEST_MSGBOX_HOOK msgbox = nullptr;
+    void* msgboxCtx = nullptr;
+    WINTEST_DIALOG_HOOK dialog = nullptr;
+    void* dialogCtx = nullptr;
+    int failAllocs = 0;     // LocalAlloc calls still to fail
+    int listLimit = 32767;  // lines per list box: the most a 16-bit index counts
+};
+extern Hooks hooks;
 
 }  // namespace winl

@@ -2,7 +2,6 @@
 // of DOS, local memory blocks, string helpers and the fatal exit.
 #include "win_internal.h"
 #include "name_match.h"
-#include "wintest.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +30,6 @@ struct Block {
 struct KernelState {
     int fds[MAX_FILES];
     std::map<HLOCAL, Block> blocks;
-    int failAllocs = 0;
     KernelState()
     {
         for (int& f : fds) f = -1;
@@ -95,9 +93,6 @@ int fd_of(HFILE h)
 }
 
 }  // namespace
-
-void kernel_reset() { k.failAllocs = 0; }
-
 }  // namespace winl
 
 using namespace winl;
@@ -195,8 +190,8 @@ LONG _llseek(HFILE h, LONG offset, int origin)
 HLOCAL LocalAlloc(UINT flags, UINT n)
 {
     (void)flags;  // blocks never move, and always start zeroed
-    if (k.failAllocs > 0) {
-        --k.failAllocs;
+    if (hooks.failAllocs > 0) {
+        --hooks.failAllocs;
         return 0;
     }
     HLOCAL h = handle_new(Kind::Memory);
@@ -298,5 +293,3 @@ int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
 }
 
 void FatalExit(int code) { std::_Exit(code); }
-
-void WinTestFailLocalAlloc(int n) { k.failAllocs = n > 0 ? n : 0; }

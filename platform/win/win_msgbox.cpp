@@ -1,7 +1,6 @@
 // Message boxes: modal to their owner's top-level window, answered by one
 // of their buttons.
 #include "win_internal.h"
-#include "wintest.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,11 +8,6 @@
 
 namespace winl {
 namespace {
-
-struct MsgBoxState {
-    WINTEST_MSGBOX_HOOK hook = nullptr;
-    void* ctx = nullptr;
-} mb;
 
 struct ButtonDef {
     const char* text;
@@ -23,38 +17,20 @@ struct ButtonDef {
 // The buttons of each MB_ type, in the order shown.
 int buttons_of(UINT type, ButtonDef out[3])
 {
-    switch (type & 0x0F) {
-    case MB_OKCANCEL:
-        out[0] = {"OK", IDOK};
-        out[1] = {"Cancel", IDCANCEL};
-        return 2;
-    case MB_ABORTRETRYIGNORE:
+    if ((type & 0x0F) == MB_ABORTRETRYIGNORE) {
         out[0] = {"&Abort", IDABORT};
         out[1] = {"&Retry", IDRETRY};
         out[2] = {"&Ignore", IDIGNORE};
         return 3;
-    case MB_YESNOCANCEL:
-        out[0] = {"&Yes", IDYES};
-        out[1] = {"&No", IDNO};
-        out[2] = {"Cancel", IDCANCEL};
-        return 3;
-    case MB_YESNO:
-        out[0] = {"&Yes", IDYES};
-        out[1] = {"&No", IDNO};
-        return 2;
-    case MB_RETRYCANCEL:
-        out[0] = {"&Retry", IDRETRY};
-        out[1] = {"Cancel", IDCANCEL};
-        return 2;
-    default: out[0] = {"OK", IDOK}; return 1;
     }
+    out[0] = {"OK", IDOK};
+    return 1;
 }
 
 QMessageBox::Icon icon_of_type(UINT type)
 {
     switch (type & 0xF0) {
     case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONEXCLAMATION: return QMessageBox::Warning;
     case MB_ICONASTERISK: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
@@ -62,9 +38,6 @@ QMessageBox::Icon icon_of_type(UINT type)
 }
 
 }  // namespace
-
-void msgbox_reset() { mb = MsgBoxState{}; }
-
 }  // namespace winl
 
 using namespace winl;
@@ -72,16 +45,15 @@ using namespace winl;
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const char* title = caption ? caption : "Error";
-    if (mb.hook) return mb.hook(mb.ctx, owner, text ? text : "", title, type);
+    if (hooks.msgbox) return hooks.msgbox(hooks.msgboxCtx, owner, text ? text : "", title, type);
     ensure_init();
     if (!have_app()) return 0;
     Wnd* ow = top_of(wnd(owner));
     HWND top = ow ? ow->h : 0;
     HWND prevFocus = GetFocus();
 
-    QString body = qstr(text);
-    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(icon_of_type(type), qstr(title), body, QMessageBox::NoButton, top_widget(top));
+    QMessageBox box(icon_of_type(type), qstr(title), qstr(text), QMessageBox::NoButton,
+                    top_widget(top));
     box.setTextFormat(Qt::PlainText);
     ButtonDef defs[3];
     int n = buttons_of(type, defs);
@@ -89,11 +61,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     for (int i = 0; i < n; ++i) {
         // Buttons of our own role keep the order above and carry no icons.
         buttons[i] = box.addButton(QString::fromLatin1(defs[i].text), QMessageBox::ActionRole);
-        if (defs[i].id == IDCANCEL || (n == 1 && defs[i].id == IDOK))
-            box.setEscapeButton(buttons[i]);
+        if (n == 1) box.setEscapeButton(buttons[i]);  // Esc means OK only where OK is all
     }
-    int def = (type >> 8) & 0x0F;
-    box.setDefaultButton(buttons[def < n ? def : 0]);
+    box.setDefaultButton(buttons[0]);
     box.setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
 
     bool done = false;
@@ -120,10 +90,4 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (top && IsWindow(top)) EnableWindow(top, TRUE);
     reactivate(top, prevFocus);
     return result;
-}
-
-void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx)
-{
-    mb.hook = hook;
-    mb.ctx = ctx;
 }

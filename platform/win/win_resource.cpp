@@ -3,11 +3,12 @@
 #include "win_internal.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyle>
+#include <QPixmap>
 
 #include <map>
 
@@ -34,7 +35,6 @@ struct Icon {
 struct ResourceState {
     std::map<HINSTANCE, const RESOURCE_TABLE*> instances;
     std::map<const RESOURCE*, HRSRC> rsrc;  // found resources keep their handle
-    std::map<HRSRC, const RESOURCE*> rsrcByHandle;
     std::map<const RESOURCE*, HACCEL> accelByRes;
     std::map<HACCEL, std::vector<ACCELENTRY>> accels;
     std::map<HMENU, Menu> menus;
@@ -68,10 +68,7 @@ void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuIte
     }
 }
 
-bool is_separator(const MenuItem& it)
-{
-    return (it.flags & MF_SEPARATOR) || (it.flags == 0 && it.id == 0 && it.text.empty());
-}
+bool is_separator(const MenuItem& it) { return it.flags & MF_SEPARATOR; }
 
 MenuItem* find_item(std::vector<MenuItem>& items, WORD id)
 {
@@ -108,41 +105,28 @@ template <class Menu> void add_item(Menu* m, MenuItem& it, HWND owner)
 void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
 {
     for (auto& it : items) {
-        if (is_separator(it)) {
+        if (is_separator(it))
             m->addSeparator();
-            continue;
-        }
-        add_item(m, it, owner);
-        if (it.flags & MF_CHECKED) {
-            it.action->setCheckable(true);
-            it.action->setChecked(true);
-        }
+        else
+            add_item(m, it, owner);
     }
 }
 
-}  // namespace
-
-// Also used by the build's icon tool, which renders the program's icon to PNG.
-QImage icon_image(const ICONDATA& d)
+bool menu_item_grayed(HMENU h, WORD id)
 {
-    static const QRgb palette[16] = {
-        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-        qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-    QImage img(32, 32, QImage::Format_ARGB32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            int p = y * 32 + x;
-            uint8_t b = d.abPixels[p / 2];
-            int c = (p % 2) ? (b & 0x0F) : (b >> 4);
-            bool clear = d.abMask[p / 8] & (0x80 >> (p % 8));
-            img.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : palette[c]);
-        }
-    return img;
+    auto it = r.menus.find(h);
+    MenuItem* m = it == r.menus.end() ? nullptr : find_item(it->second.items, id);
+    return m && (m->flags & (MF_GRAYED | MF_DISABLED));
 }
 
-namespace {
+QImage icon_image(const ICONDATA& d)
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    DWORD pixels[32 * 32];
+    WinIconPixels(&d, pixels);
+    for (int y = 0; y < 32; ++y) memcpy(img.scanLine(y), pixels + y * 32, 32 * sizeof(DWORD));
+    return img;
+}
 
 // The system's application icon: a small window with a caption.
 QImage app_icon_image()
@@ -189,6 +173,13 @@ void apply_cursor(HCURSOR h)
 
 }  // namespace
 
+HINSTANCE register_instance(const RESOURCE_TABLE* res)
+{
+    HINSTANCE h = handle_new(Kind::Instance);
+    if (h) r.instances[h] = res;
+    return h;
+}
+
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     auto it = r.instances.find(inst);
@@ -199,6 +190,20 @@ const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
         if (e.lpName && e.lpType && same_id(e.lpType, type) && same_id(e.lpName, name)) return &e;
     }
     return nullptr;
+}
+
+HMENU load_menu(HINSTANCE inst, LPCSTR name)
+{
+    const RESOURCE* e = find_resource(inst, name, RT_MENU);
+    if (!e || !e->lpData) return 0;
+    Menu menu;
+    size_t i = 0;
+    parse_level(static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA), i,
+                menu.items, 0);
+    HMENU h = handle_new(Kind::Menu);
+    if (!h) return 0;
+    r.menus[h] = std::move(menu);
+    return h;
 }
 
 QIcon icon_of(HICON h)
@@ -229,23 +234,12 @@ void menu_destroy(HMENU h)
     if (r.menus.erase(h)) handle_free(h);
 }
 
-bool menu_item_grayed(HMENU h, WORD id, bool* found)
-{
-    *found = false;
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return false;
-    MenuItem* m = find_item(it->second.items, id);
-    if (!m) return false;
-    *found = true;
-    return m->flags & (MF_GRAYED | MF_DISABLED);
-}
-
 void resources_reset()
 {
     for (auto& [h, m] : r.menus) handle_free(h);
     for (auto& [h, a] : r.accels) handle_free(h);
     for (auto& [h, i] : r.icons) handle_free(h);
-    for (auto& [h, res] : r.rsrcByHandle) handle_free(h);
+    for (auto& [res, h] : r.rsrc) handle_free(h);
     for (auto& [h, t] : r.instances) handle_free(h);
     if (r.overrideSet && have_app()) QGuiApplication::restoreOverrideCursor();
     HCURSOR arrow = 0;
@@ -263,11 +257,19 @@ void resources_reset()
 
 using namespace winl;
 
-HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res)
+HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) { return register_instance(res); }
+
+void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 {
-    HINSTANCE h = handle_new(Kind::Instance);
-    if (h) r.instances[h] = res;
-    return h;
+    static const DWORD palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                      0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int p = 0; p < 32 * 32; ++p) {
+        uint8_t b = d->abPixels[p / 2];
+        int c = (p % 2) ? (b & 0x0F) : (b >> 4);
+        bool clear = d->abMask[p / 8] & (0x80 >> (p % 8));
+        out[p] = clear ? 0 : 0xFF000000u | palette[c];
+    }
 }
 
 HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
@@ -279,7 +281,6 @@ HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
     HRSRC h = handle_new(Kind::Resource);
     if (!h) return 0;
     r.rsrc[e] = h;
-    r.rsrcByHandle[h] = e;
     return h;
 }
 
@@ -325,27 +326,12 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
         // A character already says whether Shift or Control made it.
         if (virt && (shift != bool(e.fFlags & FSHIFT) || ctrl != bool(e.fFlags & FCONTROL)))
             continue;
-        bool found;
         HMENU menu = GetMenu(hWnd);
-        if (!(menu && menu_item_grayed(menu, e.wId, &found)))
+        if (!(menu && menu_item_grayed(menu, e.wId)))
             SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
         return 1;
     }
     return 0;
-}
-
-HMENU LoadMenu(HINSTANCE inst, LPCSTR name)
-{
-    const RESOURCE* e = find_resource(inst, name, RT_MENU);
-    if (!e || !e->lpData) return 0;
-    Menu menu;
-    size_t i = 0;
-    parse_level(static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA), i,
-                menu.items, 0);
-    HMENU h = handle_new(Kind::Menu);
-    if (!h) return 0;
-    r.menus[h] = std::move(menu);
-    return h;
 }
 
 HMENU GetMenu(HWND hWnd)
@@ -373,7 +359,7 @@ UINT GetMenuState(HMENU h, UINT id, UINT flags)
     if (it == r.menus.end()) return UINT(-1);
     MenuItem* m = find_item(it->second.items, id);
     if (!m) return UINT(-1);
-    return UINT(m->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
+    return UINT(m->flags & (MF_GRAYED | MF_DISABLED));
 }
 
 HICON LoadIcon(HINSTANCE inst, LPCSTR name)
@@ -385,17 +371,8 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name)
         const void* key = reinterpret_cast<const void*>(uintptr_t(id));
         auto it = r.iconByKey.find(key);
         if (it != r.iconByKey.end()) return it->second;
-        if (!have_app()) return 0;
-        QStyle::StandardPixmap sp;
-        switch (id) {
-        case 32512: return new_icon(key, app_icon_image());
-        case 32513: sp = QStyle::SP_MessageBoxCritical; break;
-        case 32514: sp = QStyle::SP_MessageBoxQuestion; break;
-        case 32515: sp = QStyle::SP_MessageBoxWarning; break;
-        case 32516: sp = QStyle::SP_MessageBoxInformation; break;
-        default: return 0;
-        }
-        return new_icon(key, QApplication::style()->standardIcon(sp).pixmap(32, 32).toImage());
+        if (!have_app() || id != 32512) return 0;
+        return new_icon(key, app_icon_image());
     }
     const RESOURCE* e = find_resource(inst, name, RT_ICON);
     if (!e || !e->lpData || e->cbData < sizeof(ICONDATA)) return 0;
@@ -411,7 +388,6 @@ HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name)
     Qt::CursorShape shape;
     switch (id) {
     case 32512: shape = Qt::ArrowCursor; break;
-    case 32513: shape = Qt::IBeamCursor; break;
     case 32514: shape = Qt::WaitCursor; break;
     default: return 0;
     }

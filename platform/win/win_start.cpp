@@ -1,7 +1,6 @@
 // The start of the desktop edition: the application object, the pinned
 // look, the program's instance, WinMain.
 #include "win_internal.h"
-#include "wintest.h"
 
 #include <QApplication>
 #include <QProxyStyle>
@@ -27,7 +26,7 @@ class PinnedStyle : public QProxyStyle {
 
 }  // namespace
 
-void WinTestPinLook(void)
+void winl::pin_look()
 {
     auto* style = new PinnedStyle();
     QApplication::setStyle(style);
@@ -46,15 +45,15 @@ int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
     s_argc = argc;
     QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(s_argc, argv);
-    WinTestPinLook();
+    winl::pin_look();
     winl::ensure_init();
-    HINSTANCE inst = WinRegisterInstance(res);
+    HINSTANCE inst = winl::register_instance(res);
     std::string cmd;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) cmd += ' ';
         cmd += argv[i];
     }
     int r = winmain ? winmain(inst, 0, cmd.data(), SW_SHOWNORMAL) : 0;
-    WinTestReset();  // every window goes before the application object
+    winl::reset_all();  // every window goes before the application object
     return r;
 }

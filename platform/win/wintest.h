@@ -1,11 +1,121 @@
-// Hooks for tests of the window layer and of the programs that use it. They
-// let a test provoke failures the real system gave only under pressure, and
-// run the message queue without a message loop of its own.
+// For tests and benchmarks only: the rest of the window system's interface
+// that only they call, and hooks that let a test provoke failures the real
+// system gave only under pressure, run the message queue without a message
+// loop of its own, and reach the toolkit's widgets. Tests, benchmarks and
+// the layer that implements it include it; the edition never does.
 #pragma once
 
-#include "winapi.h"
+#include "windrop.h"
+#include "winhost.h"
 
 class QWidget;
+
+// ---------------------------------------------------------------------------
+// The platform's interface, as far as only tests use it
+// ---------------------------------------------------------------------------
+
+#define HFILE_ERROR (-1)
+
+// System colours, and the parts of an RGB value.
+#define COLOR_WINDOW 5
+#define GetRValue(c) ((BYTE)((c)&0xFF))
+#define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
+#define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
+// The colour of a system colour index, as 0x00BBGGRR.
+DWORD GetSysColor(int nIndex);
+
+#define WS_VISIBLE 0x10000000
+#define WS_BORDER 0x00800000
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+// Enables or disables input to a window (a disabled window and its children
+// take no keys, clicks or close requests); a top-level window is not greyed,
+// a control is. Returns the former disabled state.
+BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+// Copies at most nMaxCount - 1 characters and a NUL; returns the count.
+int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount);
+HWND GetParent(HWND hWnd);
+HWND GetActiveWindow(void);
+
+#define GCW_HBRBACKGROUND (-10)
+WORD GetClassWord(HWND hWnd, int nIndex);
+
+#define WM_KILLFOCUS 0x0008
+#define WM_QUIT 0x0012
+#define WM_ENDSESSION 0x0016
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSCHAR 0x0106
+
+// WM_SIZE wParam.
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+
+// In lParam of key messages: bit 29 is set while Alt is held.
+#define KF_ALTDOWN_BIT 0x20000000
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+// As GetMessage, without waiting; returns FALSE when there is no message.
+BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+// Returns FALSE when hWnd is neither 0 nor a window.
+BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
+
+#define MF_BYCOMMAND 0x0000
+#define MF_DISABLED 0x0002
+HMENU GetMenu(HWND hWnd);
+// Returns the former state (MF_GRAYED/MF_DISABLED bits), -1 for no such item.
+BOOL EnableMenuItem(HMENU hMenu, UINT wIDEnableItem, UINT wEnable);
+// The item's flags (MF_GRAYED, MF_DISABLED), (UINT)-1 for no such item.
+UINT GetMenuState(HMENU hMenu, UINT wId, UINT wFlags);
+
+// A child window's control id; 0 for a window that is not a child.
+int GetDlgCtrlID(HWND hWnd);
+
+#define IDRETRY 4
+#define IDIGNORE 5
+
+#define ES_AUTOHSCROLL 0x0080
+// EM_GETSEL returns the selection as EM_SETSEL takes it.
+#define EM_GETSEL (WM_USER + 0)
+
+// LB_GETTEXT copies line wParam into the buffer at lParam, which must hold
+// LB_GETTEXTLEN + 1 bytes.
+#define LBS_NOTIFY 0x0001
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+
+#define DDL_HIDDEN 0x0002
+// DlgDirSelectEx with a buffer of DLGDIR_MAXSELECT bytes.
+BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox);
+
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+
+// wnsprintf into at most 1024 bytes, its NUL included, as the original did.
+int wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Makes an instance with the given resources (the table is not copied: it
+// must outlive the instance). Returns its handle, 0 on failure.
+HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* lpResources);
+
+// ---------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------
 
 // Every list box takes at most nMaxLines lines; a further LB_ADDSTRING sends
 // LBN_ERRSPACE and returns LB_ERRSPACE. A negative value restores the

@@ -9,9 +9,17 @@
 #include <QImage>
 
 #include "resources.h"
-#include "win_internal.h"
+#include "winhost.h"
 
 namespace {
+
+// The icon as the window layer shows it.
+QImage layer_icon()
+{
+    DWORD pixels[32 * 32];
+    WinIconPixels(&VaronelIcon, pixels);
+    return QImage(reinterpret_cast<const uchar*>(pixels), 32, 32, QImage::Format_ARGB32).copy();
+}
 
 QImage built_icon(int size)
 {
@@ -25,7 +33,7 @@ QImage built_icon(int size)
 
 TEST(IconPng, TheSmallIconIsTheResourcePixelForPixel)
 {
-    const QImage want = winl::icon_image(VaronelIcon);
+    const QImage want = layer_icon();
     const QImage got = built_icon(32);
     ASSERT_EQ(got.size(), want.size());
     int clear = 0;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "resources.h"
-#include "winapi.h"
+#include "winhost.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "winapi.h"
+#include "wintest.h"
 
 class QWidget;
 

@@ -1,0 +1,245 @@
+// The list box: a toolkit list view over lines of its own, sorted adds,
+// tab stops, the redraw switch, notifications and the out-of-space report.
+#include "win_internal.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace winl {
+
+bool sort_less(const std::string& a, const std::string& b)
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = fold(uint8_t(a[i])), cb = fold(uint8_t(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+namespace {
+
+struct Line {
+    std::string text;
+    int kind;  // 0 a plain line; from the directory lister: 1 a file, 2 a directory
+};
+
+class ListModel : public QAbstractListModel {
+  public:
+    std::vector<Line> lines;
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(lines.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines.size())
+            return QVariant();
+        const std::string& t = lines[size_t(index.row())].text;
+        return QString::fromLatin1(t.c_str(), qsizetype(t.size()));
+    }
+    void insert_at(int row, Line l)
+    {
+        beginInsertRows(QModelIndex(), row, row);
+        lines.insert(lines.begin() + row, std::move(l));
+        endInsertRows();
+    }
+    void clear()
+    {
+        beginResetModel();
+        lines.clear();
+        endResetModel();
+    }
+};
+
+// Draws a line with its TAB characters expanded to the next tab stop, one
+// every 32 dialog units from the start of the text.
+class TabDelegate : public QStyledItemDelegate {
+  public:
+    TabDelegate(QObject* parent, bool tabs) : QStyledItemDelegate(parent), tabs(tabs) {}
+    bool tabs;
+    static constexpr int margin = 2;
+
+    // Where each part between TABs starts, and the end of the last one.
+    std::vector<int> stops(const QFontMetrics& fm, const QStringList& parts) const
+    {
+        int tab = std::max(1, du_x(32));
+        std::vector<int> at{0};
+        for (int i = 0; i < parts.size(); ++i) {
+            int x = at.back() + fm.horizontalAdvance(parts[i]);
+            if (i + 1 < parts.size())
+                x = tabs ? (x / tab + 1) * tab : x + fm.horizontalAdvance(' ');
+            at.push_back(x);
+        }
+        return at;
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        QString text = o.text;
+        o.text.clear();
+        const QWidget* w = o.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        p->save();
+        p->setFont(o.font);
+        bool sel = o.state & QStyle::State_Selected;
+        p->setPen(
+            o.palette.color(QPalette::Normal, sel ? QPalette::HighlightedText : QPalette::Text));
+        QFontMetrics fm(o.font);
+        int left = o.rect.left() + margin;
+        int base = o.rect.top() + (o.rect.height() - fm.height()) / 2 + fm.ascent();
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        std::vector<int> at = stops(fm, parts);
+        for (int i = 0; i < parts.size(); ++i) p->drawText(left + at[size_t(i)], base, parts[i]);
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QFontMetrics fm(option.font);
+        int width = stops(fm, index.data().toString().split(QLatin1Char('\t'))).back();
+        return QSize(width + 2 * margin, fm.height());
+    }
+};
+
+}  // namespace
+
+struct ListState {
+    ListModel* model = nullptr;
+    QListView* view = nullptr;
+    bool sorted = false;
+    bool notify = false;
+    int quiet = 0;  // changes made by messages tell the parent nothing
+};
+
+Wnd::Wnd() = default;
+Wnd::~Wnd() = default;
+
+namespace {
+
+int list_add(Wnd* w, const char* text, int kind)
+{
+    ListState* s = w->list.get();
+    if (!text) return LB_ERR;
+    if (int(s->model->lines.size()) >= hooks.listLimit) {
+        notify_parent(w, LBN_ERRSPACE, true);
+        return LB_ERRSPACE;
+    }
+    std::string t(text);
+    auto& lines = s->model->lines;
+    int row = int(lines.size());
+    if (s->sorted)
+        row = int(std::upper_bound(
+                      lines.begin(), lines.end(), t,
+                      [](const std::string& a, const Line& b) { return sort_less(a, b.text); }) -
+                  lines.begin());
+    ++s->quiet;
+    s->model->insert_at(row, Line{std::move(t), kind});
+    --s->quiet;
+    return row;
+}
+
+}  // namespace
+
+QWidget* make_list(Wnd* w, QWidget* parent)
+{
+    w->list = std::make_unique<ListState>();
+    ListState* s = w->list.get();
+    s->sorted = w->style & LBS_SORT;
+    s->notify = w->style & LBS_NOTIFY;
+    auto* v = new QListView(parent);
+    s->view = v;
+    s->model = new ListModel();
+    s->model->setParent(v);
+    v->setModel(s->model);
+    v->setItemDelegate(new TabDelegate(v, w->style & LBS_USETABSTOPS));
+    v->setUniformItemSizes(true);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setTextElideMode(Qt::ElideNone);
+    // No horizontal extent is ever set, so there is nothing to scroll to.
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy((w->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                          : Qt::ScrollBarAlwaysOff);
+    v->setFrameShape((w->style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    v->setFocusPolicy(Qt::StrongFocus);
+    HWND h = w->h;
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [h] {
+        Wnd* x = wnd(h);
+        if (x && x->list && x->list->notify && !x->list->quiet)
+            notify_parent(x, LBN_SELCHANGE, false);
+    });
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [h] {
+        Wnd* x = wnd(h);
+        if (x && x->list && x->list->notify) notify_parent(x, LBN_DBLCLK, false);
+    });
+    return v;
+}
+
+LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    ListState* s = w->list.get();
+    auto& lines = s->model->lines;
+    int idx = int(int16_t(wp));  // indexes are 16-bit, -1 for none
+    bool valid = idx >= 0 && size_t(idx) < lines.size();
+    switch (msg) {
+    case LB_ADDSTRING: return list_add(w, reinterpret_cast<const char*>(lp), 0);
+    case LB_RESETCONTENT:
+        ++s->quiet;
+        s->model->clear();
+        --s->quiet;
+        return 0;
+    case LB_SETCURSEL:
+        ++s->quiet;
+        if (valid) {
+            QModelIndex mi = s->model->index(idx);
+            s->view->selectionModel()->setCurrentIndex(mi, QItemSelectionModel::ClearAndSelect);
+            s->view->scrollTo(mi);
+        } else {
+            s->view->selectionModel()->clearSelection();
+        }
+        --s->quiet;
+        return valid ? idx : LB_ERR;
+    case LB_GETCURSEL: {
+        QModelIndexList sel = s->view->selectionModel()->selectedIndexes();
+        return sel.isEmpty() ? LB_ERR : sel.first().row();
+    }
+    case LB_GETCOUNT: return LONG(lines.size());
+    case LB_GETTEXTLEN: return valid ? LONG(lines[size_t(idx)].text.size()) : LB_ERR;
+    case LB_GETTEXT: {
+        if (!valid || !lp) return LB_ERR;
+        const std::string& t = lines[size_t(idx)].text;
+        return copy_out(t, reinterpret_cast<char*>(lp), int(t.size()) + 1);
+    }
+    case WM_SETREDRAW:
+        s->view->setUpdatesEnabled(wp != 0);
+        if (wp) s->view->viewport()->update();
+        return 0;
+    default: return DefWindowProc(w->h, msg, wp, lp);
+    }
+}
+
+int list_add_entry(HWND h, const std::string& text, int kind)
+{
+    Wnd* w = wnd(h);
+    if (!w || !w->list) return LB_ERR;
+    return list_add(w, text.c_str(), kind);
+}
+
+int list_entry_kind(HWND h, int index)
+{
+    Wnd* w = wnd(h);
+    if (!w || !w->list || index < 0 || size_t(index) >= w->list->model->lines.size()) return -1;
+    return w->list->model->lines[size_t(index)].kind;
+}
+
+}  // namespace winl
