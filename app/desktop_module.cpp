@@ -4,9 +4,10 @@
 
 #include "resources.h"
 #include "windmain.h"
-#include "winapi.h"
+#include "winhost.h"
 
-extern "C" __attribute__((visibility("default"))) int varonel_desktop_main(const DESKTOP_START* start)
+extern "C" __attribute__((visibility("default"))) int
+varonel_desktop_main(const DESKTOP_START* start)
 {
     char* argv[] = {const_cast<char*>(start->argv0), const_cast<char*>(start->file), nullptr};
     return WinStart(start->file ? 2 : 1, argv, &VaronelResources, WinMain);

@@ -152,9 +152,10 @@ TEST_F(Input, AnEndlessInputKeepsMemoryFlat)
         EXPECT_EQ(exit_code(r.status), 0) << r.err;
         return r.max_rss_kb;
     };
-    long shorter = peak_after(10000), longer = peak_after(50000);
-    EXPECT_LT(longer - shorter, 128)
-        << shorter << " KB after 10,000 pages, " << longer << " KB after 50,000";
+    long shorter = peak_after(20000), longer = peak_after(200000);
+    // A table of every page would grow by 1.4 MB in between.
+    EXPECT_LT(longer - shorter, 512)
+        << shorter << " KB after 20,000 pages, " << longer << " KB after 200,000";
 }
 
 TEST(JobControl, CtrlZStopsWithTheTerminalRestoredAndGoingOnResumesTheWait)
