@@ -128,10 +128,6 @@ void CmdOpen(HWND hWnd, HINSTANCE hInstance, HFILE* phFile)
 void CmdDropFiles(HWND hWnd, HDROP hDrop)
 {
     char szPath[MAX_DROP_PATH];
-    char szName[sizeof szTypedName];
-    LPSTR lpBase;
-    LPCSTR lpName;
-    HFILE hFile;
     UINT cch;
 
     // The first file only; a name too long for the buffer would be cut and
@@ -144,8 +140,27 @@ void CmdDropFiles(HWND hWnd, HDROP hDrop)
         NameTooLongBox(hWnd);
         return;
     }
+    CmdOpenPath(hWnd, szPath);
+}
 
-    // A dropped directory names itself, not what is in it.
+void CmdOpenPath(HWND hWnd, LPCSTR lpszPath)
+{
+    char szPath[MAX_DROP_PATH];
+    char szName[sizeof szTypedName];
+    LPSTR lpBase;
+    LPCSTR lpName;
+    HFILE hFile;
+    int cch;
+
+    cch = lstrlen(lpszPath);
+    if (cch == 0) return;
+    if (cch >= (int)sizeof szPath) {
+        NameTooLongBox(hWnd);
+        return;
+    }
+    lstrcpy(szPath, lpszPath);
+
+    // A directory names itself, not what is in it.
     while (cch > 1 && szPath[cch - 1] == '/') szPath[--cch] = '\0';
 
     // Its directory becomes the current one, as the Open dialog's listing

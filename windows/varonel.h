@@ -16,9 +16,12 @@ LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 void CmdNew(HWND hWnd);
 void CmdOpen(HWND hWnd, HINSTANCE hInstance, HFILE* phFile);
-// Loads the first file of a drop as choosing it in the Open dialog would,
-// from its own directory made current; frees the drop.
+// Loads the first file of a drop with CmdOpenPath; frees the drop.
 void CmdDropFiles(HWND hWnd, HDROP hDrop);
+// Loads the file at a path given from outside the Open dialog (a drop, the
+// command line) as choosing it there would: from its own directory made
+// current, with the dialog's default extension, checks and messages.
+void CmdOpenPath(HWND hWnd, LPCSTR lpszPath);
 void CmdAbout(HWND hWnd, HINSTANCE hInstance);
 BOOL ABOUTDLGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 

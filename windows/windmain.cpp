@@ -13,11 +13,13 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 {
     MSG msg;
 
-    (void)lpCmdLine;  // the desktop edition takes no arguments
-
     // Later instances share the class the first one registered.
     if (!hPrevInstance && !InitMainClass(hInstance)) return 0;
     if (!InitMainWindow(hInstance, nCmdShow)) return 0;
+
+    // A file named on the command line (one opened from a file manager, say)
+    // loads as if its name had been typed in the Open dialog.
+    if (lpCmdLine && lpCmdLine[0]) CmdOpenPath(hWndMain, lpCmdLine);
 
     while (GetMessage(&msg, 0, 0, 0)) {
         if (!TranslateAccelerator(hWndMain, hAccel, &msg)) {

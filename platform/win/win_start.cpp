@@ -41,18 +41,16 @@ void winl::pin_look()
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
              int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int))
 {
-    static int s_argc;  // the application object keeps a reference to it
-    s_argc = argc;
+    static int s_argc;  // the application object keeps references to both
+    static char* s_argv[2];
+    s_argc = 1;
+    s_argv[0] = argc > 0 ? argv[0] : const_cast<char*>("varonel");
     QGuiApplication::setDesktopSettingsAware(false);
-    QApplication app(s_argc, argv);
+    QApplication app(s_argc, s_argv);
     winl::pin_look();
     winl::ensure_init();
     HINSTANCE inst = winl::register_instance(res);
-    std::string cmd;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) cmd += ' ';
-        cmd += argv[i];
-    }
+    std::string cmd = argc > 1 && argv[1] ? argv[1] : "";
     int r = winmain ? winmain(inst, 0, cmd.data(), SW_SHOWNORMAL) : 0;
     winl::reset_all();  // every window goes before the application object
     return r;

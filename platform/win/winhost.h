@@ -1,7 +1,7 @@
 // What the window layer adds of its own to host a 16-bit program on this
 // system: the resource tables that stand in for what a resource compiler
-// bound into the executable, the start-up that hands over to WinMain, the
-// display probe, and the icon's pixels for the build. None of it is the
+// bound into the executable, the choice of a display and the start-up that
+// hands over to WinMain, and the icon's pixels for the build. None of it is the
 // platform's interface. For the program's start (app/), its resource data
 // (windows/resources), the build's icon tool, and tests.
 #pragma once
@@ -101,20 +101,31 @@ typedef struct tagRESOURCE_TABLE {
 // Start-up
 // ---------------------------------------------------------------------------
 
+// Chooses the toolkit's display platform before the toolkit starts, the way
+// a careful program does, since the toolkit ends the process on a platform
+// it cannot start: QT_QPA_PLATFORM when it names a platform plugin that
+// exists and, for xcb and wayland, a display that answers; else wayland
+// when WAYLAND_DISPLAY names a compositor that accepts a connection and its
+// plugin is there; else xcb when DISPLAY names a server that answers. The
+// choice is left in QT_QPA_PLATFORM. Returns 1, or 0 with a one-line reason
+// (no program name, no line break) in lpszWhy.
+typedef struct tagWIN_DISPLAY_PROBES {
+    const char* (*env)(const char* name);
+    int (*x_reachable)(const char* display);
+    int (*wayland_reachable)(const char* wayland_display, const char* runtime_dir);
+} WIN_DISPLAY_PROBES;
+BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES* lpProbes, LPSTR lpszWhy, int cchWhy);
+
 // Starts the desktop edition: creates the application object, pins the look
 // (Fusion style, no icons on dialog buttons, a fixed font and palette),
 // registers the resources as the instance, calls winmain with that instance,
-// no previous instance, the command line (the arguments joined by blanks)
-// and SW_SHOWNORMAL, destroys what windows are left, and returns what
-// winmain returns.
+// no previous instance, the command line and SW_SHOWNORMAL, destroys what
+// windows are left, and returns what winmain returns. The command line is
+// argv[1] as it is (a file's name may hold blanks), or "" without one; the
+// toolkit sees no argument but argv[0], so that no option reaches it unasked.
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* lpResources,
              int (*winmain)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
                             int nCmdShow));
-
-// Whether the X display named (as DISPLAY names one) answers a connection,
-// so that a program can tell a display it can use from a stale name before
-// the toolkit, which ends the process on a display it cannot open, tries.
-int WinXDisplayReachable(const char* lpszDisplay);
 
 // The icon as the windows show it: 32 by 32 pixels, rows from the top, each
 // 0xAARRGGBB, alpha 0 (and colour 0) where the mask is set, else 0xFF.

@@ -33,7 +33,7 @@ TEST(DesktopProgram, ClosingOrExitEndsWithZero)
         {"exit", {}},
         {"open=A;close", {}},
         {"open=A;exit", {}},
-        // Arguments change nothing: the desktop edition ignores them.
+        // The first file named is opened, the others ignored.
         {"exit", {"A.MEM", "more"}},
     };
     for (auto& c : cases) {
