@@ -8,10 +8,10 @@ PACKAGES=(
   clang-format                        # the formatting check
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libxcb1-dev  # the window layer; xcb probes a display
+  qt6-base-dev libgl-dev              # the window layer
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   hyperfine time                      # whole-process benchmarks
-  dpkg-dev desktop-file-utils         # the Debian package and its checks:
+  dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
 )
 

@@ -1,43 +1,69 @@
-# The package made by make_deb.cmake: its name, its control fields, the
-# dependencies dpkg-shlibdeps found, and the files it installs.
-# Run with -DOUT=... -DVERSION=<project version>
+# The packages made by make_deb.cmake: their names, control fields, the
+# dependencies dpkg-shlibdeps found, and the files each installs. The
+# console package must not depend on the desktop toolkit, nor may its
+# program load it.
+# Run with -DOUT=... -DVERSION=<package version>
 include(${CMAKE_CURRENT_LIST_DIR}/layout.cmake)
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(deb "${OUT}/deb/varonel_${VERSION}_${arch}.deb")
-if(NOT EXISTS "${deb}")
-  file(GLOB debs "${OUT}/deb/*.deb")
-  message(FATAL_ERROR "no ${deb}; the package is called ${debs}")
-endif()
-
 set(wrong)
-# field, a regular expression its value must match
-set(fields
-  Package "^varonel$"
-  Version "^${VERSION}$"
-  Architecture "^${arch}$"
-  Section "^utils$"
-  Maintainer "^The Varonel developers <[^@ >]+@example\\.org>$"
-  # Found by dpkg-shlibdeps from the program's libraries, with versions.
-  Depends "(^|, )libc6 \\(>= [^)]+\\)"
-  Depends "(^|, )libqt6widgets6 \\(>= [^)]+\\)"
-  Description "^viewer for dBase and Clipper memory-variable files\n Varonel shows .+")
-while(fields)
-  list(POP_FRONT fields field pattern)
-  execute_process(COMMAND dpkg-deb -f "${deb}" ${field} OUTPUT_VARIABLE value
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT value MATCHES "${pattern}")
-    list(APPEND wrong "${field}: '${value}' does not match '${pattern}'")
+function(check_fields deb)  # field, a regular expression its value must match, ...
+  set(fields ${ARGN})
+  while(fields)
+    list(POP_FRONT fields field pattern)
+    execute_process(COMMAND dpkg-deb -f "${deb}" ${field} OUTPUT_VARIABLE value
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT value MATCHES "${pattern}")
+      list(APPEND wrong "${deb}: ${field}: '${value}' does not match '${pattern}'")
+    endif()
+  endwhile()
+  set(wrong ${wrong} PARENT_SCOPE)
+endfunction()
+
+set(console_deb "${OUT}/deb/varonel-console_${VERSION}_${arch}.deb")
+set(desktop_deb "${OUT}/deb/varonel_${VERSION}_${arch}.deb")
+foreach(deb "${console_deb}" "${desktop_deb}")
+  if(NOT EXISTS "${deb}")
+    file(GLOB debs "${OUT}/deb/*.deb")
+    message(FATAL_ERROR "no ${deb}; the packages are ${debs}")
   endif()
-endwhile()
+  check_fields("${deb}"
+    Version "^${VERSION}$"
+    Architecture "^${arch}$"
+    Section "^utils$"
+    Priority "^optional$"
+    Maintainer "^The Varonel developers <[^@ >]+@example\\.org>$"
+    Depends "(^|, )libc6 \\(>= [^)]+\\)"
+    Description "^viewer for dBase and Clipper memory-variable files \\([a-z]+\\)\n Varonel shows .+")
+endforeach()
+check_fields("${console_deb}" Package "^varonel-console$")
+check_fields("${desktop_deb}"
+  Package "^varonel$"
+  Depends "(^|, )varonel-console \\(= ${VERSION}\\)(,|$)"
+  Depends "(^|, )libqt6widgets6 \\(>= [^)]+\\)"
+  Recommends "^qt6-wayland$")
+execute_process(COMMAND dpkg-deb -f "${console_deb}" Depends OUTPUT_VARIABLE depends)
+if(depends MATCHES "qt|libx|wayland")
+  list(APPEND wrong "the console package depends on the toolkit: ${depends}")
+endif()
 if(wrong)
   list(JOIN wrong "\n  " text)
-  message(FATAL_ERROR "control fields of ${deb}:\n  ${text}")
+  message(FATAL_ERROR "control fields:\n  ${text}")
 endif()
 
-# Everything under /usr, nothing in the staging area's own paths.
-file(GLOB top RELATIVE "${OUT}/root" "${OUT}/root/*")
-if(NOT top STREQUAL "usr")
-  message(FATAL_ERROR "the package installs into /${top}, not only /usr")
+# The console's program needs no library of the toolkit.
+execute_process(COMMAND ldd "${OUT}/console/usr/libexec/varonel/varonel" OUTPUT_VARIABLE libs
+                RESULT_VARIABLE rc)
+if(rc OR libs MATCHES "[Qq]t|xcb|wayland")
+  message(FATAL_ERROR "ldd of the console program (${rc}):\n${libs}")
 endif()
+
+foreach(dir console desktop)
+  file(GLOB top RELATIVE "${OUT}/${dir}" "${OUT}/${dir}/*")
+  if(NOT top STREQUAL "usr")
+    message(FATAL_ERROR "the ${dir} package installs into /${top}, not only /usr")
+  endif()
+endforeach()
+varonel_check_package_files("${OUT}/console/usr" console)
+varonel_check_package_files("${OUT}/desktop/usr" desktop)
 varonel_check_layout("${OUT}/root/usr")

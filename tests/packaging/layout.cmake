@@ -1,44 +1,78 @@
 # varonel_check_layout(PREFIX): the installed files under PREFIX (an install
-# prefix, or usr/ of an unpacked package) are where desktops, man and dpkg
-# look for them, each of its kind. Stops with the list of what is wrong.
+# prefix, or usr/ of the unpacked packages) are where desktops, man and dpkg
+# look for them, each of its kind. varonel_check_package_files(ROOT WHICH):
+# an unpacked package holds exactly its own files. Both stop with the list
+# of what is wrong.
+set(VARONEL_NAMES_console dravell)
+set(VARONEL_NAMES_desktop varonel)
+set(VARONEL_ICON_SIZES 32 48 64 128 256)
+
+function(varonel_package_files which out)
+  if("${which}" STREQUAL "console")
+    set(files libexec/varonel/varonel share/doc/varonel-console/copyright
+              share/doc/varonel-console/changelog.Debian.gz)
+  else()
+    set(files libexec/varonel/varonel-desktop.so share/applications/varonel.desktop
+              share/mime/packages/varonel.xml share/doc/varonel/copyright
+              share/doc/varonel/changelog.Debian.gz)
+    foreach(size ${VARONEL_ICON_SIZES})
+      list(APPEND files share/icons/hicolor/${size}x${size}/apps/varonel.png)
+    endforeach()
+  endif()
+  foreach(name ${VARONEL_NAMES_${which}})
+    list(APPEND files bin/${name} share/man/man1/${name}.1.gz)
+  endforeach()
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(varonel_check_package_files root which)
+  varonel_package_files(${which} expected)
+  file(GLOB_RECURSE found RELATIVE "${root}" LIST_DIRECTORIES false "${root}/*")
+  list(SORT found)
+  if(NOT found STREQUAL expected)
+    list(JOIN found "\n  " f)
+    list(JOIN expected "\n  " e)
+    message(FATAL_ERROR "the ${which} package holds:\n  ${f}\nnot:\n  ${e}")
+  endif()
+endfunction()
+
 function(varonel_check_layout prefix)
   set(wrong)
-  foreach(f bin/varonel share/applications/varonel.desktop share/mime/packages/varonel.xml
-            share/doc/varonel/copyright)
+  varonel_package_files(console console_files)
+  varonel_package_files(desktop desktop_files)
+  foreach(f ${console_files} ${desktop_files})
     if(NOT EXISTS "${prefix}/${f}" OR IS_DIRECTORY "${prefix}/${f}")
       list(APPEND wrong "${f}: missing")
     endif()
   endforeach()
-  if(IS_SYMLINK "${prefix}/bin/varonel")
-    list(APPEND wrong "bin/varonel: a symlink, not the program")
+  if(IS_SYMLINK "${prefix}/libexec/varonel/varonel")
+    list(APPEND wrong "libexec/varonel/varonel: a symlink, not the program")
   endif()
-  if(IS_SYMLINK "${prefix}/bin/dravell")
-    file(READ_SYMLINK "${prefix}/bin/dravell" target)
-    if(NOT target STREQUAL "varonel")
-      list(APPEND wrong "bin/dravell: points to ${target}, not varonel")
-    endif()
-  else()
-    list(APPEND wrong "bin/dravell: no symlink")
-  endif()
-
-  foreach(page varonel dravell)
-    set(f "share/man/man1/${page}.1.gz")
-    if(NOT EXISTS "${prefix}/${f}")
-      list(APPEND wrong "${f}: missing")
-    else()
-      file(READ "${prefix}/${f}" head LIMIT 2 HEX)
-      if(NOT head STREQUAL "1f8b")
-        list(APPEND wrong "${f}: not gzip")
+  foreach(name ${VARONEL_NAMES_console} ${VARONEL_NAMES_desktop})
+    if(IS_SYMLINK "${prefix}/bin/${name}")
+      file(READ_SYMLINK "${prefix}/bin/${name}" target)
+      if(NOT target STREQUAL "../libexec/varonel/varonel")
+        list(APPEND wrong "bin/${name}: points to ${target}, not the program")
       endif()
+    else()
+      list(APPEND wrong "bin/${name}: no symlink")
+    endif()
+  endforeach()
+
+  file(GLOB pages "${prefix}/share/man/man1/*.1.gz")
+  foreach(f ${pages})
+    file(READ "${f}" head LIMIT 2 HEX)
+    if(NOT head STREQUAL "1f8b")
+      list(APPEND wrong "${f}: not gzip")
     endif()
   endforeach()
 
   # A PNG starts with its signature and the IHDR chunk: width and height as
   # big-endian 32-bit numbers at bytes 16 and 20.
-  foreach(size 32 48 64 128 256)
+  foreach(size ${VARONEL_ICON_SIZES})
     set(f "share/icons/hicolor/${size}x${size}/apps/varonel.png")
     if(NOT EXISTS "${prefix}/${f}")
-      list(APPEND wrong "${f}: missing")
       continue()
     endif()
     file(READ "${prefix}/${f}" head LIMIT 24 HEX)

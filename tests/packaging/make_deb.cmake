@@ -1,5 +1,6 @@
-# Builds the Debian package of the build tree into OUT/deb with CPack and
-# unpacks it into OUT/root, as dpkg would lay it out.
+# Builds the Debian packages of the build tree into OUT/deb with CPack and
+# unpacks each as dpkg would lay it out: the console package into
+# OUT/console, the desktop package into OUT/desktop, and both into OUT/root.
 # Run with -DCPACK=<cpack> -DBUILD_DIR=... -DOUT=...
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -G DEB -B "${OUT}/deb"
@@ -7,12 +8,20 @@ execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -G 
 if(rc)
   message(FATAL_ERROR "cpack failed (${rc}):\n${out}")
 endif()
-file(GLOB debs "${OUT}/deb/*.deb")
-list(LENGTH debs n)
-if(NOT n EQUAL 1)
-  message(FATAL_ERROR "cpack made ${n} packages: ${debs}")
+file(GLOB debs RELATIVE "${OUT}/deb" "${OUT}/deb/*.deb")
+list(SORT debs)
+if(NOT debs MATCHES "^varonel-console_[^;]+\\.deb;varonel_[^;]+\\.deb$")
+  message(FATAL_ERROR "cpack made other packages than varonel-console and varonel: ${debs}")
 endif()
-execute_process(COMMAND dpkg-deb -x ${debs} "${OUT}/root" RESULT_VARIABLE rc ERROR_VARIABLE err)
-if(rc)
-  message(FATAL_ERROR "dpkg-deb -x ${debs} failed (${rc}): ${err}")
-endif()
+list(GET debs 0 console)
+list(GET debs 1 desktop)
+foreach(pair "${console}=console" "${desktop}=desktop" "${console}=root" "${desktop}=root")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 deb)
+  list(GET pair 1 dir)
+  execute_process(COMMAND dpkg-deb -x "${OUT}/deb/${deb}" "${OUT}/${dir}" RESULT_VARIABLE rc
+                  ERROR_VARIABLE err)
+  if(rc)
+    message(FATAL_ERROR "dpkg-deb -x ${deb} failed (${rc}): ${err}")
+  endif()
+endforeach()
