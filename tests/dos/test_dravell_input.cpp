@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -146,11 +147,15 @@ TEST_F(Input, AnEndlessInputKeepsMemoryFlat)
 {
     // Each page wait takes one key; the poll before each entry one more:
     // 26 keys a page, and the listing ends where the keys do.
+    // Measured by /usr/bin/time, a small process of its own: the peak of a
+    // process forked from this test would count the test's own memory.
     auto peak_after = [&](int pages) {
         write_file(dir / "keys", std::vector<unsigned char>(26 * pages, '\n'));
-        FileRun r = run_files({DRAVELL, "/dev/zero"}, dir.path, dir / "keys", "/dev/null");
+        FileRun r =
+            run_files({"/usr/bin/time", "-f", "%M", "-o", dir / "rss", DRAVELL, "/dev/zero"},
+                      dir.path, dir / "keys", "/dev/null");
         EXPECT_EQ(exit_code(r.status), 0) << r.err;
-        return r.max_rss_kb;
+        return std::atol(read_file(dir / "rss").c_str());
     };
     long shorter = peak_after(20000), longer = peak_after(200000);
     // A table of every page would grow by 1.4 MB in between.
