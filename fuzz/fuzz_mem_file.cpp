@@ -49,7 +49,7 @@ int read_input(void* ctx, void* buf, unsigned n)
     Input* in = static_cast<Input*>(ctx);
     size_t left = in->data->size() - in->pos;
     size_t take = n < left ? n : left;
-    std::memcpy(buf, in->data->data() + in->pos, take);
+    if (take) std::memcpy(buf, in->data->data() + in->pos, take);
     in->pos += take;
     return static_cast<int>(take);
 }

@@ -24,7 +24,7 @@ int read_input(void* ctx, void* buf, unsigned n)
     Input* in = static_cast<Input*>(ctx);
     if (in->pos >= in->fail_at) return -1;
     size_t take = std::min<size_t>(n, in->bytes.size() - in->pos);
-    std::memcpy(buf, in->bytes.data() + in->pos, take);
+    if (take) std::memcpy(buf, in->bytes.data() + in->pos, take);
     in->pos += take;
     return static_cast<int>(take);
 }
