@@ -2,9 +2,10 @@
 // and whether a graphical display can be had.
 #pragma once
 
-enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP };
+enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP, EDITION_EXPORT };
 
-// Started as "dravell" (the base name of argv0), the console edition.
+// Started as "dravell" (the base name of argv0), the console edition; as
+// "varonel-export", the export tool, display or not.
 // Otherwise the desktop edition when a display can be had (WAYLAND_DISPLAY
 // or DISPLAY set, or QT_QPA_PLATFORM naming a platform), else the console
 // edition, as the same file ran its DOS part where no window system was.
