@@ -71,14 +71,19 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         case ':':
             message = std::string("option '") + argv[optind - 1] + "' needs an argument";
             return Parse::USAGE;
-        default:
-            // optopt is 0 for an unknown or ambiguous long option, which is
-            // then the word just scanned.
-            if (optopt)
+        default: {
+            // A long option is the word just scanned: optopt is 0 when it is
+            // unknown or ambiguous, and its value when it was given an
+            // argument it does not take.
+            std::string word = argv[optind - 1];
+            if (word.rfind("--", 0) != 0)
                 message = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+            else if (optopt)
+                message = "option '" + word.substr(0, word.find('=')) + "' takes no argument";
             else
-                message = std::string("unknown option '") + argv[optind - 1] + "'";
+                message = "unknown option '" + word + "'";
             return Parse::USAGE;
+        }
         }
     }
     for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
