@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time from its seed
-# corpus: the bundled .MEM files for the file target, a few escape sequences
-# for the key decoder. A finding ends with a non-zero status.
+# corpus: the bundled .MEM files for the file and the export targets, a few
+# escape sequences for the key decoder. A finding ends with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,3 +23,6 @@ run() {   # target max_len seed-files...
 
 run fuzz_mem_file 70000 examples/*.mem tests/data/*.mem
 run fuzz_key_decode 64 fuzz/seeds/keys/*
+# The export's output is parsed back, so its inputs are kept to 16 KB (up to
+# 512 entries) to keep the runs many.
+run fuzz_export 16384 examples/*.mem tests/data/*.mem
