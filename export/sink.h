@@ -34,7 +34,7 @@ class Sink {
         buf_[len_++] = c;
     }
 
-    // Room for at least n bytes (n at most 64) at the returned pointer; then
+    // Room for at least n bytes (n at most CAPACITY) at the returned pointer; then
     // advance(end) with the end of what was written there.
     char* room(size_t n)
     {

@@ -48,6 +48,18 @@ void utf8_clean(const char* s, size_t n, std::string& out)
     }
 }
 
+// Copies text to p; returns the end.
+template <size_t N> char* cat(char* p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+char* cat(char* p, const char* s, size_t n)
+{
+    std::memcpy(p, s, n);
+    return p + n;
+}
+
 // Formats a number into at least 32 bytes of room; returns the end.
 char* put_double(char* p, double v) { return std::to_chars(p, p + 32, v).ptr; }
 char* put_ll(char* p, long long v) { return std::to_chars(p, p + 24, v).ptr; }
@@ -59,14 +71,64 @@ struct ByteEscape {
     unsigned char len;
     bool unmapped;
     bool special;  // CSV: the field must be quoted
-    char text[29];
+    bool plain;    // the text is the byte itself, so runs of such bytes copy as they are
+    char text[28];
 };
 static_assert(sizeof(ByteEscape) == 32);
+
+// Writes the n bytes at s by their texts in table. The room for a whole
+// piece is taken at once, at the longest text a byte has, so the loop
+// itself makes no check; each text is copied at its fixed size, for speed,
+// which the slack behind the piece allows.
+void put_table_text(Sink& sink, const ByteEscape* table, size_t longest, Encoding& enc,
+                    const unsigned char* s, size_t n)
+{
+    constexpr size_t SLACK = sizeof table[0].text;
+    const size_t piece = (Sink::CAPACITY - SLACK) / longest;
+    while (n) {
+        size_t k = n < piece ? n : piece;
+        char* p = sink.room(k * longest + SLACK);
+        for (size_t i = 0; i < k; ++i) {
+            const ByteEscape& b = table[s[i]];
+            if (b.plain) {
+                *p++ = static_cast<char>(s[i]);
+                continue;
+            }
+            if (b.unmapped) enc.note_unmapped(s[i]);
+            std::memcpy(p, b.text, SLACK);
+            p += b.len;
+        }
+        sink.advance(p);
+        s += k;
+        n -= k;
+    }
+}
+
+// Marks the plain bytes of table; returns the longest text of a byte.
+size_t mark_plain(ByteEscape* table)
+{
+    size_t longest = 1;
+    for (int c = 0; c < 256; ++c) {
+        ByteEscape& b = table[c];
+        b.plain =
+            !b.unmapped && !b.special && b.len == 1 && static_cast<unsigned char>(b.text[0]) == c;
+        if (b.len > longest) longest = b.len;
+    }
+    return longest;
+}
 
 class JsonWriter : public Writer {
   public:
     JsonWriter(Sink& sink, Encoding& enc, bool array) : sink_(sink), enc_(enc), array_(array)
     {
+        // The type letter is bit 0-6 of a byte: ASCII, not code page text.
+        for (int c = 0; c < 128; ++c) {
+            std::string t;
+            char letter = static_cast<char>(c);
+            json_escape_utf8(&letter, 1, t);
+            type_text_[c].len = static_cast<unsigned char>(t.size());
+            std::memcpy(type_text_[c].text, t.data(), t.size());
+        }
         if (!enc.single_byte()) return;
         for (int c = 0; c < 256; ++c) {
             const ByteText& t = enc.text(static_cast<unsigned char>(c));
@@ -81,6 +143,7 @@ class JsonWriter : public Writer {
             b.len = static_cast<unsigned char>(s.size());
             std::memcpy(b.text, s.data(), s.size());
         }
+        longest_ = mark_plain(table_);
     }
 
     void begin() override
@@ -95,46 +158,47 @@ class JsonWriter : public Writer {
         prefix_ += "\",\"offset\":";
     }
 
+    // The object is written in pieces of known greatest size straight into
+    // the sink's buffer; only the file name and the text are unbounded.
     void entry(const ExportEntry& e) override
     {
         if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
         ++count_;
         sink_.put(prefix_);
-        number(e.offset);
-        lit(",\"name\":\"");
+        char* p = sink_.room(64);
+        p = put_ll(p, e.offset);
+        p = cat(p, ",\"name\":\"");
+        sink_.advance(p);
         text(e.name, e.name_len);
-        lit("\",\"type\":\"");
-        scratch_.clear();
-        json_escape_utf8(&e.type, 1, scratch_);
-        sink_.put(scratch_);
-        lit("\",\"type_byte\":");
-        number(e.type_byte);
-        lit(",\"length\":");
-        number(e.length);
-        lit(",\"decimals\":");
-        if (e.has_decimals)
-            number(e.decimals);
-        else
-            lit("null");
-        lit(",\"stored_length\":");
-        number(e.stored_length);
-        lit(",\"value\":");
+        p = sink_.room(160);
+        p = cat(p, "\",\"type\":\"");
+        const TypeText& t = type_text_[static_cast<unsigned char>(e.type) & 0x7F];
+        p = cat(p, t.text, t.len);
+        p = cat(p, "\",\"type_byte\":");
+        p = put_ll(p, e.type_byte);
+        p = cat(p, ",\"length\":");
+        p = put_ll(p, e.length);
+        p = cat(p, ",\"decimals\":");
+        p = e.has_decimals ? put_ll(p, e.decimals) : cat(p, "null");
+        p = cat(p, ",\"stored_length\":");
+        p = put_ll(p, e.stored_length);
+        p = cat(p, ",\"value\":");
+        sink_.advance(p);
         value(e.value);
+        p = sink_.room(160);
         if (e.value.special) {
-            lit(",\"special\":\"");
-            sink_.put(e.value.special, std::strlen(e.value.special));
-            sink_.put('"');
+            p = cat(p, ",\"special\":\"");
+            p = cat(p, e.value.special, std::strlen(e.value.special));
+            *p++ = '"';
         }
         if (e.is_date) {
-            lit(",\"julian_day\":");
-            if (e.has_julian_day)
-                sink_.advance(put_double(sink_.room(32), e.julian_day));
-            else
-                lit("null");
+            p = cat(p, ",\"julian_day\":");
+            p = e.has_julian_day ? put_double(p, e.julian_day) : cat(p, "null");
         }
-        lit(e.truncated ? ",\"truncated\":true" : ",\"truncated\":false");
-        lit(e.name_valid ? ",\"name_valid\":true}" : ",\"name_valid\":false}");
-        if (!array_) sink_.put('\n');
+        p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
+        p = e.name_valid ? cat(p, ",\"name_valid\":true}") : cat(p, ",\"name_valid\":false}");
+        if (!array_) *p++ = '\n';
+        sink_.advance(p);
     }
 
     void end() override
@@ -143,20 +207,10 @@ class JsonWriter : public Writer {
     }
 
   private:
-    template <size_t N> void lit(const char (&s)[N]) { sink_.put(s, N - 1); }
-    void lit(const char* s) { sink_.put(s, std::strlen(s)); }
-    void number(long long v) { sink_.advance(put_ll(sink_.room(24), v)); }
-
     void text(const unsigned char* s, size_t n)
     {
         if (enc_.single_byte()) {
-            for (size_t i = 0; i < n; ++i) {
-                const ByteEscape& b = table_[s[i]];
-                if (b.unmapped) enc_.note_unmapped(s[i]);
-                char* p = sink_.room(sizeof b.text);
-                std::memcpy(p, b.text, sizeof b.text);  // a fixed size copies fastest
-                sink_.advance(p + b.len);
-            }
+            put_table_text(sink_, table_, longest_, enc_, s, n);
             return;
         }
         utf8_.clear();
@@ -168,23 +222,32 @@ class JsonWriter : public Writer {
 
     void value(const Value& v)
     {
-        switch (v.kind) {
-        case Kind::NONE: lit("null"); return;
-        case Kind::STRING:
+        if (v.kind == Kind::STRING) {
             sink_.put('"');
             text(v.bytes, v.len);
             sink_.put('"');
             return;
-        case Kind::NUMBER: sink_.advance(put_double(sink_.room(32), v.number)); return;
-        case Kind::BOOLEAN: lit(v.boolean ? "true" : "false"); return;
+        }
+        char* p = sink_.room(64);
+        switch (v.kind) {
+        case Kind::STRING:
+        case Kind::NONE: p = cat(p, "null"); break;
+        case Kind::NUMBER: p = put_double(p, v.number); break;
+        case Kind::BOOLEAN: p = v.boolean ? cat(p, "true") : cat(p, "false"); break;
         case Kind::DATE:
         case Kind::TIMESTAMP:
-            sink_.put('"');
-            sink_.put(v.text, v.text_len);
-            sink_.put('"');
-            return;
+            *p++ = '"';
+            p = cat(p, v.text, v.text_len);
+            *p++ = '"';
+            break;
         }
+        sink_.advance(p);
     }
+
+    struct TypeText {
+        unsigned char len;
+        char text[7];  // "\u00XX" at most
+    };
 
     Sink& sink_;
     Encoding& enc_;
@@ -192,6 +255,8 @@ class JsonWriter : public Writer {
     long long count_ = 0;
     std::string prefix_;
     std::string scratch_, utf8_;
+    TypeText type_text_[128] = {};
+    size_t longest_ = 1;
     ByteEscape table_[256] = {};
 };
 
@@ -215,6 +280,7 @@ class CsvWriter : public Writer {
                 if (u == '"') b.text[b.len++] = '"';
             }
         }
+        longest_ = mark_plain(table_);
     }
 
     void begin() override { lit("file,offset,name,type,length,decimals,value\r\n"); }
@@ -292,26 +358,24 @@ class CsvWriter : public Writer {
 
     void text_field(const unsigned char* s, size_t n)
     {
-        field_.clear();
-        bool quote = false;
         if (enc_.single_byte()) {
-            for (size_t i = 0; i < n; ++i) {
-                const ByteEscape& b = table_[s[i]];
-                if (b.unmapped) enc_.note_unmapped(s[i]);
-                quote |= b.special;
-                field_.append(b.text, b.len);
-            }
-        } else {
-            utf8_.clear();
-            enc_.to_utf8(s, n, utf8_);
-            quote = utf8_field(utf8_.data(), utf8_.size());
+            bool quote = false;
+            for (size_t i = 0; i < n; ++i) quote |= table_[s[i]].special;
+            if (quote) sink_.put('"');
+            put_table_text(sink_, table_, longest_, enc_, s, n);
+            if (quote) sink_.put('"');
+            return;
         }
-        quoted_put(quote);
+        utf8_.clear();
+        enc_.to_utf8(s, n, utf8_);
+        field_.clear();
+        quoted_put(utf8_field(utf8_.data(), utf8_.size()));
     }
 
     Sink& sink_;
     Encoding& enc_;
     std::string prefix_, field_, utf8_;
+    size_t longest_ = 1;
     ByteEscape table_[256] = {};
 };
 
