@@ -22,17 +22,28 @@ const char* const EXPORT = EXPORT_PATH;
 namespace {
 
 // Reads both pipes until both end, at most 60 s; then the child is killed.
-void collect(pid_t pid, int out_fd, int err_fd, ExportRun& r)
+// With term_after_ms, the child gets SIGTERM once that time has passed.
+void collect(pid_t pid, int out_fd, int err_fd, int term_after_ms, ExportRun& r)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto deadline = start + std::chrono::seconds(60);
+    auto term_at = start + std::chrono::milliseconds(term_after_ms);
+    bool term_due = term_after_ms >= 0;
     pollfd p[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     std::string* to[2] = {&r.out, &r.err};
     char buf[65536];
     while (p[0].fd >= 0 || p[1].fd >= 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        if (left <= 0 || poll(p, 2, static_cast<int>(left)) <= 0) {
+        auto until = term_due && term_at < deadline ? term_at : deadline;
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        int ready = poll(p, 2, left > 0 ? static_cast<int>(left) : 0);
+        if (ready == 0 && term_due) {
+            kill(pid, SIGTERM);
+            term_due = false;
+            continue;
+        }
+        if (ready <= 0) {
             ADD_FAILURE() << "varonel-export did not end in time";
             kill(pid, SIGKILL);
             break;
@@ -96,9 +107,9 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
     close(err[1]);
     if (setup.stdout_to == "closed") {
         int never = open("/dev/null", O_RDONLY);  // stands in for the closed end
-        collect(pid, never, err[0], r);
+        collect(pid, never, err[0], setup.term_after_ms, r);
     } else {
-        collect(pid, out[0], err[0], r);
+        collect(pid, out[0], err[0], setup.term_after_ms, r);
     }
     return r;
 }

@@ -23,6 +23,7 @@ struct RunSetup {
     bool ignore_sigpipe = false;
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     int umask = 022;
+    int term_after_ms = -1;  // SIGTERM after this long, unless it has ended
 };
 
 ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup = {});

@@ -227,6 +227,21 @@ TEST(ExportProgram, OutputFileIsReplacedOnlyWhenComplete)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "adir"));
 }
 
+// A run ended by a signal while it writes (here an endless input: every
+// 32 zero bytes are an entry) leaves the old file and no temporary one.
+TEST(ExportProgram, OutputFileWhenEndedBySignal)
+{
+    TempDir dir;
+    write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+    RunSetup setup;
+    setup.cwd = dir.path;
+    setup.term_after_ms = 300;
+    ExportRun r = run_export({"-o", "out.jsonl", "/dev/zero"}, setup);
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.status << r.err;
+    EXPECT_EQ(read_file(dir / "out.jsonl"), "old\n");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.jsonl"});
+}
+
 // An input that cannot be opened is no failure of the output: the file
 // holds every other input, complete, and the status says 1.
 TEST(ExportProgram, OutputFileWithAMissingInput)
