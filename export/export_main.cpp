@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "encoding.h"
@@ -58,6 +59,10 @@ int export_main(int argc, char** argv)
 
     OutputFile file;
     int out_fd = STDOUT_FILENO;
+    // The rename at the end would put the output in place of an input that
+    // is the same file: such a run is refused before it writes anything.
+    struct stat out_st;
+    bool out_exists = !options.output.empty() && stat(options.output.c_str(), &out_st) == 0;
     if (!options.output.empty()) {
         if (int err = file.open(options.output)) return fail("cannot write " + options.output, err);
         out_fd = file.fd();
@@ -75,6 +80,14 @@ int export_main(int argc, char** argv)
         if (fd < 0) {
             status = fail("cannot open " + opened, errno);
             continue;
+        }
+        struct stat in_st;
+        if (out_exists && fstat(fd, &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
+            in_st.st_ino == out_st.st_ino) {
+            ::close(fd);
+            std::fprintf(stderr, "%s: %s is the output file; nothing written\n", PROGRAM,
+                         opened.c_str());
+            return 1;
         }
         input->reset(fd);
         if (!export_file(read_fd_input, input.get(), opened, *writer, *sink, *encoding, stderr))

@@ -242,6 +242,20 @@ TEST(ExportProgram, OutputFileWhenEndedBySignal)
     EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.jsonl"});
 }
 
+// -o naming one of the inputs would replace it: refused, the file intact.
+TEST(ExportProgram, OutputFileIsAnInput)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = mem_bytes("L A T\neof\n");
+    write_file(dir / "A.MEM", bytes);
+    write_file(dir / "b.mem", bytes);
+    ExportRun r = run_export({"-o", "A.MEM", "b.mem", "a"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: a.MEM is the output file; nothing written\n");
+    EXPECT_EQ(read_file(dir / "A.MEM"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"A.MEM", "b.mem"}));
+}
+
 // An input that cannot be opened is no failure of the output: the file
 // holds every other input, complete, and the status says 1.
 TEST(ExportProgram, OutputFileWithAMissingInput)
