@@ -2,18 +2,22 @@
 // and whether a graphical display can be had.
 #pragma once
 
-enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP };
+enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP, EDITION_EXPORT };
 
-// Started as "dravell" (the base name of argv0), the console edition.
+// Started as "dravell" (the base name of argv0), the console edition; as
+// "varonel-export", the export tool, display or not.
 // Otherwise the desktop edition when a display can be had (WAYLAND_DISPLAY
 // or DISPLAY set, or QT_QPA_PLATFORM naming a platform), else the console
 // edition, as the same file ran its DOS part where no window system was.
 // When DISPLAY is all there is, x_reachable(DISPLAY) must also say yes: a
 // stale DISPLAY (a closed remote session, say) is no display, and the
 // toolkit would end the program on it. env is getenv and x_reachable the
-// window layer's probe, or stand-ins for tests.
+// display probe (display_probe.h), or stand-ins for tests.
 EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
                        int (*x_reachable)(const char* display));
+
+// 1 when the base name of argv0 (which may be null) is name.
+int base_is(const char* argv0, const char* name);
 
 // 1 when the base name of argv0 is "dravell": the console's name, whose one
 // argument is a file whatever it looks like.

@@ -1,4 +1,4 @@
-// The one executable: varonel, also installed as dravell and varonel-export.
+// The one executable: varonel, also started as dravell and varonel-export.
 // The name it is started by picks the edition; the desktop edition is a
 // module loaded only when it runs.
 #include <climits>
@@ -15,6 +15,7 @@
 #include "display_probe.h"
 #include "dravell.h"
 #include "edition.h"
+#include "export_main.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int run_desktop(const char* argv0, const CLI& cli)
 int main(int argc, char** argv)
 {
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
+    if (base_is(argv0, "varonel-export")) return export_main(argc, argv);  // its own options
     // Help, version and a wrong option are answered before any display is
     // asked for.
     CLI cli = read_command_line(started_as_dravell(argv0), argc, argv);

@@ -8,6 +8,7 @@ PACKAGES=(
   clang-format                        # the formatting check
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev python3          # the export's JSON checks; its CSV read back by Python's csv
   qt6-base-dev libgl-dev              # the window layer
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   hyperfine time                      # whole-process benchmarks

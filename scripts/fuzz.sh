@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time from its seed
-# corpus. A finding ends with a non-zero status.
+# corpus: the bundled .MEM files for the file and the export targets, a few
+# escape sequences for the key decoder. A finding ends with a non-zero status.
 #   scripts/fuzz.sh [SECONDS]   each target SECONDS (default 60; 0 skips)
 #   scripts/fuzz.sh --long      each target an hour, before a release
 set -euo pipefail
@@ -27,3 +28,6 @@ run fuzz_mem_file 70000 examples/*.mem tests/data/*.mem
 run fuzz_key_decode 64 fuzz/seeds/keys/*
 run fuzz_dos_file 4096 fuzz/seeds/dos_file/*
 run fuzz_console 70000 fuzz/seeds/console/*
+# The export's output is parsed back, so its inputs are kept to 16 KB (up to
+# 512 entries) to keep the runs many.
+run fuzz_export 16384 examples/*.mem tests/data/*.mem

@@ -51,6 +51,14 @@ TEST(ChooseEdition, Table)
         {"dravell-old", {"DISPLAY=:0"}, EDITION_DESKTOP},  // not the console name
         {"/bin/dravell/varonel", {"DISPLAY=:0"}, EDITION_DESKTOP},
         {nullptr, {}, EDITION_CONSOLE},
+        // The export tool, whatever the display; only its exact name.
+        {"varonel-export", {}, EDITION_EXPORT},
+        {"/usr/bin/varonel-export", {"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"}, EDITION_EXPORT},
+        {"./varonel-export", {"QT_QPA_PLATFORM=offscreen"}, EDITION_EXPORT},
+        {"varonel-export2", {"DISPLAY=:0"}, EDITION_DESKTOP},
+        {"Varonel-Export", {}, EDITION_CONSOLE},
+        {"varonel-exp", {}, EDITION_CONSOLE},
+        {"/varonel-export/dravell", {"DISPLAY=:0"}, EDITION_CONSOLE},
         // A DISPLAY whose server does not answer is no display.
         {"varonel", {"DISPLAY=:7"}, EDITION_CONSOLE, false},
         {"varonel", {"DISPLAY=:7", "WAYLAND_DISPLAY=wayland-0"}, EDITION_DESKTOP, false},
@@ -77,6 +85,7 @@ TEST(ChooseEdition, AsksTheXServerOnlyWhenItDecides)
     env_now = {"DISPLAY=:0"};
     x_asked = 0;
     choose_edition("dravell", fake_env, fake_x);
+    choose_edition("varonel-export", fake_env, fake_x);
     EXPECT_EQ(x_asked, 0);
     choose_edition("varonel", fake_env, fake_x);
     EXPECT_EQ(x_asked, 1);

@@ -3,7 +3,7 @@
 # look for them, each of its kind. varonel_check_package_files(ROOT WHICH):
 # an unpacked package holds exactly its own files. Both stop with the list
 # of what is wrong.
-set(VARONEL_NAMES_console dravell)
+set(VARONEL_NAMES_console dravell varonel-export)
 set(VARONEL_NAMES_desktop varonel)
 set(VARONEL_ICON_SIZES 32 48 64 128 256)
 

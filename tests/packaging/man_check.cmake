@@ -1,7 +1,7 @@
 # The installed manual pages render without a single warning, and man-db
 # can read their NAME lines for whatis and apropos.
 # Run with -DMANDIR=<the package's share/man/man1>
-foreach(page varonel dravell)
+foreach(page varonel dravell varonel-export)
   set(f "${MANDIR}/${page}.1.gz")
   execute_process(COMMAND gzip -dc "${f}" COMMAND groff -man -ww -z
                   RESULTS_VARIABLE rcs ERROR_VARIABLE err)

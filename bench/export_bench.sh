@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of varonel-export beside the console listing: the
+# same generated file of 1,000,000 mixed entries (bench/mem_file.sh), both
+# commands in one hyperfine run, output to /dev/null; then the export in
+# each format, and its peak memory by /usr/bin/time at 10,000 and 1,000,000
+# entries. ENTRIES sets the large size, RUNS the number of timed runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+entries=${ENTRIES:-1000000}
+runs=${RUNS:-10}
+
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+bin=$PWD/build/release/app
+memgen=$PWD/build/release/tools/memgen
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+bash bench/mem_file.sh "$memgen" 10000 "$work/small.mem"
+bash bench/mem_file.sh "$memgen" "$entries" "$work/big.mem"
+echo "machine: $(nproc) cores; $entries entries, $(stat -c %s "$work/big.mem") bytes"
+
+hyperfine --warmup 2 --runs "$runs" --export-json "$work/times.json" \
+    -n dravell "yes '' | $bin/dravell $work/big.mem > /dev/null" \
+    -n varonel-export "$bin/varonel-export $work/big.mem > /dev/null"
+# The means in the order run: the listing's, then the export's.
+mapfile -t means < <(awk -F': ' '/"mean"/ { gsub(",", "", $2); print $2 }' "$work/times.json")
+awk -v a="${means[0]}" -v b="${means[1]}" -v n="$entries" 'BEGIN {
+    printf "dravell %.3f s, varonel-export %.3f s: the export takes %.2f times the listing'"'"'s time\n", a, b, b / a
+    printf "export: %.0f entries per second\n", n / b
+    if (b > a) { print "the export is slower than the listing"; exit 1 }
+}'
+
+hyperfine --warmup 1 --runs "$runs" \
+    -n jsonl "$bin/varonel-export $work/big.mem > /dev/null" \
+    -n json "$bin/varonel-export --format=json $work/big.mem > /dev/null" \
+    -n csv "$bin/varonel-export --format=csv $work/big.mem > /dev/null"
+echo "output: jsonl $("$bin/varonel-export" "$work/big.mem" | wc -c) bytes," \
+     "csv $("$bin/varonel-export" --format=csv "$work/big.mem" | wc -c) bytes"
+
+for f in small big; do
+    kb=$( { /usr/bin/time -f '%M' "$bin/varonel-export" "$work/$f.mem" >/dev/null; } 2>&1 | tail -1)
+    echo "export peak RSS, $f.mem: $kb KB"
+done

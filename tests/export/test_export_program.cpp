@@ -1,0 +1,274 @@
+// varonel-export as a command: its name, its options and usage errors, one
+// or more files with ".MEM" added, files that cannot be opened or read, and
+// its output: standard output with its write errors, or -o, replaced only
+// when complete.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "export_runner.h"
+#include "program_runner.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(ExportProgram, IsAThirdNameOfTheOneExecutable)
+{
+    std::filesystem::path link = EXPORT;
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "varonel");
+    EXPECT_TRUE(std::filesystem::equivalent(link, VARONEL));
+}
+
+TEST(ExportProgram, HelpAndVersion)
+{
+    ExportRun help = run_export({"--help"});
+    EXPECT_EQ(exit_code(help.status), 0);
+    EXPECT_EQ(help.out.rfind("Usage: varonel-export [OPTION]... FILE...\n", 0), 0u) << help.out;
+    for (const char* option : {"--format", "--encoding", "--output", "--help", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.err, "");
+    ExportRun version = run_export({"--version"});
+    EXPECT_EQ(exit_code(version.status), 0);
+    EXPECT_EQ(version.out, "varonel-export (Varonel) " VARONEL_VERSION "\n");
+}
+
+// A usage error: status 2, one line saying what is wrong and one pointing to
+// --help, nothing on standard output, no file read or written.
+TEST(ExportProgram, UsageErrors)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no FILE given"},
+        {{"--format=csv"}, "no FILE given"},
+        {{"--format", "xml", "a.mem"}, "unknown format 'xml' (jsonl, json or csv)"},
+        {{"--format="}, "unknown format '' (jsonl, json or csv)"},
+        {{"--encoding=klingon", "a.mem"}, "unknown encoding 'klingon'"},
+        {{"--encoding=", "a.mem"}, "unknown encoding ''"},
+        {{"--colour", "a.mem"}, "unknown option '--colour'"},
+        {{"-x", "a.mem"}, "unknown option '-x'"},
+        {{"a.mem", "-o"}, "option '-o' needs an argument"},
+        {{"a.mem", "--format"}, "option '--format' needs an argument"},
+        {{"--help=yes"}, "option '--help' takes no argument"},
+        {{"--formats=csv", "a.mem"}, "unknown option '--formats=csv'"},
+        {{"-o", "", "a.mem"}, "the output file name is empty"},
+    };
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    for (const Case& c : cases) {
+        std::string args;
+        for (const std::string& a : c.args) args += " '" + a + "'";
+        ExportRun r = run_export(c.args, dir.path);
+        EXPECT_EQ(exit_code(r.status), 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err, "varonel-export: " + c.message + "\nTry 'varonel-export --help'.\n")
+            << args;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+// Options and files in any order; "--" ends the options.
+TEST(ExportProgram, OptionsAmongTheFiles)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    write_file(dir / "--b.mem", mem_bytes("L B F\neof\n"));
+    ExportRun r = run_export({"a.mem", "--format", "json", "--", "--b.mem"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    json all = json::parse(r.out);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["file"], "a.mem");
+    EXPECT_EQ(all[1]["file"], "--b.mem");
+}
+
+// Several files, one missing and one a directory: each named on standard
+// error, status 1, and every other file exported, in order, in one JSON
+// array. ".MEM" is added to a name without a full stop, in any case, and
+// the file field shows it.
+TEST(ExportProgram, SeveralFilesSomeMissing)
+{
+    TempDir dir;
+    write_file(dir / "CUSTOMER.MEM", mem_bytes("C NAME \"Smith\"\nN BAL 2.5\neof\n"));
+    write_file(dir / "orders.mem", mem_bytes("L OPEN T\neof\n"));
+    std::filesystem::create_directory(dir / "sub.mem");
+    ExportRun r =
+        run_export({"--format=json", "customer", "gone", "sub.mem", "orders.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: cannot open gone.MEM: No such file or directory\n"
+                     "varonel-export: cannot open sub.mem: Is a directory\n");
+    json all = json::parse(r.out);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]["file"], "customer.MEM");
+    EXPECT_EQ(all[0]["value"], "Smith");
+    EXPECT_EQ(all[1]["file"], "customer.MEM");
+    EXPECT_EQ(all[1]["offset"], 38);
+    EXPECT_EQ(all[2]["file"], "orders.mem");
+
+    r = run_export({"--format=json", "gone"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.out, "[]\n");
+}
+
+// A read that fails halfway (the process's own memory at address 0 cannot
+// be read): named, status 1, the next file still exported.
+TEST(ExportProgram, ReadError)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    ExportRun r = run_export({"/proc/self/mem", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: cannot read /proc/self/mem: Input/output error\n");
+    std::vector<json> rows = parse_jsonl(r.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["file"], "a.mem");
+}
+
+// A write error on standard output is a message and status 1; a closed
+// pipe ends the program by SIGPIPE, or, with SIGPIPE ignored, as a write
+// error.
+TEST(ExportProgram, WriteErrors)
+{
+    std::string basic = std::string(VARONEL_SOURCE_DIR) + "/tests/data/basic.mem";
+    RunSetup setup;
+    setup.stdout_to = "/dev/full";
+    ExportRun full = run_export({basic}, setup);
+    EXPECT_EQ(exit_code(full.status), 1);
+    EXPECT_EQ(full.err, "varonel-export: write error: No space left on device\n");
+
+    ExportRun help = run_export({"--help"}, setup);
+    EXPECT_EQ(exit_code(help.status), 1);
+    EXPECT_EQ(help.err, "varonel-export: write error: No space left on device\n");
+
+    setup.stdout_to = "closed";
+    ExportRun piped = run_export({basic}, setup);
+    EXPECT_TRUE(WIFSIGNALED(piped.status) && WTERMSIG(piped.status) == SIGPIPE) << piped.status;
+    EXPECT_EQ(piped.err, "");
+
+    setup.ignore_sigpipe = true;
+    ExportRun ignored = run_export({basic}, setup);
+    EXPECT_EQ(exit_code(ignored.status), 1);
+    EXPECT_EQ(ignored.err, "varonel-export: write error: Broken pipe\n");
+}
+
+std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// -o: the output in the file, nothing on standard output, the permissions
+// of a new file under the umask, whether or not the file was there.
+TEST(ExportProgram, OutputFile)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    RunSetup setup;
+    setup.cwd = dir.path;
+    setup.umask = 027;
+    ExportRun r = run_export({"-o", "out.json", "--format=json", "a.mem"}, setup);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(json::parse(read_file(dir / "out.json")).at(0)["value"], true);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "out.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    chmod((dir / "out.json").c_str(), 0600);
+    r = run_export({"--output=out.json", "a.mem", "--format=csv"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    EXPECT_EQ(parse_csv(read_file(dir / "out.json")).size(), 2u);
+    ASSERT_EQ(stat((dir / "out.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.mem", "out.json"}));
+}
+
+// A run whose output fails leaves the old file as it was and no temporary
+// file: here the file size limit stops the writes halfway.
+TEST(ExportProgram, OutputFileIsReplacedOnlyWhenComplete)
+{
+    TempDir dir;
+    std::string entries;
+    for (int i = 0; i < 2000; ++i) entries += "C V" + std::to_string(i) + " repeat=100 \"x\"\n";
+    write_file(dir / "big.mem", mem_bytes(entries + "eof\n"));
+    write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+    RunSetup setup;
+    setup.cwd = dir.path;
+    setup.file_size_limit = 100000;
+    ExportRun r = run_export({"-o", "out.jsonl", "big.mem"}, setup);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: write error: File too large\n");
+    EXPECT_EQ(read_file(dir / "out.jsonl"), "old\n");
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"big.mem", "out.jsonl"}));
+
+    // Where no temporary file can be made, nothing is read or written.
+    r = run_export({"-o", "no/such/dir/out.jsonl", "big.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: cannot write no/such/dir/out.jsonl: No such file or "
+                     "directory\n");
+    EXPECT_EQ(r.out, "");
+
+    std::filesystem::create_directory(dir / "adir");
+    r = run_export({"-o", "adir", "big.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: cannot write adir: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "adir"));
+}
+
+// A run ended by a signal while it writes (here an endless input: every
+// 32 zero bytes are an entry) leaves the old file and no temporary one.
+TEST(ExportProgram, OutputFileWhenEndedBySignal)
+{
+    TempDir dir;
+    write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+    RunSetup setup;
+    setup.cwd = dir.path;
+    setup.term_after_ms = 300;
+    ExportRun r = run_export({"-o", "out.jsonl", "/dev/zero"}, setup);
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.status << r.err;
+    EXPECT_EQ(read_file(dir / "out.jsonl"), "old\n");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.jsonl"});
+}
+
+// -o naming one of the inputs would replace it: refused, the file intact.
+TEST(ExportProgram, OutputFileIsAnInput)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = mem_bytes("L A T\neof\n");
+    write_file(dir / "A.MEM", bytes);
+    write_file(dir / "b.mem", bytes);
+    ExportRun r = run_export({"-o", "A.MEM", "b.mem", "a"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: a.MEM is the output file; nothing written\n");
+    EXPECT_EQ(read_file(dir / "A.MEM"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"A.MEM", "b.mem"}));
+}
+
+// An input that cannot be opened is no failure of the output: the file
+// holds every other input, complete, and the status says 1.
+TEST(ExportProgram, OutputFileWithAMissingInput)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    write_file(dir / "out.json", {'o', 'l', 'd'});
+    ExportRun r = run_export({"-o", "out.json", "--format=json", "gone", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: cannot open gone.MEM: No such file or directory\n");
+    json all = json::parse(read_file(dir / "out.json"));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["file"], "a.mem");
+}
+
+}  // namespace
