@@ -124,12 +124,14 @@ ExportEntry export_entry(const MEM_ENTRY& e, const unsigned char* value)
 
     switch (x.type) {
     case 'C': {
+        // Every byte but the terminator: a NUL inside the value is data (the
+        // runtimes write what the program held), and the viewers count it too.
         x.length = static_cast<int>(mem_char_len(e.mem)) - 1;
-        const void* end = std::memchr(value, 0, e.got);
         x.value.kind = Kind::STRING;
         x.value.bytes = value;
-        x.value.len =
-            end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - value) : e.got;
+        x.value.len = x.length > 0 && e.got > static_cast<uint32_t>(x.length)
+                          ? static_cast<size_t>(x.length)
+                          : (x.length > 0 ? e.got : 0);
         break;
     }
     case 'N':

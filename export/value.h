@@ -24,7 +24,7 @@ constexpr size_t DATE_TEXT_MAX = 20 + 13;
 
 struct Value {
     Kind kind = Kind::NONE;
-    const unsigned char* bytes = nullptr;  // STRING: up to the first NUL
+    const unsigned char* bytes = nullptr;  // STRING: every byte but the terminator
     size_t len = 0;
     double number = 0;                  // NUMBER
     bool boolean = false;               // BOOLEAN

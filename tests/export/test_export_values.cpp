@@ -126,7 +126,9 @@ TEST(ExportSamples, WholeAndTypedValues)
     for (const json& j : all) by_name[j["name"].get<std::string>()] = j;
     EXPECT_EQ(by_name["S60"]["value"],
               "60:ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFG");
-    EXPECT_EQ(by_name["CTRLCHARS"]["value"], "A\r\nB");  // up to the first NUL
+    // Whole, its NUL and the bytes after it too (0xE9 is Greek Theta in
+    // code page 437).
+    EXPECT_EQ(by_name["CTRLCHARS"]["value"], std::string("A\r\nB\0C\u0398\x7f", 9) + "D");
     EXPECT_EQ(by_name["DOB"]["value"], "1990-04-18");
     EXPECT_EQ(by_name["DOB"]["julian_day"], 2448000);
     EXPECT_EQ(by_name["GREG1582"]["value"], "1582-10-15");
@@ -192,7 +194,7 @@ TEST(ExportValues, EveryType)
         {"C QUOTES \"He said \\\"hi\\\", then\\r\\nleft\\\\\"",
          R"({"type":"C","length":25,"stored_length":26,"value":"He said \"hi\", then\r\nleft\\"})",
          ""},
-        {"C TAIL \"ab\\0cd\"", R"({"length":5,"stored_length":6,"value":"ab"})", ""},
+        {"C TAIL \"ab\\0cd\"", R"({"length":5,"stored_length":6,"value":"ab\u0000cd"})", ""},
         {"X OTHER len=5 dec=2",
          R"({"type":"X","type_byte":216,"length":5,"decimals":2,"stored_length":0,"value":null})",
          ""},
