@@ -78,10 +78,16 @@ void put_name(Out& o, Form form, const unsigned char* header)
     }
     size_t shown = 0;
     for (unsigned i = 0; i < n; ++i) {
+        unsigned run = i;  // printable bytes go out together, as names mostly are
+        while (run < n && printable(header[run])) ++run;
+        put(o, reinterpret_cast<const char*>(header + i), run - i);
+        shown += run - i;
+        if (run == n) break;
         char c[4];
-        size_t k = show_byte(header[i], c);
+        size_t k = show_byte(header[run], c);
         put(o, c, k);
         shown += k;
+        i = run;
     }
     for (; shown < 10; ++shown) putc_(o, ' ');
 }
