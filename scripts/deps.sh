@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libxcb1-dev  # the window layer; xcb probes a display
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
+  openbox                             # a window manager on Xvfb for the program tests
+  weston qt6-wayland                  # a real compositor, and the program on it natively
   hyperfine time                      # whole-process benchmarks
   dpkg-dev desktop-file-utils         # the Debian package and its checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
