@@ -225,10 +225,15 @@ ProgramRun run_varonel(const std::vector<std::string>& args, const std::string& 
     ProgramRun r;
     std::vector<std::string> argv = {VARONEL};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> all;
-    if (!script.empty())
-        all = {std::string("QT_PLUGIN_PATH=") + DRIVER_PLUGIN_PATH,
-               "QT_QPA_GENERIC_PLUGINS=varonel_driver:" + script};
+    // In the sanitizer build: what the display libraries keep till the end
+    // is not reported as leaked (tests/windows/lsan_display.supp).
+    std::vector<std::string> all = {"ASAN_OPTIONS=fast_unwind_on_malloc=0",
+                                    std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
+                                        LSAN_DISPLAY_SUPP};
+    if (!script.empty()) {
+        all.push_back(std::string("QT_PLUGIN_PATH=") + DRIVER_PLUGIN_PATH);
+        all.push_back("QT_QPA_GENERIC_PLUGINS=varonel_driver:" + script);
+    }
     all.insert(all.end(), env.begin(), env.end());
 
     int out[2], err[2];
