@@ -11,7 +11,10 @@ PACKAGES=(
   nlohmann-json3-dev python3          # the export's JSON checks; its CSV read back by Python's csv
   qt6-base-dev libgl-dev              # the window layer
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
-  hyperfine time                      # whole-process benchmarks
+  openbox                             # a window manager on Xvfb for the program tests
+  weston qt6-wayland                  # a real compositor, and the program on it natively
+  tmux                                # Ctrl-Z and fg in a real shell
+  hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test
   dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
 )

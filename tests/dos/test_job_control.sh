@@ -43,6 +43,12 @@ sleep 0.3
 send x
 wait_for "V0050"
 send C-c
+# The shell's next prompt first: keys typed before the program has ended
+# would be read by it.
+for _ in $(seq 1 200); do
+    [ "$(screen | grep -v '^$' | tail -1)" = '$' ] && break
+    sleep 0.05
+done
 send "echo status=\$?" Enter
 wait_for "status=0"
 echo "ok"

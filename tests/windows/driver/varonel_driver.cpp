@@ -10,16 +10,33 @@
 //   about            File, About Varonel... and wait for the box (left open)
 //   key=NAME         press a key on the focus widget: Return, Escape, PgDown,
 //                    PgUp, Home, End
+//   report=PATH      once the top window (a box or dialog on top, else the
+//                    main window) is on the screen, write what it shows:
+//                      platform NAME     the toolkit's display platform
+//                      caption TEXT
+//                      then in order, for each visible control:
+//                      text TEXT | edit TEXT | button TEXT | line TEXT (a list's)
+//   box=PATH         wait for a message box, write "caption TEXT" and
+//                    "text TEXT", press OK and wait until it is gone
+// Texts are written in UTF-8 as the toolkit shows them; mnemonics dropped.
 // A script that does not finish within 30 seconds ends the program with 99.
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QFile>
 #include <QGenericPlugin>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +57,45 @@ QWidget* MainWindow()
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->findChild<QMenuBar*>()) return w;
     return nullptr;
+}
+
+bool OnScreen(QWidget* w)
+{
+    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+}
+
+// The visible controls under w, in the order they were made (the
+// template's order in a dialog).
+void Controls(QWidget* w, QStringList& out)
+{
+    for (QObject* o : w->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || !c->isVisibleTo(w) || c->isWindow() || qobject_cast<QMenuBar*>(c)) continue;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (l->pixmap().isNull())
+                out << "text " + (l->textFormat() == Qt::PlainText
+                                      ? l->text()
+                                      : QTextDocumentFragment::fromHtml(l->text()).toPlainText());
+        } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
+            out << "edit " + e->text();
+        } else if (auto* b = qobject_cast<QPushButton*>(c)) {
+            out << "button " + Plain(b->text());
+        } else if (auto* v = qobject_cast<QListView*>(c)) {
+            QAbstractItemModel* m = v->model();
+            for (int r = 0; m && r < m->rowCount(v->rootIndex()); ++r)
+                out << "line " + m->index(r, 0, v->rootIndex()).data().toString();
+            continue;
+        }
+        Controls(c, out);
+    }
+}
+
+void Write(const QString& path, const QStringList& lines)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write((lines.join('\n') + '\n').toUtf8()) < 0)
+        fprintf(stderr, "varonel_driver: cannot write %s\n", qPrintable(path));
 }
 
 class Driver : public QObject {
@@ -96,6 +152,36 @@ class Driver : public QObject {
             if (!w->grab().save(arg))
                 fprintf(stderr, "varonel_driver: cannot save %s\n", qPrintable(arg));
             return true;
+        }
+        if (verb == "report") {
+            QWidget* top = QApplication::activeModalWidget();
+            QWidget* w = top ? top : main;
+            if (!OnScreen(w)) return false;
+            QStringList lines = {"platform " + QGuiApplication::platformName(),
+                                 "caption " + w->windowTitle()};
+            Controls(w, lines);
+            Write(arg, lines);
+            return true;
+        }
+        if (verb == "box") {
+            if (phase_ == 0) {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !OnScreen(box)) return false;
+                Write(arg, {"caption " + box->windowTitle(), "text " + box->text()});
+                QAbstractButton* ok = nullptr;
+                for (QAbstractButton* b : box->buttons())
+                    if (Plain(b->text()) == "OK") ok = b;
+                if (!ok) {
+                    fprintf(stderr, "varonel_driver: the box has no OK button\n");
+                    std::_Exit(97);
+                }
+                // The click ends the box's own loop: not inside this tick.
+                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                box_ = box;
+                phase_ = 1;
+                return false;
+            }
+            return !box_ || !box_->isVisible();
         }
         if (verb == "key") {
             static const struct {
@@ -156,6 +242,7 @@ class Driver : public QObject {
     }
 
     QStringList steps_;
+    QPointer<QWidget> box_;
     int next_ = 0;
     int phase_ = 0;
     QTimer timer_;
