@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "int_text.h"
 #include "jtod.h"
 
 namespace {
@@ -33,15 +34,7 @@ void putc_(Out& o, char c) { put(o, &c, 1); }
 void putd(Out& o, int v, int width)
 {
     char tmp[16];
-    char* p = tmp + sizeof tmp;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0) *--p = '-';
-    for (int n = static_cast<int>(tmp + sizeof tmp - p); n < width; ++n) putc_(o, ' ');
-    put(o, p, static_cast<size_t>(tmp + sizeof tmp - p));
+    put(o, tmp, static_cast<size_t>(int_text(tmp, v, width, ' ') - tmp));
 }
 
 bool printable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "int_text.h"
+
 namespace {
 
 // Truncation toward zero into 32 bits, defined for every double: the steps
@@ -25,23 +27,6 @@ int32_t add32(int32_t a, int32_t b)
 int32_t sub32(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-char* put_int(char* p, int v, int width, char pad)
-{
-    char digits[12];
-    int n = 0;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    int len = n + (v < 0);
-    if (pad == '0' && v < 0) *p++ = '-';
-    for (; len < width; ++len) *p++ = pad;
-    if (pad != '0' && v < 0) *p++ = '-';
-    while (n) *p++ = digits[--n];
-    return p;
 }
 
 }  // namespace
@@ -75,11 +60,11 @@ const char* dtoc(DATE ddate)
     if (ddate > 9000000) return "//";
     int16_t y, m, d;
     j2date(ddate, y, m, d);
-    char* p = put_int(cdate, y, 4, ' ');
+    char* p = int_text(cdate, y, 4, ' ');
     *p++ = '/';
-    p = put_int(p, m, 2, '0');
+    p = int_text(p, m, 2, '0');
     *p++ = '/';
-    p = put_int(p, d, 2, '0');
+    p = int_text(p, d, 2, '0');
     *p = '\0';
     return cdate;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "int_text.h"
 #include "jtod.h"
 
 namespace {
@@ -26,20 +27,7 @@ const char* non_finite(double v)
 }
 
 // v with at least width digits, a '-' before them when negative.
-char* put_num(char* p, int v, int width)
-{
-    char digits[12];
-    int n = 0;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-        digits[n++] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0) *p++ = '-';
-    for (int i = n; i < width; ++i) *p++ = '0';
-    while (n) *p++ = digits[--n];
-    return p;
-}
+char* put_num(char* p, int v, int width) { return int_text(p, v, v < 0 ? width + 1 : width, '0'); }
 
 void date_value(const unsigned char* p, ExportEntry& x)
 {
