@@ -1,6 +1,7 @@
 // The one executable under its two names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +93,34 @@ TEST(OneExecutable, TheConsoleEditionMapsNoToolkit)
     EXPECT_EQ(maps.find("varonel-desktop.so"), std::string::npos);
     p.send("\x03");
     EXPECT_EQ(exit_code(p.finish()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Without its module beside it, the program says so in one line when the
+// desktop edition is asked for; the console edition does not need it.
+TEST(OneExecutable, AMissingDesktopModuleIsOneLine)
+{
+    TempDir dir;
+    std::filesystem::copy_file(VARONEL, dir / "varonel");
+    std::filesystem::create_symlink("varonel", dir / "dravell");
+    write_file(dir / "a.mem", mem_bytes("L OK T\neof\n"));
+
+    Result console = run_plain({dir / "dravell", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(console.status), 0);
+    EXPECT_EQ(console.out, BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n");
+
+    FileRun desktop =
+        run_files({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", dir / "varonel", "a.mem"}, dir.path,
+                  "/dev/null", dir / "out");
+    EXPECT_EQ(exit_code(desktop.status), 1);
+    EXPECT_EQ(read_file(dir / "out"), "");
+    EXPECT_EQ(desktop.err.rfind("varonel: the desktop edition cannot be loaded: ", 0), 0u)
+        << desktop.err;
+    EXPECT_NE(desktop.err.find("varonel-desktop.so"), std::string::npos) << desktop.err;
+    EXPECT_EQ(std::count(desktop.err.begin(), desktop.err.end(), '\n'), 1) << desktop.err;
 }
 
 }  // namespace
