@@ -70,7 +70,7 @@ void notify_parent(Wnd* w, WORD code, bool now)
     if (now)
         SendMessage(w->parent, WM_COMMAND, w->id, lp);
     else
-        PostMessage(w->parent, WM_COMMAND, w->id, lp);
+        post(w->parent, WM_COMMAND, w->id, lp);
 }
 
 void apply_text(Wnd* w)

@@ -175,7 +175,7 @@ LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_CLOSE:
-        PostMessage(w->h, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(w->h, IDCANCEL), BN_CLICKED));
+        post(w->h, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(w->h, IDCANCEL), BN_CLICKED));
         return 0;
     case WM_INITDIALOG:
     case WM_COMMAND: return 0;
@@ -229,7 +229,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
 
     bool quit = false;
     if ((w = wnd(h)) && !w->dlgEnded) {
-        if (top) EnableWindow(top, FALSE);
+        if (ownerTop) ownerTop->disabled = true;
         QWidget* f = w->frame;
         f->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
         f->show();
@@ -251,7 +251,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
     }
     w = wnd(h);
     int result = (w && w->dlgEnded && !quit) ? w->dlgResult : 0;
-    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    if (Wnd* t = wnd(top)) t->disabled = false;
     if (w) DestroyWindow(h);
     reactivate(top, prevFocus);
     return result;
@@ -263,7 +263,7 @@ void EndDialog(HWND hDlg, int nResult)
     if (!w || w->type != Type::Dialog) return;
     w->dlgEnded = true;
     w->dlgResult = nResult;
-    PostMessage(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
+    post(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
 }
 
 HWND GetDlgItem(HWND hDlg, int id)
@@ -275,12 +275,6 @@ HWND GetDlgItem(HWND hDlg, int id)
     return 0;
 }
 
-int GetDlgCtrlID(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return (w && w->child) ? int(int16_t(w->id)) : 0;
-}
-
 int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n)
 {
     if (!s || n <= 0) return 0;
@@ -289,7 +283,7 @@ int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n)
         s[0] = '\0';
         return 0;
     }
-    return GetWindowText(c, s, n);
+    return int(SendMessage(c, WM_GETTEXT, WPARAM(std::min(n, 0xFFFF)), LPARAM(s)));
 }
 
 void SetDlgItemText(HWND hDlg, int id, LPCSTR s)

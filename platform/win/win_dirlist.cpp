@@ -136,8 +136,3 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList)
     copy_out(text, out, n);
     return FALSE;
 }
-
-BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList)
-{
-    return DlgDirSelectEx(hDlg, out, DLGDIR_MAXSELECT, idList);
-}

@@ -12,10 +12,6 @@
 #include <algorithm>
 
 namespace winl {
-namespace {
-
-HWND focused = 0;  // the window told of the focus last
-
 QColor sys_color(int index)
 {
     QPalette p = have_app() ? QApplication::palette() : QPalette();
@@ -25,6 +21,10 @@ QColor sys_color(int index)
     default: return p.color(QPalette::Window);
     }
 }
+
+namespace {
+
+HWND focused = 0;  // the window told of the focus last
 
 int size_type(QWidget* f)
 {
@@ -167,27 +167,6 @@ void reactivate(HWND owner, HWND focus)
 
 using namespace winl;
 
-BOOL IsWindowVisible(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return w && w->frame && w->frame->isVisible();
-}
-
-BOOL IsWindowEnabled(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return w && !w->disabled;
-}
-
-BOOL EnableWindow(HWND hWnd, BOOL bEnable)
-{
-    Wnd* w = wnd(hWnd);
-    if (!w) return FALSE;
-    BOOL was = w->disabled;
-    w->disabled = !bEnable;
-    return was;
-}
-
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     Wnd* w = wnd(hWnd);
@@ -264,16 +243,3 @@ HWND SetFocus(HWND hWnd)
 }
 
 HWND GetFocus(void) { return wnd(focused) ? focused : 0; }
-
-HWND GetActiveWindow(void)
-{
-    if (!have_app()) return 0;
-    QWidget* a = QApplication::activeWindow();
-    return a ? hwnd_of(a) : 0;
-}
-
-DWORD GetSysColor(int nIndex)
-{
-    QColor c = sys_color(nIndex);
-    return DWORD(c.red()) | DWORD(c.green()) << 8 | DWORD(c.blue()) << 16;
-}

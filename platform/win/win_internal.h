@@ -1,21 +1,24 @@
 // The window layer's own shared declarations: the objects behind the
 // handles, the calls between the layer's modules, and the platform's numbers
-// that only the layer itself names. Only the layer's .cpp files include it.
+// that only the layer and its tests name. The layer's .cpp files and its
+// test support include it.
 #pragma once
 
 #include "windrop.h"
 #include "winhost.h"
-#include "wintest.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QColor;
 class QIcon;
 class QMenuBar;
 class QPixmap;
@@ -23,23 +26,65 @@ class QPixmap;
 // Messages, styles and keys the layer handles itself; programs give some of
 // them as numbers in their dialog templates.
 #define WM_NULL 0x0000
+#define WM_KILLFOCUS 0x0008
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
+#define WM_QUIT 0x0012
+#define WM_ENDSESSION 0x0016
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
-#define WS_TABSTOP 0x00010000
-#define SS_CENTER 0x01
-#define SS_ICON 0x03
-#define BS_DEFPUSHBUTTON 0x01
-#define BN_CLICKED 0
+#define WM_SYSCHAR 0x0106
+// In lParam of key messages: bit 29 is set while Alt is held.
+#define KF_ALTDOWN_BIT 0x20000000
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define WS_VISIBLE 0x10000000
+#define WS_BORDER 0x00800000
+#define WS_TABSTOP 0x00010000
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_MAXIMIZE 3
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+// WM_SIZE's wParam.
+#define SIZE_RESTORED 0
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+#define COLOR_WINDOW 5
+#define SS_CENTER 0x01
+#define SS_ICON 0x03
+#define BS_DEFPUSHBUTTON 0x01
+#define BN_CLICKED 0
+// EM_GETSEL returns the selection as EM_SETSEL takes it.
+#define EM_GETSEL (WM_USER + 0)
+// LB_GETTEXT copies line wParam into the buffer at lParam, which must hold
+// LB_GETTEXTLEN + 1 bytes.
+#define LBS_NOTIFY 0x0001
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define MF_DISABLED 0x0002
+#define IDRETRY 4
+#define IDIGNORE 5
+#define DDL_HIDDEN 0x0002
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
 
 // A dialog procedure: returns nonzero when it handled the message.
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+// The test hooks' procedures (wintest.h).
+typedef int (*WINTEST_MSGBOX_HOOK)(void* ctx, HWND hWndOwner, LPCSTR lpText, LPCSTR lpCaption,
+                                   UINT wType);
+typedef void (*WINTEST_DIALOG_HOOK)(void* ctx, HWND hDlg, LPCSTR lpTemplateName);
 
 namespace winl {
 
@@ -128,6 +173,7 @@ QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);
 // window (WM_SIZE) when asked and its client area changed.
 void layout_frame(Wnd* w, bool tell);
 void size_changed(Wnd* w);  // WM_SIZE when the client area changed
+QColor sys_color(int index);
 void fill_background(QWidget* wdg, HBRUSH brush);
 void focus_changed(HWND h);
 void focus_forget(HWND h);  // h is gone (0: every window is)
@@ -151,6 +197,9 @@ bool query_end_session();
 // Everything WinTestReset forgets; also the end of WinStart.
 void reset_all();
 void pin_look();  // the look WinStart pins (win_start.cpp)
+
+// wnsprintf's formatting (win_kernel.cpp).
+int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
 // ---- keys (win_keys.cpp) ----
 void install_input_filter();
@@ -182,6 +231,15 @@ int du_y(int units);
 LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
+struct MenuItem {
+    WORD flags = 0;  // MF_x without MF_END
+    WORD id = 0;
+    std::string text;
+    std::vector<MenuItem> sub;
+    QPointer<QAction> action;
+};
+// The command item with that id, or nullptr.
+MenuItem* menu_item(HMENU menu, WORD id);
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
 HMENU load_menu(HINSTANCE inst, LPCSTR name);

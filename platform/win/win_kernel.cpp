@@ -105,7 +105,7 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style)
     of->cBytes = BYTE(sizeof *of);
     auto fail = [of](int code) {
         of->nErrCode = WORD(code);
-        return HFILE_ERROR;
+        return -1;
     };
     if (style & (OF_WRITE | OF_READWRITE)) return fail(5);  // this system never writes
     if (!name || !*name) return fail(2);
@@ -170,7 +170,7 @@ int _lread(HFILE h, LPVOID buf, UINT n)
 HFILE _lclose(HFILE h)
 {
     int fd = fd_of(h);
-    if (fd < 0) return HFILE_ERROR;
+    if (fd < 0) return -1;
     close(fd);
     k.fds[h - FIRST_FILE] = -1;
     return 0;
@@ -259,7 +259,7 @@ LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
     return const_cast<LPSTR>(cur > start ? cur - 1 : start);
 }
 
-static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
+int winl::vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
 {
     if (!out || cb <= 0) return 0;
     if (!fmt) {
@@ -272,15 +272,6 @@ static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
         return 0;
     }
     return n < cb ? n : cb - 1;
-}
-
-int wsprintf(LPSTR out, LPCSTR fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vformat(out, 1024, fmt, ap);
-    va_end(ap);
-    return n;
 }
 
 int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)

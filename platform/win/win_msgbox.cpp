@@ -68,15 +68,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     bool done = false;
     QObject::connect(&box, &QDialog::finished, &box, [&done] { done = true; });
-    if (top) EnableWindow(top, FALSE);
+    if (ow) ow->disabled = true;
     box.show();
     raise_window(&box);
     box.activateWindow();
     // Messages for other windows go on being handled while the box waits.
     while (!done) {
         MSG m;
-        if (PeekMessage(&m, 0, 0, 0, PM_NOREMOVE) && m.message != WM_QUIT) {
-            PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (take(&m, 0, 0, 0, false) && m.message != WM_QUIT) {
+            take(&m, 0, 0, 0, true);
             TranslateMessage(&m);
             DispatchMessage(&m);
             continue;
@@ -87,7 +88,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     for (int i = 0; i < n; ++i)
         if (box.clickedButton() == buttons[i]) result = defs[i].id;
     box.hide();
-    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    if (Wnd* t = wnd(top)) t->disabled = false;
     reactivate(top, prevFocus);
     return result;
 }

@@ -118,13 +118,6 @@ BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi)
     }
 }
 
-BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove)
-{
-    if (!m) return FALSE;
-    if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return take(m, h, lo, hi, remove & PM_REMOVE);
-}
-
 LONG DispatchMessage(const MSG* m)
 {
     if (!m) return 0;
@@ -136,13 +129,6 @@ LONG SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     Wnd* w = wnd(hWnd);
     return w ? call_proc(w, msg, wp, lp) : 0;
-}
-
-BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (hWnd && !wnd(hWnd)) return FALSE;
-    post(hWnd, msg, wp, lp);
-    return TRUE;
 }
 
 void PostQuitMessage(int nExitCode) { post(0, WM_QUIT, WPARAM(nExitCode), 0); }

@@ -15,14 +15,6 @@
 namespace winl {
 namespace {
 
-struct MenuItem {
-    WORD flags = 0;  // MF_x without MF_END
-    WORD id = 0;
-    std::string text;
-    std::vector<MenuItem> sub;
-    QPointer<QAction> action;
-};
-
 struct Menu {
     std::vector<MenuItem> items;
 };
@@ -97,7 +89,7 @@ template <class Menu> void add_item(Menu* m, MenuItem& it, HWND owner)
         it.action = m->addAction(qstr(it.text.c_str()));
         WORD id = it.id;
         QObject::connect(it.action, &QAction::triggered, m,
-                         [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
+                         [owner, id] { post(owner, WM_COMMAND, id, 0); });
     }
     it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
 }
@@ -110,13 +102,6 @@ void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
         else
             add_item(m, it, owner);
     }
-}
-
-bool menu_item_grayed(HMENU h, WORD id)
-{
-    auto it = r.menus.find(h);
-    MenuItem* m = it == r.menus.end() ? nullptr : find_item(it->second.items, id);
-    return m && (m->flags & (MF_GRAYED | MF_DISABLED));
 }
 
 QImage icon_image(const ICONDATA& d)
@@ -206,6 +191,12 @@ HMENU load_menu(HINSTANCE inst, LPCSTR name)
     return h;
 }
 
+MenuItem* menu_item(HMENU h, WORD id)
+{
+    auto it = r.menus.find(h);
+    return it == r.menus.end() ? nullptr : find_item(it->second.items, id);
+}
+
 QIcon icon_of(HICON h)
 {
     auto it = r.icons.find(h);
@@ -257,8 +248,6 @@ void resources_reset()
 
 using namespace winl;
 
-HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) { return register_instance(res); }
-
 void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 {
     static const DWORD palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -306,7 +295,8 @@ HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name)
 
 int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
 {
-    if (!m || !IsWindow(hWnd)) return 0;
+    Wnd* w = wnd(hWnd);
+    if (!m || !w) return 0;
     auto it = r.accels.find(hAcc);
     if (it == r.accels.end()) return 0;
     bool virt;
@@ -326,40 +316,12 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
         // A character already says whether Shift or Control made it.
         if (virt && (shift != bool(e.fFlags & FSHIFT) || ctrl != bool(e.fFlags & FCONTROL)))
             continue;
-        HMENU menu = GetMenu(hWnd);
-        if (!(menu && menu_item_grayed(menu, e.wId)))
+        MenuItem* item = menu_item(w->menu, e.wId);
+        if (!(item && (item->flags & (MF_GRAYED | MF_DISABLED))))
             SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
         return 1;
     }
     return 0;
-}
-
-HMENU GetMenu(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return w ? w->menu : 0;
-}
-
-BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
-{
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return -1;
-    MenuItem* m = find_item(it->second.items, id);
-    if (!m) return -1;
-    BOOL old = m->flags & (MF_GRAYED | MF_DISABLED);
-    m->flags = WORD((m->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED)));
-    if (m->action) m->action->setEnabled(!(m->flags & (MF_GRAYED | MF_DISABLED)));
-    return old;
-}
-
-UINT GetMenuState(HMENU h, UINT id, UINT flags)
-{
-    (void)flags;
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return UINT(-1);
-    MenuItem* m = find_item(it->second.items, id);
-    if (!m) return UINT(-1);
-    return UINT(m->flags & (MF_GRAYED | MF_DISABLED));
 }
 
 HICON LoadIcon(HINSTANCE inst, LPCSTR name)

@@ -373,23 +373,7 @@ BOOL IsWindow(HWND hWnd) { return find_wnd(hWnd) != nullptr; }
 
 void SetWindowText(HWND hWnd, LPCSTR s) { SendMessage(hWnd, WM_SETTEXT, 0, LPARAM(s)); }
 
-int GetWindowText(HWND hWnd, LPSTR s, int n)
-{
-    if (!s || n <= 0) return 0;
-    if (!find_wnd(hWnd)) {
-        s[0] = '\0';
-        return 0;
-    }
-    return int(SendMessage(hWnd, WM_GETTEXT, WPARAM(std::min(n, 0xFFFF)), LPARAM(s)));
-}
-
 int GetWindowTextLength(HWND hWnd) { return int(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
-
-HWND GetParent(HWND hWnd)
-{
-    Wnd* w = find_wnd(hWnd);
-    return w && find_wnd(w->parent) ? w->parent : 0;
-}
 
 WORD SetClassWord(HWND hWnd, int nIndex, WORD v)
 {
@@ -401,15 +385,4 @@ WORD SetClassWord(HWND hWnd, int nIndex, WORD v)
     for (auto& [h, o] : g.windows)
         if (o->cls == c && !o->child && o->frame) o->frame->setWindowIcon(icon_of(v));
     return old;
-}
-
-WORD GetClassWord(HWND hWnd, int nIndex)
-{
-    Wnd* w = find_wnd(hWnd);
-    if (!w || !w->cls) return 0;
-    switch (nIndex) {
-    case GCW_HICON: return w->cls->wc.hIcon;
-    case GCW_HBRBACKGROUND: return w->cls->wc.hbrBackground;
-    default: return 0;
-    }
 }
