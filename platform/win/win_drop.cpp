@@ -12,9 +12,7 @@
 namespace winl {
 namespace {
 
-struct DropState {
-    std::unordered_map<HDROP, std::vector<std::string>> files;  // by drop handle
-} s;
+std::unordered_map<HDROP, std::vector<std::string>> drops;
 
 // A UINT counts the files and the bytes of a name, and 0xFFFF asks for the
 // count: a drop holds at most 0xFFFE names of at most 0xFFFE bytes.
@@ -38,20 +36,10 @@ std::vector<std::string> local_files(const QMimeData* data)
     return out;
 }
 
-// The window that takes what is dropped on h: h itself or the nearest
-// window above it, within its top-level window, that takes files.
-Wnd* files_target(HWND h)
-{
-    for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
-        if (w->acceptFiles) return w;
-    return nullptr;
-}
-
 const std::vector<std::string>* files_of(HDROP h)
 {
-    if (!handle_is(h, Kind::Drop)) return nullptr;
-    auto it = s.files.find(h);
-    return it == s.files.end() ? nullptr : &it->second;
+    auto it = drops.find(h);
+    return it == drops.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -61,7 +49,9 @@ bool drag_event(QObject* o, QEvent* e)
     HWND h = hwnd_of(o);
     if (!h) return false;  // not one of ours: the toolkit's own business
     auto* de = static_cast<QDropEvent*>(e);
-    Wnd* target = files_target(h);
+    // The window that takes it: h or the nearest window above that takes files.
+    Wnd* target = wnd(h);
+    while (target && !target->acceptFiles) target = target->child ? wnd(target->parent) : nullptr;
     std::vector<std::string> files;
     if (target && !input_blocked(target->h)) files = local_files(de->mimeData());
     if (files.empty()) {
@@ -75,20 +65,20 @@ bool drag_event(QObject* o, QEvent* e)
                                                                : de->proposedAction());
     de->accept();
     if (e->type() != QEvent::Drop) return true;
-    HDROP hDrop = handle_new(Kind::Drop);
+    HDROP hDrop = handle_new();
     if (!hDrop) {
         de->ignore();  // the pool is full
         return true;
     }
-    s.files[hDrop] = std::move(files);
+    drops[hDrop] = std::move(files);
     post(target->h, WM_DROPFILES, hDrop, 0);
     return true;
 }
 
 void drops_reset()
 {
-    for (auto& [h, names] : s.files) handle_free(h);
-    s.files.clear();
+    for (auto& [h, names] : drops) handle_free(h);
+    drops.clear();
 }
 
 }  // namespace winl
@@ -114,13 +104,10 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb)
         return 0;
     }
     const std::string& name = (*files)[iFile];
-    if (!lpszFile) return UINT(name.size());
-    return UINT(copy_out(name, lpszFile, int(cb)));
+    return lpszFile ? UINT(copy_out(name, lpszFile, int(cb))) : UINT(name.size());
 }
 
 void DragFinish(HDROP hDrop)
 {
-    if (!files_of(hDrop)) return;
-    s.files.erase(hDrop);
-    handle_free(hDrop);
+    if (drops.erase(hDrop)) handle_free(hDrop);
 }

@@ -1,5 +1,5 @@
 // Frames, sizes and showing: the outer widget of a top-level window, where
-// its menu bar and client area go, WM_SIZE, visibility and input, the focus,
+// its menu bar and client area go, WM_SIZE, visibility, the focus,
 // activation, and the system colours that classes paint with.
 #include "win_internal.h"
 
@@ -7,11 +7,48 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMenuBar>
-#include <QPalette>
-
-#include <algorithm>
 
 namespace winl {
+namespace {
+
+HWND focused = 0;  // the window told of the focus last; 0 once it is gone
+
+// The outer widget of a top-level window or dialog.
+class TopFrame : public QWidget {
+  public:
+    TopFrame(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {}
+    HWND h = 0;
+
+  protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Close) {
+            // The close button asks; the window procedure decides.
+            e->ignore();
+            if (wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
+            return true;
+        }
+        bool r = QWidget::event(e);
+        Wnd* w = wnd(h);
+        if (!w || w->type != Type::App) return r;
+        if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)
+            layout_frame(w, true);
+        // An activated window that never had a focused child gets the focus
+        // itself, and with it WM_SETFOCUS; otherwise the toolkit gives it back
+        // to the child that had it.
+        if (e->type() == QEvent::WindowActivate && !focusWidget()) SetFocus(h);
+        return r;
+    }
+};
+
+void tell_focus(HWND old, HWND now)
+{
+    if (wnd(old)) SendMessage(old, WM_KILLFOCUS, now, 0);
+    if (wnd(now)) SendMessage(now, WM_SETFOCUS, old, 0);
+}
+
+}  // namespace
+
 QColor sys_color(int index)
 {
     QPalette p = have_app() ? QApplication::palette() : QPalette();
@@ -21,70 +58,6 @@ QColor sys_color(int index)
     default: return p.color(QPalette::Window);
     }
 }
-
-namespace {
-
-HWND focused = 0;  // the window told of the focus last
-
-int size_type(QWidget* f)
-{
-    if (f->isMinimized()) return SIZE_MINIMIZED;
-    if (f->isMaximized()) return SIZE_MAXIMIZED;
-    return SIZE_RESTORED;
-}
-
-// The outer widget of a top-level window or dialog.
-class TopFrame : public QWidget {
-  public:
-    TopFrame(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {}
-    HWND h = 0;
-
-  protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        // The close button asks; the window procedure decides.
-        e->ignore();
-        if (wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
-    }
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        Wnd* w = wnd(h);
-        if (w && w->type == Type::App) layout_frame(w, true);
-    }
-    void changeEvent(QEvent* e) override
-    {
-        QWidget::changeEvent(e);
-        Wnd* w = wnd(h);
-        if (e->type() == QEvent::WindowStateChange && w && w->type == Type::App)
-            layout_frame(w, true);
-    }
-    bool event(QEvent* e) override
-    {
-        bool r = QWidget::event(e);
-        if (e->type() == QEvent::WindowActivate) {
-            // An activated window that never had a focused child gets the
-            // focus itself, and with it WM_SETFOCUS; otherwise the toolkit
-            // gives it back to the child that had it.
-            Wnd* w = wnd(h);
-            if (w && w->type == Type::App && !focusWidget()) SetFocus(h);
-        }
-        return r;
-    }
-};
-
-Qt::WindowFlags frame_flags(DWORD style, bool dialog)
-{
-    Qt::WindowFlags f = dialog ? Qt::Dialog : Qt::Window;
-    f |= Qt::CustomizeWindowHint;
-    if ((style & WS_CAPTION) == WS_CAPTION) f |= Qt::WindowTitleHint;
-    if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!dialog && (style & WS_MINIMIZEBOX)) f |= Qt::WindowMinimizeButtonHint;
-    if (!dialog && (style & WS_MAXIMIZEBOX)) f |= Qt::WindowMaximizeButtonHint;
-    return f;
-}
-
-}  // namespace
 
 void fill_background(QWidget* wdg, HBRUSH brush)
 {
@@ -99,7 +72,9 @@ void size_changed(Wnd* w)
 {
     if (!w->client) return;
     int cx = w->client->width(), cy = w->client->height();
-    int type = w->child ? SIZE_RESTORED : size_type(w->frame);
+    int type = SIZE_RESTORED;
+    if (!w->child && w->frame->isMaximized()) type = SIZE_MAXIMIZED;
+    if (!w->child && w->frame->isMinimized()) type = SIZE_MINIMIZED;
     if (cx == w->lastCx && cy == w->lastCy && type == w->lastSizeType) return;
     w->lastCx = cx;
     w->lastCy = cy;
@@ -111,20 +86,23 @@ void layout_frame(Wnd* w, bool tell)
 {
     QWidget* f = w->frame;
     if (!f || !w->client || w->child) return;
-    int W = f->width(), H = f->height();
     int mh = 0;
-    if (w->menuBar) {
-        mh = w->menuBar->hasHeightForWidth() ? w->menuBar->heightForWidth(W)
-                                             : w->menuBar->sizeHint().height();
-        w->menuBar->setGeometry(0, 0, W, mh);
+    if (QMenuBar* bar = w->menuBar) {
+        mh = bar->hasHeightForWidth() ? bar->heightForWidth(f->width()) : bar->sizeHint().height();
+        bar->setGeometry(0, 0, f->width(), mh);
     }
-    if (w->client != f) w->client->setGeometry(0, mh, W, std::max(0, H - mh));
+    if (w->client != f) w->client->setGeometry(0, mh, f->width(), std::max(0, f->height() - mh));
     if (tell) size_changed(w);
 }
 
 QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
 {
-    auto* f = new TopFrame(parent, frame_flags(style, dialog));
+    Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!dialog && (style & WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+    if (!dialog && (style & WS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
+    auto* f = new TopFrame(parent, flags);
     f->h = h;
     return f;
 }
@@ -137,16 +115,14 @@ void focus_forget(HWND h)
 void focus_changed(HWND h)
 {
     if (h == focused) return;
-    HWND old = focused;
-    focused = h;
-    if (wnd(old)) SendMessage(old, WM_KILLFOCUS, h, 0);
-    if (wnd(h)) SendMessage(h, WM_SETFOCUS, old, 0);
+    tell_focus(std::exchange(focused, h), h);
 }
 
 void raise_window(QWidget* w)
 {
     // The offscreen platform has no stacking order, and says so each time.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    w->activateWindow();
 }
 
 void reactivate(HWND owner, HWND focus)
@@ -154,7 +130,6 @@ void reactivate(HWND owner, HWND focus)
     QWidget* top = top_widget(owner);
     if (!top || !top->isVisible()) return;
     raise_window(top);
-    top->activateWindow();
     // Activation arrives as a window-system event; let it land, briefly.
     QElapsedTimer t;
     t.start();
@@ -186,10 +161,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     case SW_RESTORE: f->showNormal(); break;
     default: f->show(); break;
     }
-    if (show && nCmdShow != SW_MINIMIZE) {
-        raise_window(f);
-        f->activateWindow();
-    }
+    if (show && nCmdShow != SW_MINIMIZE) raise_window(f);
     if (Wnd* again = wnd(hWnd)) layout_frame(again, true);
     return was;
 }
@@ -200,10 +172,9 @@ void UpdateWindow(HWND hWnd)
     if (w && w->frame && w->frame->isVisible()) w->frame->repaint();
 }
 
-void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
+// The toolkit always paints the background first.
+void InvalidateRect(HWND hWnd, const RECT*, BOOL)
 {
-    (void)lpRect;  // the whole client area, all the edition ever marks
-    (void)bErase;  // the toolkit always paints the background first
     Wnd* w = wnd(hWnd);
     if (w && w->client) w->client->update();
 }
@@ -216,30 +187,23 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
     if (bRepaint && wnd(hWnd) && w->frame) w->frame->update();
 }
 
-void GetClientRect(HWND hWnd, LPRECT r)
+void GetClientRect(HWND hWnd, RECT* r)
 {
     if (!r) return;
-    *r = RECT{0, 0, 0, 0};
     Wnd* w = wnd(hWnd);
-    if (!w || !w->client) return;
-    r->right = w->client->width();
-    r->bottom = w->client->height();
+    *r = RECT{0, 0, 0, 0};
+    if (w && w->client) *r = RECT{0, 0, w->client->width(), w->client->height()};
 }
 
 HWND SetFocus(HWND hWnd)
 {
-    HWND old = GetFocus();
     Wnd* w = wnd(hWnd);
     if (!w) return 0;
-    bool changed = focused != hWnd;
-    focused = hWnd;  // first, so the toolkit's focus event tells nothing twice
+    HWND old = std::exchange(focused, hWnd);  // first, so the toolkit's focus event tells nothing
     if (QWidget* fw = w->client ? w->client.data() : w->frame.data())
         fw->setFocus(Qt::OtherFocusReason);
-    if (changed) {
-        if (wnd(old)) SendMessage(old, WM_KILLFOCUS, hWnd, 0);
-        if (wnd(hWnd)) SendMessage(hWnd, WM_SETFOCUS, old, 0);
-    }
+    if (old != hWnd) tell_focus(old, hWnd);
     return old;
 }
 
-HWND GetFocus(void) { return wnd(focused) ? focused : 0; }
+HWND GetFocus(void) { return focused; }

@@ -23,12 +23,16 @@ bool plugin_loads(const QString& key)
     QStringList dirs;
     QByteArray own = qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
     if (!own.isEmpty()) dirs << QString::fromLocal8Bit(own);
-    for (const QString& d : QCoreApplication::libraryPaths()) dirs << d + QStringLiteral("/platforms");
+    for (const QString& d : QCoreApplication::libraryPaths())
+        dirs << d + QStringLiteral("/platforms");
     for (const QString& d : dirs) {
         for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
             QPluginLoader loader(f.absoluteFilePath());
-            const QJsonArray keys = loader.metaData().value(QStringLiteral("MetaData")).toObject()
-                                        .value(QStringLiteral("Keys")).toArray();
+            const QJsonArray keys = loader.metaData()
+                                        .value(QStringLiteral("MetaData"))
+                                        .toObject()
+                                        .value(QStringLiteral("Keys"))
+                                        .toArray();
             for (const auto& k : keys)
                 if (k.toString().compare(key, Qt::CaseInsensitive) == 0 && loader.load())
                     return true;
@@ -80,14 +84,16 @@ BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES* probes, LPSTR why, int cch)
             bool needs_x = key.compare(QStringLiteral("xcb"), Qt::CaseInsensitive) == 0;
             bool needs_wayland = key.startsWith(QStringLiteral("wayland"), Qt::CaseInsensitive);
             if ((needs_x && !c.x_up()) || (needs_wayland && !c.wayland_up())) {
-                if (reason.empty()) reason = "the display for platform '" + name + "' does not answer";
+                if (reason.empty())
+                    reason = "the display for platform '" + name + "' does not answer";
                 continue;
             }
             setenv("QT_QPA_PLATFORM", entry.toLocal8Bit().constData(), 1);
             return TRUE;
         }
-        say(why, cch, (reason.empty() ? "QT_QPA_PLATFORM names no platform" : reason) +
-                          " (QT_QPA_PLATFORM=" + asked + ")");
+        say(why, cch,
+            (reason.empty() ? "QT_QPA_PLATFORM names no platform" : reason) +
+                " (QT_QPA_PLATFORM=" + asked + ")");
         return FALSE;
     }
     // Natively on Wayland where its plugin is there, else through the X
@@ -111,9 +117,10 @@ BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES* probes, LPSTR why, int cch)
     for (const auto& n : named) {
         const char* v = c.env(n.var);
         if (!v) continue;
-        tried += (tried.empty() ? ": " : "; ") + std::string(n.var) + "=" + v +
-                 (n.up ? std::string(" answers, but the ") + n.plugin + " platform plugin is missing"
-                       : " does not answer");
+        tried +=
+            (tried.empty() ? ": " : "; ") + std::string(n.var) + "=" + v +
+            (n.up ? std::string(" answers, but the ") + n.plugin + " platform plugin is missing"
+                  : " does not answer");
     }
     say(why, cch,
         "no display available" + (tried.empty() ? " (set DISPLAY or WAYLAND_DISPLAY)" : tried));

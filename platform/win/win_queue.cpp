@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QSessionManager>
 
-#include <algorithm>
 #include <deque>
 
 namespace winl {
@@ -40,13 +39,8 @@ void ensure_init()
 
 void post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
-    MSG m{};
-    m.hwnd = h;
-    m.message = msg;
-    m.wParam = wp;
-    m.lParam = lp;
-    m.time = q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0;
-    q.queue.push_back(m);
+    DWORD time = q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0;
+    q.queue.push_back(MSG{h, msg, wp, lp, time, POINT{0, 0}});
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
@@ -56,25 +50,17 @@ void post_to_front()
     q.queue.pop_back();
 }
 
-bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove)
+bool take(MSG* m, bool remove)
 {
-    for (auto it = q.queue.begin(); it != q.queue.end(); ++it) {
-        if (it->message != WM_QUIT) {
-            if (h && it->hwnd != h) continue;
-            if ((lo || hi) && (it->message < lo || it->message > hi)) continue;
-        }
-        *m = *it;
-        if (remove) q.queue.erase(it);
-        return true;
-    }
-    return false;
+    if (q.queue.empty()) return false;
+    *m = q.queue.front();
+    if (remove) q.queue.pop_front();
+    return true;
 }
 
 void drop_queued(HWND h)
 {
-    q.queue.erase(
-        std::remove_if(q.queue.begin(), q.queue.end(), [h](const MSG& m) { return m.hwnd == h; }),
-        q.queue.end());
+    std::erase_if(q.queue, [h](const MSG& m) { return m.hwnd == h; });
 }
 
 bool query_end_session()
@@ -101,27 +87,26 @@ void reset_all()
 
 using namespace winl;
 
-BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi)
+BOOL GetMessage(MSG* m, HWND, UINT, UINT)
 {
     if (!m) return FALSE;
     for (;;) {
         flush_deleted();
-        if (take(m, h, lo, hi, true)) return m->message != WM_QUIT;
+        if (take(m, true)) return m->message != WM_QUIT;
         if (!have_app()) {  // nothing could ever arrive
             *m = MSG{};
             m->message = WM_QUIT;
             return FALSE;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (take(m, h, lo, hi, true)) return m->message != WM_QUIT;
+        if (take(m, true)) return m->message != WM_QUIT;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 LONG DispatchMessage(const MSG* m)
 {
-    if (!m) return 0;
-    Wnd* w = wnd(m->hwnd);
+    Wnd* w = m ? wnd(m->hwnd) : nullptr;
     return w ? call_proc(w, m->message, m->wParam, m->lParam) : 0;
 }
 
@@ -141,8 +126,7 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_SYSKEYDOWN:
-        if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT))
-            if (Wnd* t = top_of(w)) post(t->h, WM_CLOSE, 0, 0);
+        if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) post(top_of(w)->h, WM_CLOSE, 0, 0);
         return 0;
     case WM_SETTEXT:
         w->text = lp ? reinterpret_cast<const char*>(lp) : "";
@@ -150,9 +134,6 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     case WM_GETTEXT: return copy_out(w->text, reinterpret_cast<char*>(lp), int(wp));
     case WM_GETTEXTLENGTH: return LONG(w->text.size());
-    case WM_SETREDRAW:
-        if (w->frame) w->frame->setUpdatesEnabled(wp != 0);
-        return 0;
     default: return 0;
     }
 }

@@ -3,7 +3,6 @@
 #include "win_internal.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,28 +14,29 @@
 namespace winl {
 namespace {
 
-struct Menu {
-    std::vector<MenuItem> items;
-};
-
-struct Icon {
-    QIcon icon;
-    QPixmap pixmap;
-};
+enum Made { FOUND, ACCEL, ICON };
 
 struct ResourceState {
     std::map<HINSTANCE, const RESOURCE_TABLE*> instances;
-    std::map<const RESOURCE*, HRSRC> rsrc;  // found resources keep their handle
-    std::map<const RESOURCE*, HACCEL> accelByRes;
-    std::map<HACCEL, std::vector<ACCELENTRY>> accels;
-    std::map<HMENU, Menu> menus;
-    std::map<const void*, HICON> iconByKey;  // a resource, or a system icon's number
-    std::map<HICON, Icon> icons;
-    std::map<int, HCURSOR> cursorById;
-    std::map<HCURSOR, Qt::CursorShape> cursors;
+    // What was found or loaded once from a resource (or a system icon's
+    // number) keeps its handle.
+    std::map<std::pair<const void*, Made>, HANDLE> made;
+    std::map<HACCEL, const RESOURCE*> accels;
+    std::map<HMENU, std::vector<MenuItem>> menus;
+    std::map<HICON, QPixmap> icons;
+    HCURSOR arrow = 0, wait = 0;  // the system's: they outlive a reset, like the system
     HCURSOR current = 0;
     bool overrideSet = false;
 } r;
+
+template <class F> HANDLE once(const void* key, Made kind, F make)
+{
+    auto it = r.made.find({key, kind});
+    if (it != r.made.end()) return it->second;
+    HANDLE h = make();
+    if (h) r.made[{key, kind}] = h;
+    return h;
+}
 
 bool same_id(LPCSTR a, LPCSTR b)
 {
@@ -104,13 +104,11 @@ void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
     }
 }
 
-QImage icon_image(const ICONDATA& d)
+HICON new_icon(const QImage& img)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
-    DWORD pixels[32 * 32];
-    WinIconPixels(&d, pixels);
-    for (int y = 0; y < 32; ++y) memcpy(img.scanLine(y), pixels + y * 32, 32 * sizeof(DWORD));
-    return img;
+    HICON h = handle_new();
+    if (h) r.icons[h] = QPixmap::fromImage(img);
+    return h;
 }
 
 // The system's application icon: a small window with a caption.
@@ -126,41 +124,11 @@ QImage app_icon_image()
     return img;
 }
 
-HICON new_icon(const void* key, const QImage& img)
-{
-    HICON h = handle_new(Kind::Icon);
-    if (!h) return 0;
-    Icon ic;
-    ic.pixmap = QPixmap::fromImage(img);
-    ic.icon = QIcon(ic.pixmap);
-    r.icons[h] = ic;
-    r.iconByKey[key] = h;
-    return h;
-}
-
-void apply_cursor(HCURSOR h)
-{
-    if (!have_app()) return;
-    auto it = r.cursors.find(h);
-    bool arrow = it != r.cursors.end() && it->second == Qt::ArrowCursor;
-    if (arrow) {
-        if (r.overrideSet) QGuiApplication::restoreOverrideCursor();
-        r.overrideSet = false;
-        return;
-    }
-    QCursor c(it == r.cursors.end() ? Qt::BlankCursor : it->second);
-    if (r.overrideSet)
-        QGuiApplication::changeOverrideCursor(c);
-    else
-        QGuiApplication::setOverrideCursor(c);
-    r.overrideSet = true;
-}
-
 }  // namespace
 
 HINSTANCE register_instance(const RESOURCE_TABLE* res)
 {
-    HINSTANCE h = handle_new(Kind::Instance);
+    HINSTANCE h = handle_new();
     if (h) r.instances[h] = res;
     return h;
 }
@@ -181,32 +149,23 @@ HMENU load_menu(HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = find_resource(inst, name, RT_MENU);
     if (!e || !e->lpData) return 0;
-    Menu menu;
+    HMENU h = handle_new();
     size_t i = 0;
-    parse_level(static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA), i,
-                menu.items, 0);
-    HMENU h = handle_new(Kind::Menu);
-    if (!h) return 0;
-    r.menus[h] = std::move(menu);
+    const auto* items = static_cast<const MENUITEMDATA*>(e->lpData);
+    if (h) parse_level(items, e->cbData / sizeof(MENUITEMDATA), i, r.menus[h], 0);
     return h;
 }
 
 MenuItem* menu_item(HMENU h, WORD id)
 {
     auto it = r.menus.find(h);
-    return it == r.menus.end() ? nullptr : find_item(it->second.items, id);
-}
-
-QIcon icon_of(HICON h)
-{
-    auto it = r.icons.find(h);
-    return it == r.icons.end() ? QIcon() : it->second.icon;
+    return it == r.menus.end() ? nullptr : find_item(it->second, id);
 }
 
 QPixmap icon_pixmap(HICON h)
 {
     auto it = r.icons.find(h);
-    return it == r.icons.end() ? QPixmap() : it->second.pixmap;
+    return it == r.icons.end() ? QPixmap() : it->second;
 }
 
 QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner)
@@ -215,7 +174,7 @@ QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner)
     if (it == r.menus.end()) return nullptr;
     auto* bar = new QMenuBar(frame);
     bar->setNativeMenuBar(false);
-    for (auto& top : it->second.items)
+    for (auto& top : it->second)
         if (!is_separator(top)) add_item(bar, top, owner);
     return bar;
 }
@@ -227,21 +186,14 @@ void menu_destroy(HMENU h)
 
 void resources_reset()
 {
+    for (auto& [key, h] : r.made) handle_free(h);
     for (auto& [h, m] : r.menus) handle_free(h);
-    for (auto& [h, a] : r.accels) handle_free(h);
-    for (auto& [h, i] : r.icons) handle_free(h);
-    for (auto& [res, h] : r.rsrc) handle_free(h);
     for (auto& [h, t] : r.instances) handle_free(h);
     if (r.overrideSet && have_app()) QGuiApplication::restoreOverrideCursor();
-    HCURSOR arrow = 0;
-    for (auto& [id, c] : r.cursorById)
-        if (id == 32512) arrow = c;
-    auto cursors = r.cursors;
-    auto cursorById = r.cursorById;
+    HCURSOR arrow = r.arrow, wait = r.wait;
     r = ResourceState{};
-    r.cursors = cursors;  // system cursors stay, like the system
-    r.cursorById = cursorById;
-    r.current = arrow;
+    r.arrow = r.current = arrow;
+    r.wait = wait;
 }
 
 }  // namespace winl
@@ -264,62 +216,45 @@ void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     const RESOURCE* e = find_resource(inst, name, type);
-    if (!e) return 0;
-    auto it = r.rsrc.find(e);
-    if (it != r.rsrc.end()) return it->second;
-    HRSRC h = handle_new(Kind::Resource);
-    if (!h) return 0;
-    r.rsrc[e] = h;
-    return h;
+    return e ? once(e, FOUND, [] { return handle_new(); }) : 0;
 }
 
 HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = find_resource(inst, name, RT_ACCELERATOR);
     if (!e || !e->lpData) return 0;
-    auto it = r.accelByRes.find(e);
-    if (it != r.accelByRes.end()) return it->second;
-    std::vector<ACCELENTRY> table;
-    size_t n = e->cbData / sizeof(ACCELENTRY);
-    const auto* d = static_cast<const ACCELENTRY*>(e->lpData);
-    for (size_t i = 0; i < n; ++i) {
-        table.push_back(d[i]);
-        if (d[i].fFlags & ACCEL_LAST) break;
-    }
-    HACCEL h = handle_new(Kind::Accel);
-    if (!h) return 0;
-    r.accels[h] = std::move(table);
-    r.accelByRes[e] = h;
-    return h;
+    return once(e, ACCEL, [e] {
+        HACCEL h = handle_new();
+        if (h) r.accels[h] = e;
+        return h;
+    });
 }
 
-int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
+int TranslateAccelerator(HWND hWnd, HACCEL hAcc, MSG* m)
 {
     Wnd* w = wnd(hWnd);
-    if (!m || !w) return 0;
     auto it = r.accels.find(hAcc);
-    if (it == r.accels.end()) return 0;
-    bool virt;
-    switch (m->message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: virt = true; break;
-    case WM_CHAR:
-    case WM_SYSCHAR: virt = false; break;
-    default: return 0;
-    }
-    bool shift, ctrl, alt;
-    key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
-    if (!virt) alt = m->message == WM_SYSCHAR;
-    for (const ACCELENTRY& e : it->second) {
-        if (bool(e.fFlags & FVIRTKEY) != virt || e.wEvent != m->wParam) continue;
-        if (alt != bool(e.fFlags & FALT)) continue;
+    if (!m || !w || it == r.accels.end()) return 0;
+    bool virt = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+    if (!virt && m->message != WM_CHAR && m->message != WM_SYSCHAR) return 0;
+    Mods k = key_mods(m->message, m->wParam, m->lParam);
+    if (!virt) k.alt = m->message == WM_SYSCHAR;
+    const auto* entries = static_cast<const ACCELENTRY*>(it->second->lpData);
+    for (size_t i = 0; i < it->second->cbData / sizeof(ACCELENTRY); ++i) {
+        const ACCELENTRY& e = entries[i];
+        bool match = bool(e.fFlags & FVIRTKEY) == virt && e.wEvent == m->wParam &&
+                     k.alt == bool(e.fFlags & FALT);
         // A character already says whether Shift or Control made it.
-        if (virt && (shift != bool(e.fFlags & FSHIFT) || ctrl != bool(e.fFlags & FCONTROL)))
-            continue;
-        MenuItem* item = menu_item(w->menu, e.wId);
-        if (!(item && (item->flags & (MF_GRAYED | MF_DISABLED))))
-            SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
-        return 1;
+        if (virt)
+            match =
+                match && k.shift == bool(e.fFlags & FSHIFT) && k.ctrl == bool(e.fFlags & FCONTROL);
+        if (match) {
+            MenuItem* item = menu_item(w->menu, e.wId);
+            if (!(item && (item->flags & (MF_GRAYED | MF_DISABLED))))
+                SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
+            return 1;
+        }
+        if (e.fFlags & ACCEL_LAST) break;
     }
     return 0;
 }
@@ -328,37 +263,24 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name)
 {
     if (!name) return 0;
     if (inst == 0) {
-        if (!IS_INTRESOURCE(name)) return 0;
-        int id = int(uintptr_t(name));
-        const void* key = reinterpret_cast<const void*>(uintptr_t(id));
-        auto it = r.iconByKey.find(key);
-        if (it != r.iconByKey.end()) return it->second;
-        if (!have_app() || id != 32512) return 0;
-        return new_icon(key, app_icon_image());
+        if (name != IDI_APPLICATION) return 0;
+        return once(name, ICON, [] { return have_app() ? new_icon(app_icon_image()) : 0; });
     }
     const RESOURCE* e = find_resource(inst, name, RT_ICON);
     if (!e || !e->lpData || e->cbData < sizeof(ICONDATA)) return 0;
-    auto it = r.iconByKey.find(e);
-    if (it != r.iconByKey.end()) return it->second;
-    return new_icon(e, icon_image(*static_cast<const ICONDATA*>(e->lpData)));
+    return once(e, ICON, [e] {
+        DWORD pixels[32 * 32];
+        WinIconPixels(static_cast<const ICONDATA*>(e->lpData), pixels);
+        return new_icon(
+            QImage(reinterpret_cast<const uchar*>(pixels), 32, 32, QImage::Format_ARGB32).copy());
+    });
 }
 
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name)
 {
-    if (inst != 0 || !IS_INTRESOURCE(name)) return 0;
-    int id = int(uintptr_t(name));
-    Qt::CursorShape shape;
-    switch (id) {
-    case 32512: shape = Qt::ArrowCursor; break;
-    case 32514: shape = Qt::WaitCursor; break;
-    default: return 0;
-    }
-    auto it = r.cursorById.find(id);
-    if (it != r.cursorById.end()) return it->second;
-    HCURSOR h = handle_new(Kind::Cursor);
-    if (!h) return 0;
-    r.cursorById[id] = h;
-    r.cursors[h] = shape;
+    if (inst != 0 || (name != IDC_ARROW && name != IDC_WAIT)) return 0;
+    HCURSOR& h = name == IDC_ARROW ? r.arrow : r.wait;
+    if (!h) h = handle_new();
     return h;
 }
 
@@ -366,8 +288,19 @@ HCURSOR SetCursor(HCURSOR h)
 {
     if (!r.current) r.current = LoadCursor(0, IDC_ARROW);
     HCURSOR old = r.current;
-    if (h && !r.cursors.count(h)) return old;  // not a cursor: nothing changes
+    if (h && h != r.arrow && h != r.wait) return old;  // not a cursor: nothing changes
     r.current = h;
-    apply_cursor(h);
+    if (!have_app()) return old;
+    if (h && h == r.arrow) {
+        if (r.overrideSet) QGuiApplication::restoreOverrideCursor();
+        r.overrideSet = false;
+        return old;
+    }
+    QCursor c(h ? Qt::WaitCursor : Qt::BlankCursor);
+    if (r.overrideSet)
+        QGuiApplication::changeOverrideCursor(c);
+    else
+        QGuiApplication::setOverrideCursor(c);
+    r.overrideSet = true;
     return old;
 }

@@ -41,9 +41,8 @@ void winl::pin_look()
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
              int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int))
 {
-    static int s_argc;  // the application object keeps references to both
+    static int s_argc = 1;  // the application object keeps references to both
     static char* s_argv[2];
-    s_argc = 1;
     s_argv[0] = argc > 0 ? argv[0] : const_cast<char*>("varonel");
     QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(s_argc, s_argv);

@@ -74,11 +74,11 @@ WORD GetClassWord(HWND hWnd, int nIndex)
     }
 }
 
-BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove)
+BOOL PeekMessage(MSG* m, HWND, UINT, UINT, UINT remove)
 {
     if (!m) return FALSE;
     if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return take(m, h, lo, hi, remove & PM_REMOVE);
+    return take(m, remove & PM_REMOVE);
 }
 
 BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -159,8 +159,8 @@ int WinTestDrain(int nMax)
     MSG m;
     while (n < nMax) {
         flush_deleted();
-        if (!take(&m, 0, 0, 0, false) || m.message == WM_QUIT) break;
-        take(&m, 0, 0, 0, true);
+        if (!take(&m, false) || m.message == WM_QUIT) break;
+        take(&m, true);
         TranslateMessage(&m);
         DispatchMessage(&m);
         ++n;
@@ -186,10 +186,9 @@ QWidget* WinTestClientWidget(HWND hWnd)
 
 void WinTestDialogBaseUnits(int* cx, int* cy)
 {
-    int a, b;
-    dialog_base_units(&a, &b);
-    if (cx) *cx = a;
-    if (cy) *cy = b;
+    QSize units = base_units();
+    if (cx) *cx = units.width();
+    if (cy) *cy = units.height();
 }
 
 void WinTestReset(void) { reset_all(); }

@@ -38,7 +38,7 @@ WORD GetClassWord(HWND hWnd, int nIndex);
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 // As GetMessage, without waiting; returns FALSE when there is no message.
-BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL PeekMessage(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // Returns FALSE when hWnd is neither 0 nor a window.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
