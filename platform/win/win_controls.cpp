@@ -8,7 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
@@ -52,7 +53,7 @@ QString label_text(const std::string& t)
 
 }  // namespace
 
-void notify_parent(Wnd* w, WORD code, bool now)
+void winl::notify_parent(Wnd* w, WORD code, bool now)
 {
     LPARAM lp = MAKELONG(w->h, code);
     if (now)
@@ -61,7 +62,7 @@ void notify_parent(Wnd* w, WORD code, bool now)
         post(w->parent, WM_COMMAND, w->id, lp);
 }
 
-void apply_text(Wnd* w)
+void winl::apply_text(Wnd* w)
 {
     QWidget* f = w->frame;
     if (!f) return;
@@ -79,7 +80,7 @@ void apply_text(Wnd* w)
     }
 }
 
-QWidget* make_control(Wnd* w, QWidget* parent)
+QWidget* winl::make_control(Wnd* w, QWidget* parent)
 {
     Qt::FocusPolicy tabFocus = (w->style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus;
     if (w->type == Type::ListBox) return make_list(w, parent);
@@ -115,7 +116,7 @@ QWidget* make_control(Wnd* w, QWidget* parent)
     return b;
 }
 
-LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
     // Keys reach a control only when their message is dispatched; the
@@ -129,10 +130,8 @@ LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProc(w->h, msg, wp, lp);
 }
 
-bool takes_focus(Wnd* w)
+bool winl::takes_focus(Wnd* w)
 {
     if (!w || !w->frame || w->frame->isHidden()) return false;
     return w->type == Type::Edit || w->type == Type::ListBox || w->type == Type::Button;
 }
-
-}  // namespace winl

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 struct DialogState {
@@ -126,7 +127,7 @@ int mul_div(int a, int b, int c)
 
 }  // namespace
 
-QSize base_units()
+QSize winl::base_units()
 {
     QFont f = have_app() ? QApplication::font() : QFont();
     if (d.units.isEmpty() || f != d.font) {
@@ -141,11 +142,11 @@ QSize base_units()
     return d.units;
 }
 
-int du_x(int units) { return mul_div(units, base_units().width(), 4); }
+int winl::du_x(int units) { return mul_div(units, base_units().width(), 4); }
 
-int du_y(int units) { return mul_div(units, base_units().height(), 8); }
+int winl::du_y(int units) { return mul_div(units, base_units().height(), 8); }
 
-LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_CLOSE:
@@ -156,10 +157,6 @@ LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     default: return DefWindowProc(w->h, msg, wp, lp);
     }
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }
 void FreeProcInstance(FARPROC) {}

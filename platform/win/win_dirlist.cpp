@@ -59,7 +59,7 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
         dir += pattern + "/";  // a directory named alone: all of it
         pattern.clear();
     }
-    if (pattern.empty()) pattern = "*";
+    if (pattern.empty()) pattern.assign(1, '*');  // not = "*": a false -Wrestrict of GCC 12
     if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
     char cwd[4096];
     bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;

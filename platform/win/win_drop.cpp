@@ -9,7 +9,8 @@
 
 #include <unordered_map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 std::unordered_map<HDROP, std::vector<std::string>> drops;
@@ -44,7 +45,7 @@ const std::vector<std::string>* files_of(HDROP h)
 
 }  // namespace
 
-bool drag_event(QObject* o, QEvent* e)
+bool winl::drag_event(QObject* o, QEvent* e)
 {
     HWND h = hwnd_of(o);
     if (!h) return false;  // not one of ours: the toolkit's own business
@@ -75,15 +76,11 @@ bool drag_event(QObject* o, QEvent* e)
     return true;
 }
 
-void drops_reset()
+void winl::drops_reset()
 {
     for (auto& [h, names] : drops) handle_free(h);
     drops.clear();
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 {

@@ -8,7 +8,8 @@
 #include <QElapsedTimer>
 #include <QMenuBar>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 HWND focused = 0;  // the window told of the focus last; 0 once it is gone
@@ -22,21 +23,22 @@ class TopFrame : public QWidget {
   protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::Close) {
+        QEvent::Type t = e->type();
+        if (t == QEvent::Close) {
             // The close button asks; the window procedure decides.
             e->ignore();
             if (wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
             return true;
         }
-        bool r = QWidget::event(e);
-        Wnd* w = wnd(h);
+        bool r = QWidget::event(e);  // may have deleted this frame
+        bool layout = t == QEvent::Resize || t == QEvent::WindowStateChange;
+        Wnd* w = layout || t == QEvent::WindowActivate ? wnd(h) : nullptr;
         if (!w || w->type != Type::App) return r;
-        if (e->type() == QEvent::Resize || e->type() == QEvent::WindowStateChange)
-            layout_frame(w, true);
+        if (layout) layout_frame(w, true);
         // An activated window that never had a focused child gets the focus
         // itself, and with it WM_SETFOCUS; otherwise the toolkit gives it back
         // to the child that had it.
-        if (e->type() == QEvent::WindowActivate && !focusWidget()) SetFocus(h);
+        if (t == QEvent::WindowActivate && !focusWidget()) SetFocus(h);
         return r;
     }
 };
@@ -49,7 +51,7 @@ void tell_focus(HWND old, HWND now)
 
 }  // namespace
 
-QColor sys_color(int index)
+QColor winl::sys_color(int index)
 {
     QPalette p = have_app() ? QApplication::palette() : QPalette();
     switch (index) {
@@ -59,7 +61,7 @@ QColor sys_color(int index)
     }
 }
 
-void fill_background(QWidget* wdg, HBRUSH brush)
+void winl::fill_background(QWidget* wdg, HBRUSH brush)
 {
     if (!brush) return;
     QPalette p = wdg->palette();
@@ -68,7 +70,7 @@ void fill_background(QWidget* wdg, HBRUSH brush)
     wdg->setAutoFillBackground(true);
 }
 
-void size_changed(Wnd* w)
+void winl::size_changed(Wnd* w)
 {
     if (!w->client) return;
     int cx = w->client->width(), cy = w->client->height();
@@ -82,7 +84,7 @@ void size_changed(Wnd* w)
     SendMessage(w->h, WM_SIZE, WPARAM(type), MAKELONG(cx, cy));
 }
 
-void layout_frame(Wnd* w, bool tell)
+void winl::layout_frame(Wnd* w, bool tell)
 {
     QWidget* f = w->frame;
     if (!f || !w->client || w->child) return;
@@ -95,7 +97,7 @@ void layout_frame(Wnd* w, bool tell)
     if (tell) size_changed(w);
 }
 
-QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
+QWidget* winl::new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
 {
     Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
@@ -107,25 +109,25 @@ QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
     return f;
 }
 
-void focus_forget(HWND h)
+void winl::focus_forget(HWND h)
 {
     if (!h || focused == h) focused = 0;
 }
 
-void focus_changed(HWND h)
+void winl::focus_changed(HWND h)
 {
     if (h == focused) return;
     tell_focus(std::exchange(focused, h), h);
 }
 
-void raise_window(QWidget* w)
+void winl::raise_window(QWidget* w)
 {
     // The offscreen platform has no stacking order, and says so each time.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
     w->activateWindow();
 }
 
-void reactivate(HWND owner, HWND focus)
+void winl::reactivate(HWND owner, HWND focus)
 {
     QWidget* top = top_widget(owner);
     if (!top || !top->isVisible()) return;
@@ -137,10 +139,6 @@ void reactivate(HWND owner, HWND focus)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (wnd(focus) && top_widget(focus) == top) SetFocus(focus);
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {

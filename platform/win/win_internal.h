@@ -6,7 +6,6 @@
 #include "windrop.h"
 #include "winhost.h"
 
-#include <QAction>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -113,15 +112,15 @@ struct Wnd {
     WORD id = 0;
     DWORD style = 0;
     HINSTANCE inst = 0;
-    QPointer<QWidget> frame;   // outer widget (the control itself for controls)
-    QPointer<QWidget> client;  // where children go and what GetClientRect measures
+    QPointer<QWidget> frame{};   // outer widget (the control itself for controls)
+    QPointer<QWidget> client{};  // where children go and what GetClientRect measures
     QMenuBar* menuBar = nullptr;
     HMENU menu = 0;
-    std::string text;
+    std::string text{};
     bool disabled = false;
     bool destroying = false;
-    bool acceptFiles = false;    // DragAcceptFiles
-    std::vector<HWND> children;  // in creation order (template order in dialogs)
+    bool acceptFiles = false;      // DragAcceptFiles
+    std::vector<HWND> children{};  // in creation order (template order in dialogs)
     int lastCx = -1, lastCy = -1, lastSizeType = -1;
     bool dlgEnded = false;
     int dlgResult = 0;
@@ -197,20 +196,14 @@ int du_y(int units);
 LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
-struct MenuItem {
-    WORD flags = 0;  // MF_x without MF_END
-    WORD id = 0;
-    std::string text;
-    std::vector<MenuItem> sub;
-    QPointer<QAction> action;
-};
-MenuItem* menu_item(HMENU menu, WORD id);  // the command item, or nullptr
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
-HMENU load_menu(HINSTANCE inst, LPCSTR name);
+// The menu resource as w's menu bar; its commands are posted to w.
+void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);
+// A command's action, which holds its MF_ state bits in this property.
+QAction* menu_command(HMENU menu, WORD id);
+constexpr const char* MENU_FLAGS = "menuFlags";
 QPixmap icon_pixmap(HICON h);
-// The menu's bar on a frame; its commands are posted to owner.
-QMenuBar* menu_attach(HMENU menu, QWidget* frame, HWND owner);
 void menu_destroy(HMENU menu);
 void resources_reset();
 

@@ -6,20 +6,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-namespace winl {
+using namespace winl;
 
-QString qstr(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
+QString winl::qstr(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
 
-std::string bytes(const QString& s)
+std::string winl::bytes(const QString& s)
 {
     QByteArray b = s.toLatin1();
     return std::string(b.constData(), size_t(b.size()));
 }
 
-int copy_out(const std::string& text, char* buf, int cb)
+int winl::copy_out(const std::string& text, char* buf, int cb)
 {
     if (!buf || cb <= 0) return 0;
     int n = int(std::min(text.size(), size_t(cb - 1)));
@@ -28,9 +29,9 @@ int copy_out(const std::string& text, char* buf, int cb)
     return n;
 }
 
-bool same_name(const char* a, const char* b) { return a && b && name_equal_any_case(a, b); }
+bool winl::same_name(const char* a, const char* b) { return a && b && name_equal_any_case(a, b); }
 
-int mnemonic_of(const std::string& text)
+int winl::mnemonic_of(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
@@ -120,20 +121,6 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     post(h, msg, vk, LPARAM(LONG(lp)));
 }
 
-bool is_input(QEvent::Type t)
-{
-    switch (t) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel: return true;
-    default: return false;
-    }
-}
-
 // Sees every event of the program first: keys for our windows become
 // messages, input for disabled windows is dropped, focus changes are told,
 // drags over our windows are decided.
@@ -149,7 +136,15 @@ class InputFilter : public QObject {
         }
         if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop)
             return drag_event(o, e);
-        if (!is_input(t) || ks.replaying) return false;
+        static const QEvent::Type input[] = {QEvent::KeyPress,
+                                             QEvent::KeyRelease,
+                                             QEvent::ShortcutOverride,
+                                             QEvent::MouseButtonPress,
+                                             QEvent::MouseButtonRelease,
+                                             QEvent::MouseButtonDblClick,
+                                             QEvent::Wheel};
+        if (std::find(std::begin(input), std::end(input), t) == std::end(input) || ks.replaying)
+            return false;
         HWND h = hwnd_of(o);
         if (!h) return false;
         if (input_blocked(h)) return true;
@@ -163,9 +158,9 @@ class InputFilter : public QObject {
 
 }  // namespace
 
-void install_input_filter() { qApp->installEventFilter(new InputFilter(qApp)); }
+void winl::install_input_filter() { qApp->installEventFilter(new InputFilter(qApp)); }
 
-void replay_key(Wnd* w, WPARAM wp, LPARAM lp)
+void winl::replay_key(Wnd* w, WPARAM wp, LPARAM lp)
 {
     KeyRec* k = key_rec(lp);
     if (!w->frame || !k || k->vk != wp) return;
@@ -175,7 +170,7 @@ void replay_key(Wnd* w, WPARAM wp, LPARAM lp)
     --ks.replaying;
 }
 
-Mods key_mods(UINT msg, WPARAM wp, LPARAM lp)
+Mods winl::key_mods(UINT msg, WPARAM wp, LPARAM lp)
 {
     KeyRec* k = key_rec(lp);
     if (!k || (msg != WM_CHAR && msg != WM_SYSCHAR && k->vk != wp))
@@ -185,19 +180,16 @@ Mods key_mods(UINT msg, WPARAM wp, LPARAM lp)
                 bool(mods & Qt::AltModifier)};
 }
 
-}  // namespace winl
-
 BOOL TranslateMessage(const MSG* m)
 {
     if (!m) return FALSE;
     switch (m->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (int c = winl::char_of(m)) {
+        if (int c = char_of(m)) {
             // Read next, before any key message still waiting.
-            winl::post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c),
-                       m->lParam);
-            winl::post_to_front();
+            post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c), m->lParam);
+            post_to_front();
         }
         return TRUE;
     case WM_KEYUP:

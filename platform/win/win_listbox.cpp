@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-namespace winl {
+using namespace winl;
 
-bool sort_less(const std::string& a, const std::string& b)
+bool winl::sort_less(const std::string& a, const std::string& b)
 {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -143,7 +143,7 @@ int list_add(Wnd* w, const char* text, int kind)
 
 }  // namespace
 
-QWidget* make_list(Wnd* w, QWidget* parent)
+QWidget* winl::make_list(Wnd* w, QWidget* parent)
 {
     auto* v = new QListView(parent);
     auto* m = new ListModel();
@@ -171,7 +171,7 @@ QWidget* make_list(Wnd* w, QWidget* parent)
     return v;
 }
 
-LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     ListModel* m = model_of(w);
     QListView* v = view_of(w);
@@ -215,17 +215,15 @@ LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     }
 }
 
-int list_add_entry(HWND h, const std::string& text, int kind)
+int winl::list_add_entry(HWND h, const std::string& text, int kind)
 {
     Wnd* w = wnd(h);
     return model_of(w) ? list_add(w, text.c_str(), kind) : LB_ERR;
 }
 
-int list_entry_kind(HWND h, int index)
+int winl::list_entry_kind(HWND h, int index)
 {
     ListModel* m = model_of(wnd(h));
     if (!m || index < 0 || size_t(index) >= m->lines.size()) return -1;
     return m->lines[size_t(index)].kind;
 }
-
-}  // namespace winl

@@ -9,9 +9,9 @@
 
 #include <deque>
 
-namespace winl {
+using namespace winl;
 
-Hooks hooks;
+Hooks winl::hooks;
 
 namespace {
 
@@ -23,9 +23,12 @@ struct QueueState {
 
 }  // namespace
 
-bool have_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool winl::have_app()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
-void ensure_init()
+void winl::ensure_init()
 {
     if (q.initialised || !have_app()) return;
     q.initialised = true;
@@ -37,20 +40,20 @@ void ensure_init()
     });
 }
 
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     DWORD time = q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0;
     q.queue.push_back(MSG{h, msg, wp, lp, time, POINT{0, 0}});
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
-void post_to_front()
+void winl::post_to_front()
 {
     q.queue.push_front(q.queue.back());
     q.queue.pop_back();
 }
 
-bool take(MSG* m, bool remove)
+bool winl::take(MSG* m, bool remove)
 {
     if (q.queue.empty()) return false;
     *m = q.queue.front();
@@ -58,12 +61,12 @@ bool take(MSG* m, bool remove)
     return true;
 }
 
-void drop_queued(HWND h)
+void winl::drop_queued(HWND h)
 {
     std::erase_if(q.queue, [h](const MSG& m) { return m.hwnd == h; });
 }
 
-bool query_end_session()
+bool winl::query_end_session()
 {
     std::vector<HWND> tops = top_windows();
     bool all = true;
@@ -74,7 +77,7 @@ bool query_end_session()
     return all;
 }
 
-void reset_all()
+void winl::reset_all()
 {
     q.queue.clear();
     windows_reset();
@@ -82,10 +85,6 @@ void reset_all()
     drops_reset();
     hooks = Hooks{};
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 BOOL GetMessage(MSG* m, HWND, UINT, UINT)
 {

@@ -11,7 +11,8 @@
 
 #include <map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 enum Made { FOUND, ACCEL, ICON };
@@ -22,7 +23,7 @@ struct ResourceState {
     // number) keeps its handle.
     std::map<std::pair<const void*, Made>, HANDLE> made;
     std::map<HACCEL, const RESOURCE*> accels;
-    std::map<HMENU, std::vector<MenuItem>> menus;
+    std::map<HMENU, QPointer<QMenuBar>> menus;
     std::map<HICON, QPixmap> icons;
     HCURSOR arrow = 0, wait = 0;  // the system's: they outlive a reset, like the system
     HCURSOR current = 0;
@@ -44,63 +45,32 @@ bool same_id(LPCSTR a, LPCSTR b)
     return same_name(a, b);
 }
 
-// Reads one level of menu data: items up to and including the one marked
-// MF_END; a pop-up's items follow it. Never reads past n entries.
-void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuItem>& out, int depth)
+// Builds one level of menu data: the items up to and including the one
+// marked MF_END, a pop-up's own items right after it, never past n entries.
+// A command keeps its id as its action's data; the text after a TAB is shown
+// at the right edge as the key hint.
+template <class Menu>
+void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner, int depth)
 {
     while (i < n) {
         const MENUITEMDATA& e = d[i++];
-        MenuItem it;
-        it.flags = WORD(e.fItemFlags & ~MF_END);
-        it.id = e.wID;
-        it.text = e.pszText ? e.pszText : "";
-        if ((e.fItemFlags & MF_POPUP) && depth < 8) parse_level(d, n, i, it.sub, depth + 1);
-        out.push_back(std::move(it));
-        if (e.fItemFlags & MF_END) return;
-    }
-}
-
-bool is_separator(const MenuItem& it) { return it.flags & MF_SEPARATOR; }
-
-MenuItem* find_item(std::vector<MenuItem>& items, WORD id)
-{
-    for (auto& it : items) {
-        if (it.flags & MF_POPUP) {
-            if (MenuItem* s = find_item(it.sub, id)) return s;
-        } else if (!is_separator(it) && it.id == id) {
-            return &it;
+        bool enabled = !(e.fItemFlags & (MF_GRAYED | MF_DISABLED));
+        if (e.fItemFlags & MF_SEPARATOR) {
+            if constexpr (std::is_same_v<Menu, QMenu>) m->addSeparator();  // none in the bar
+        } else if (e.fItemFlags & MF_POPUP) {
+            QMenu* sub = m->addMenu(qstr(e.pszText));
+            sub->menuAction()->setEnabled(enabled);
+            if (depth < 8) build_level(sub, d, n, i, owner, depth + 1);
+        } else {
+            QAction* a = m->addAction(qstr(e.pszText));
+            a->setData(e.wID);
+            a->setProperty(MENU_FLAGS, WORD(e.fItemFlags & ~MF_END));
+            a->setEnabled(enabled);
+            WORD id = e.wID;
+            QObject::connect(a, &QAction::triggered, m,
+                             [owner, id] { post(owner, WM_COMMAND, id, 0); });
         }
-    }
-    return nullptr;
-}
-
-void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner);
-
-// One item of a menu bar or a pop-up: a pop-up holds its own items, a
-// command posts WM_COMMAND with its id to the owner when chosen.
-template <class Menu> void add_item(Menu* m, MenuItem& it, HWND owner)
-{
-    if (it.flags & MF_POPUP) {
-        QMenu* sub = m->addMenu(qstr(it.text.c_str()));
-        fill_menu(sub, it.sub, owner);
-        it.action = sub->menuAction();
-    } else {
-        // The text after a TAB is shown at the right edge as the key hint.
-        it.action = m->addAction(qstr(it.text.c_str()));
-        WORD id = it.id;
-        QObject::connect(it.action, &QAction::triggered, m,
-                         [owner, id] { post(owner, WM_COMMAND, id, 0); });
-    }
-    it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-}
-
-void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
-{
-    for (auto& it : items) {
-        if (is_separator(it))
-            m->addSeparator();
-        else
-            add_item(m, it, owner);
+        if (e.fItemFlags & MF_END) return;
     }
 }
 
@@ -126,14 +96,14 @@ QImage app_icon_image()
 
 }  // namespace
 
-HINSTANCE register_instance(const RESOURCE_TABLE* res)
+HINSTANCE winl::register_instance(const RESOURCE_TABLE* res)
 {
     HINSTANCE h = handle_new();
     if (h) r.instances[h] = res;
     return h;
 }
 
-const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
+const RESOURCE* winl::find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     auto it = r.instances.find(inst);
     if (!name || it == r.instances.end() || !it->second || !it->second->lpEntries) return nullptr;
@@ -145,46 +115,42 @@ const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
     return nullptr;
 }
 
-HMENU load_menu(HINSTANCE inst, LPCSTR name)
+void winl::attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = find_resource(inst, name, RT_MENU);
-    if (!e || !e->lpData) return 0;
-    HMENU h = handle_new();
+    HMENU h = e && e->lpData ? handle_new() : 0;
+    if (!h) return;
+    auto* bar = new QMenuBar(w->frame);
+    bar->setNativeMenuBar(false);
     size_t i = 0;
     const auto* items = static_cast<const MENUITEMDATA*>(e->lpData);
-    if (h) parse_level(items, e->cbData / sizeof(MENUITEMDATA), i, r.menus[h], 0);
-    return h;
+    build_level(bar, items, e->cbData / sizeof(MENUITEMDATA), i, w->h, 0);
+    r.menus[h] = bar;
+    w->menu = h;
+    w->menuBar = bar;
 }
 
-MenuItem* menu_item(HMENU h, WORD id)
+QAction* winl::menu_command(HMENU h, WORD id)
 {
     auto it = r.menus.find(h);
-    return it == r.menus.end() ? nullptr : find_item(it->second, id);
+    if (it == r.menus.end() || !it->second) return nullptr;
+    for (QAction* a : it->second->findChildren<QAction*>())
+        if (a->property(MENU_FLAGS).isValid() && a->data().toUInt() == id) return a;
+    return nullptr;
 }
 
-QPixmap icon_pixmap(HICON h)
+QPixmap winl::icon_pixmap(HICON h)
 {
     auto it = r.icons.find(h);
     return it == r.icons.end() ? QPixmap() : it->second;
 }
 
-QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner)
-{
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return nullptr;
-    auto* bar = new QMenuBar(frame);
-    bar->setNativeMenuBar(false);
-    for (auto& top : it->second)
-        if (!is_separator(top)) add_item(bar, top, owner);
-    return bar;
-}
-
-void menu_destroy(HMENU h)
+void winl::menu_destroy(HMENU h)
 {
     if (r.menus.erase(h)) handle_free(h);
 }
 
-void resources_reset()
+void winl::resources_reset()
 {
     for (auto& [key, h] : r.made) handle_free(h);
     for (auto& [h, m] : r.menus) handle_free(h);
@@ -195,10 +161,6 @@ void resources_reset()
     r.arrow = r.current = arrow;
     r.wait = wait;
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 {
@@ -249,9 +211,8 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAcc, MSG* m)
             match =
                 match && k.shift == bool(e.fFlags & FSHIFT) && k.ctrl == bool(e.fFlags & FCONTROL);
         if (match) {
-            MenuItem* item = menu_item(w->menu, e.wId);
-            if (!(item && (item->flags & (MF_GRAYED | MF_DISABLED))))
-                SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
+            QAction* item = menu_command(w->menu, e.wId);
+            if (!item || item->isEnabled()) SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
             return 1;
         }
         if (e.fFlags & ACCEL_LAST) break;

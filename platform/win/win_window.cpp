@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
 struct HandlePool {
@@ -38,12 +39,9 @@ WndClass* find_class(const char* name)
 // The built-in control class of that name; Type::App for any other name.
 Type builtin_type(const char* name)
 {
-    static const std::pair<const char*, Type> builtins[] = {{"listbox", Type::ListBox},
-                                                            {"edit", Type::Edit},
-                                                            {"static", Type::Static},
-                                                            {"button", Type::Button}};
-    for (const auto& [builtin, type] : builtins)
-        if (same_name(name, builtin)) return type;
+    static const char* const builtins[] = {"listbox", "edit", "static", "button"};  // as in Type
+    for (int i = 0; i < 4; ++i)
+        if (same_name(name, builtins[i])) return Type(i + 1);
     return Type::App;
 }
 
@@ -52,13 +50,12 @@ Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* te
     HWND h = handle_new();
     if (!h) return nullptr;
     auto& w = g.windows[h];
-    w = std::make_unique<Wnd>();
-    w->h = h;
-    w->type = type;
-    w->parent = parent;
-    w->style = style;
-    w->inst = inst;
-    w->text = text ? text : "";
+    w.reset(new Wnd{.h = h,
+                    .type = type,
+                    .parent = parent,
+                    .style = style,
+                    .inst = inst,
+                    .text = text ? text : ""});
     return w.get();
 }
 
@@ -108,7 +105,7 @@ void destroy_each(const std::vector<HWND>& hs)
 
 }  // namespace
 
-WORD handle_new()
+WORD winl::handle_new()
 {
     for (int tries = 0; tries < 65535; ++tries) {
         WORD h = pool.next++;
@@ -121,15 +118,15 @@ WORD handle_new()
     return 0;
 }
 
-void handle_free(WORD h) { pool.used[h] = false; }
+void winl::handle_free(WORD h) { pool.used[h] = false; }
 
-Wnd* wnd(HWND h)
+Wnd* winl::wnd(HWND h)
 {
     auto it = g.windows.find(h);
     return it == g.windows.end() ? nullptr : it->second.get();
 }
 
-HWND hwnd_of(const QObject* o)
+HWND winl::hwnd_of(const QObject* o)
 {
     for (const QObject* p = o; p; p = p->parent()) {
         auto it = g.widgets.find(p);
@@ -141,26 +138,26 @@ HWND hwnd_of(const QObject* o)
     return 0;
 }
 
-Wnd* top_of(Wnd* w)
+Wnd* winl::top_of(Wnd* w)
 {
     while (w && w->child) w = wnd(w->parent);
     return w;
 }
 
-QWidget* top_widget(HWND h)
+QWidget* winl::top_widget(HWND h)
 {
     Wnd* t = top_of(wnd(h));
     return t ? t->frame.data() : nullptr;
 }
 
-bool input_blocked(HWND h)
+bool winl::input_blocked(HWND h)
 {
     for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
         if (w->disabled) return true;
     return false;
 }
 
-std::vector<HWND> top_windows()
+std::vector<HWND> winl::top_windows()
 {
     std::vector<HWND> tops;
     for (auto& [h, w] : g.windows)
@@ -169,7 +166,7 @@ std::vector<HWND> top_windows()
     return tops;
 }
 
-void windows_reset()
+void winl::windows_reset()
 {
     for (auto& [h, w] : g.windows) {
         if (w->frame) w->frame->hide();
@@ -185,23 +182,21 @@ void windows_reset()
     g.callDepth = depth;
 }
 
-LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     ++g.callDepth;
     LONG r;
-    if (w->type == Type::App) {
-        WNDPROC proc = w->cls->wc.lpfnWndProc;
-        r = proc ? proc(w->h, msg, wp, lp) : DefWindowProc(w->h, msg, wp, lp);
-    } else if (w->type == Type::Dialog) {
+    if (w->type == Type::App)
+        r = w->cls->wc.lpfnWndProc(w->h, msg, wp, lp);
+    else if (w->type == Type::Dialog)
         r = w->dlgProc && w->dlgProc(w->h, msg, wp, lp) ? TRUE : dialog_default(w, msg, wp, lp);
-    } else {
+    else
         r = control_proc(w, msg, wp, lp);
-    }
     --g.callDepth;
     return r;
 }
 
-void flush_deleted()
+void winl::flush_deleted()
 {
     if (g.callDepth > 0) return;
     for (auto& w : g.graveyard)
@@ -210,30 +205,26 @@ void flush_deleted()
     g.graveyard.clear();
 }
 
-HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
-                   const QRect& geometry)
+HWND winl::create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop,
+                         DLGPROC proc, const QRect& geometry)
 {
     Wnd* w = new_wnd(Type::Dialog, ownerTop, style, inst, caption);
     if (!w) return 0;
     w->dlgProc = proc;
     QWidget* f = new_frame(w->h, top_widget(ownerTop), style, true);
     w->frame = w->client = f;
-    f->setWindowTitle(qstr(w->text.c_str()));
+    apply_text(w);
     f->setFixedSize(geometry.size());
     f->move(geometry.topLeft());
     g.widgets[f] = w->h;
     return w->h;
 }
 
-}  // namespace winl
-
-using namespace winl;
-
 BOOL RegisterClass(const WNDCLASS* wc)
 {
     if (!wc || !wc->lpszClassName || !*wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))
         return FALSE;
-    if (wc->cbClsExtra || wc->cbWndExtra) return FALSE;
+    if (!wc->lpfnWndProc || wc->cbClsExtra || wc->cbWndExtra) return FALSE;
     if (find_class(wc->lpszClassName) || builtin_type(wc->lpszClassName) != Type::App) return FALSE;
     auto c = std::make_unique<WndClass>();
     c->name = wc->lpszClassName;
@@ -268,14 +259,8 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         QWidget* f = new_frame(h, parent ? top_widget(hWndParent) : nullptr, dwStyle, false);
         w->frame = f;
         w->client = app_widget(f, cls);
-        HMENU menu =
-            cls->menuName.empty() ? 0 : load_menu(cls->wc.hInstance, cls->menuName.c_str());
-        if (menu) {
-            w->menu = menu;
-            w->menuBar = menu_attach(menu, f, h);
-        }
+        if (!cls->menuName.empty()) attach_menu(w, cls->wc.hInstance, cls->menuName.c_str());
         if (cls->wc.hIcon) f->setWindowIcon(QIcon(icon_pixmap(cls->wc.hIcon)));
-        f->setWindowTitle(qstr(w->text.c_str()));
         QScreen* screen = QGuiApplication::primaryScreen();
         QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
         int step = 24 * (g.cascade++ % 8);
@@ -290,20 +275,19 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         QWidget* c =
             type == Type::App ? app_widget(parent->client, cls) : make_control(w, parent->client);
         w->frame = w->client = c;
-        apply_text(w);
         c->setGeometry(X, Y, std::max(nWidth, 0), std::max(nHeight, 0));
         if (type == Type::Static && (dwStyle & 0x0F) == SS_ICON) c->resize(32, 32);
         c->hide();  // until WS_VISIBLE or ShowWindow shows it
         parent->children.push_back(h);
     }
     g.widgets[w->client] = h;
+    apply_text(w);
 
     if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(h);
         return 0;
     }
-    if (!wnd(h)) return 0;
-    size_changed(w);
+    if (wnd(h)) size_changed(w);
     if (wnd(h) && (dwStyle & WS_VISIBLE)) ShowWindow(h, SW_SHOW);
     return wnd(h) ? h : 0;
 }

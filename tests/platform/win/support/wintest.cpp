@@ -3,6 +3,7 @@
 // layer's own calls where the layer has them.
 #include "wintest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -96,19 +97,19 @@ HMENU GetMenu(HWND hWnd)
 
 BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
 {
-    MenuItem* m = menu_item(h, WORD(id));
-    if (!m) return -1;
+    QAction* a = menu_command(h, WORD(id));
+    if (!a) return -1;
     const WORD off = MF_GRAYED | MF_DISABLED;
-    BOOL old = m->flags & off;
-    m->flags = WORD((m->flags & ~off) | (flags & off));
-    if (m->action) m->action->setEnabled(!(m->flags & off));
-    return old;
+    WORD old = WORD(a->property(MENU_FLAGS).toUInt());
+    a->setProperty(MENU_FLAGS, WORD((old & ~off) | (flags & off)));
+    a->setEnabled(!(flags & off));
+    return old & off;
 }
 
 UINT GetMenuState(HMENU h, UINT id, UINT)
 {
-    MenuItem* m = menu_item(h, WORD(id));
-    return m ? UINT(m->flags & (MF_GRAYED | MF_DISABLED)) : UINT(-1);
+    QAction* a = menu_command(h, WORD(id));
+    return a ? UINT(a->property(MENU_FLAGS).toUInt() & (MF_GRAYED | MF_DISABLED)) : UINT(-1);
 }
 
 int GetDlgCtrlID(HWND hWnd)
