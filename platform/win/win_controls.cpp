@@ -1,6 +1,4 @@
-// The built-in controls: edit, static and push button, each a toolkit
-// widget driven by its control messages, and what every control shares
-// (the list box is in win_listbox.cpp).
+// The edit, static and push button controls, and what every control shares.
 #include "win_internal.h"
 
 #include <QLabel>

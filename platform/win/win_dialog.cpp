@@ -1,5 +1,4 @@
-// Modal dialogs from templates: dialog units, the nested loop, the dialog
-// keys (Tab, Enter, Esc, mnemonics) and the dialog item calls.
+// Modal dialogs from templates: dialog units, the nested loop, the dialog keys.
 #include "win_internal.h"
 
 #include <QApplication>
@@ -125,6 +124,8 @@ int mul_div(int a, int b, int c)
     return int(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
 }
 
+int du_y(int units) { return mul_div(units, base_units().height(), 8); }
+
 }  // namespace
 
 QSize winl::base_units()
@@ -143,8 +144,6 @@ QSize winl::base_units()
 }
 
 int winl::du_x(int units) { return mul_div(units, base_units().width(), 4); }
-
-int winl::du_y(int units) { return mul_div(units, base_units().height(), 8); }
 
 LONG winl::dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {

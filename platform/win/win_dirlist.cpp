@@ -1,6 +1,4 @@
-// The directory-list helpers of dialogs on POSIX: a directory's matching
-// files and its subdirectories in a list box, and a chosen entry given back
-// in the form that can be typed again.
+// Directory lists for dialogs, and a chosen entry given back as it is typed.
 #include "win_internal.h"
 
 #include <dirent.h>
@@ -102,15 +100,10 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList)
 {
     if (!out || n <= 0) return FALSE;
     out[0] = '\0';
-    HWND list = GetDlgItem(hDlg, idList);
-    int sel = int(SendMessage(list, LB_GETCURSEL, 0, 0));
-    if (!list || sel < 0) return FALSE;
-    std::string text(size_t(SendMessage(list, LB_GETTEXTLEN, WPARAM(sel), 0)) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, WPARAM(sel), LPARAM(text.data()));
-    text.pop_back();
-    int kind = list_entry_kind(list, sel);
-    bool bracketed = text.size() >= 2 && text.front() == '[' && text.back() == ']';
-    if (kind == 2 || (kind == 0 && bracketed)) {
+    std::string text;
+    int kind = list_selection(GetDlgItem(hDlg, idList), &text);
+    if (kind < 0) return FALSE;
+    if (kind == 2) {
         copy_out(text.substr(1, text.size() - 2) + "/", out, n);
         return TRUE;
     }

@@ -1,5 +1,4 @@
-// Files dropped from a file manager: which window takes a drag, and the
-// drop handles that hold the names.
+// Files dropped from a file manager: which window takes a drag, the drop handles.
 #include "win_internal.h"
 
 #include <QDropEvent>

@@ -1,6 +1,4 @@
-// Frames, sizes and showing: the outer widget of a top-level window, where
-// its menu bar and client area go, WM_SIZE, visibility, the focus,
-// activation, and the system colours that classes paint with.
+// Frames and client areas, WM_SIZE, showing, the focus, activation, system colours.
 #include "win_internal.h"
 
 #include <QApplication>
@@ -187,7 +185,6 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 
 void GetClientRect(HWND hWnd, RECT* r)
 {
-    if (!r) return;
     Wnd* w = wnd(hWnd);
     *r = RECT{0, 0, 0, 0};
     if (w && w->client) *r = RECT{0, 0, w->client->width(), w->client->height()};

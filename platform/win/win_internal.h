@@ -53,8 +53,6 @@ class QPixmap;
 #define OF_WRITE 0x0001
 #define OF_READWRITE 0x0002
 #define DDL_HIDDEN 0x0002
-
-// Styles, as dialog templates give them.
 #define WS_VISIBLE 0x10000000
 #define WS_BORDER 0x00800000
 #define WS_TABSTOP 0x00010000
@@ -62,7 +60,6 @@ class QPixmap;
 #define SS_ICON 0x03
 #define BS_DEFPUSHBUTTON 0x01
 #define LBS_NOTIFY 0x0001
-
 #define BN_CLICKED 0
 #define EM_GETSEL (WM_USER + 0)  // the selection as EM_SETSEL takes it
 #define LB_SETCURSEL (WM_USER + 7)
@@ -79,8 +76,7 @@ typedef void (*WINTEST_DIALOG_HOOK)(void* ctx, HWND hDlg, LPCSTR lpTemplateName)
 
 namespace winl {
 
-// ---- handles (win_window.cpp): one pool for every kind ----
-WORD handle_new();  // 0 when the pool is full
+WORD handle_new();  // from the one pool for every kind; 0 when it is full
 void handle_free(WORD h);
 
 // ---- texts (win_keys.cpp) ----
@@ -169,11 +165,10 @@ void pin_look();   // win_start.cpp
 void install_input_filter();
 // Delivers the key event a key message stands for to the control's widget.
 void replay_key(Wnd* w, WPARAM wp, LPARAM lp);
-// Shift, Control and Alt as they were when the key message was made.
 struct Mods {
     bool shift, ctrl, alt;
 };
-Mods key_mods(UINT msg, WPARAM wp, LPARAM lp);
+Mods key_mods(UINT msg, WPARAM wp, LPARAM lp);  // as they were when the message was made
 
 // ---- controls (win_controls.cpp, win_listbox.cpp) ----
 // LBS_SORT's order, also the directory list's.
@@ -186,13 +181,12 @@ bool takes_focus(Wnd* w);
 void notify_parent(Wnd* w, WORD code, bool now);
 // A directory list's line for a file (kind 1) or a directory (2).
 int list_add_entry(HWND h, const std::string& text, int kind);
-int list_entry_kind(HWND h, int index);
-void apply_text(Wnd* w);  // shows w->text on the widget
+int list_selection(HWND h, std::string* text);  // the kind of the line, -1 for none
+void apply_text(Wnd* w);                        // shows w->text on the widget
 
 // ---- dialogs (win_dialog.cpp) ----
 QSize base_units();  // of the dialog font
 int du_x(int units);
-int du_y(int units);
 LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
@@ -207,12 +201,10 @@ QPixmap icon_pixmap(HICON h);
 void menu_destroy(HMENU menu);
 void resources_reset();
 
-// ---- dropped files (win_drop.cpp) ----
-// Decides a drag event for a widget of ours; true when it is used up.
-bool drag_event(QObject* o, QEvent* e);
+// ---- dropped files (win_drop.cpp), the kernel (win_kernel.cpp) ----
+bool drag_event(QObject* o, QEvent* e);  // for a widget of ours; true: used up
 void drops_reset();
-
-int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);  // win_kernel.cpp
+int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
 // ---- what the test hooks set; the product paths consult it ----
 struct Hooks {

@@ -1,5 +1,4 @@
-// KERNEL services on POSIX: files opened for reading with the error numbers
-// of DOS, local memory blocks, string helpers and the fatal exit.
+// KERNEL on POSIX: files with the error numbers of DOS, local memory, strings.
 #include "file_open.h"
 #include "name_match.h"
 #include "win_internal.h"

@@ -1,5 +1,4 @@
-// Texts, and the keys: the toolkit's key events turned into key messages,
-// the characters they produce, and their replay to the controls.
+// Texts, and the keys: toolkit key events as key messages, their characters, replays.
 #include "win_internal.h"
 #include "name_match.h"
 
@@ -182,7 +181,6 @@ Mods winl::key_mods(UINT msg, WPARAM wp, LPARAM lp)
 
 BOOL TranslateMessage(const MSG* m)
 {
-    if (!m) return FALSE;
     switch (m->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

@@ -1,5 +1,4 @@
-// The list box: a toolkit list view over lines of its own, sorted adds,
-// tab stops, the redraw switch, notifications and the out-of-space report.
+// The list box: a list view over lines of its own, sorted adds, tab stops.
 #include "win_internal.h"
 
 #include <QAbstractListModel>
@@ -221,9 +220,11 @@ int winl::list_add_entry(HWND h, const std::string& text, int kind)
     return model_of(w) ? list_add(w, text.c_str(), kind) : LB_ERR;
 }
 
-int winl::list_entry_kind(HWND h, int index)
+int winl::list_selection(HWND h, std::string* text)
 {
     ListModel* m = model_of(wnd(h));
-    if (!m || index < 0 || size_t(index) >= m->lines.size()) return -1;
-    return m->lines[size_t(index)].kind;
+    int sel = m ? int(SendMessage(h, LB_GETCURSEL, 0, 0)) : -1;
+    if (sel < 0) return -1;
+    *text = m->lines[size_t(sel)].text;
+    return m->lines[size_t(sel)].kind;
 }

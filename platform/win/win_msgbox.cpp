@@ -1,5 +1,4 @@
-// Message boxes: modal to their owner's top-level window, answered by one
-// of their buttons.
+// Message boxes, modal to their owner's top-level window.
 #include "win_internal.h"
 
 #include <QApplication>

@@ -1,5 +1,4 @@
-// The message queue and the loop: posting, waiting in the toolkit's event
-// loop, dispatching, the default window procedure, and the session's end.
+// The message queue and loop, the default window procedure, the session's end.
 #include "win_internal.h"
 
 #include <QAbstractEventDispatcher>
@@ -88,7 +87,6 @@ void winl::reset_all()
 
 BOOL GetMessage(MSG* m, HWND, UINT, UINT)
 {
-    if (!m) return FALSE;
     for (;;) {
         flush_deleted();
         if (take(m, true)) return m->message != WM_QUIT;
@@ -105,7 +103,7 @@ BOOL GetMessage(MSG* m, HWND, UINT, UINT)
 
 LONG DispatchMessage(const MSG* m)
 {
-    Wnd* w = m ? wnd(m->hwnd) : nullptr;
+    Wnd* w = wnd(m->hwnd);
     return w ? call_proc(w, m->message, m->wParam, m->lParam) : 0;
 }
 

@@ -1,5 +1,4 @@
-// Resources as data of the program: instances and their resource tables,
-// menus, accelerator tables, icons and cursors.
+// Resources as program data: instances, menus, accelerators, icons, cursors.
 #include "win_internal.h"
 
 #include <QApplication>
@@ -41,8 +40,7 @@ template <class F> HANDLE once(const void* key, Made kind, F make)
 
 bool same_id(LPCSTR a, LPCSTR b)
 {
-    if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
-    return same_name(a, b);
+    return IS_INTRESOURCE(a) || IS_INTRESOURCE(b) ? a == b : same_name(a, b);
 }
 
 // Builds one level of menu data: the items up to and including the one
@@ -196,21 +194,18 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAcc, MSG* m)
 {
     Wnd* w = wnd(hWnd);
     auto it = r.accels.find(hAcc);
-    if (!m || !w || it == r.accels.end()) return 0;
+    if (!w || it == r.accels.end()) return 0;
     bool virt = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
     if (!virt && m->message != WM_CHAR && m->message != WM_SYSCHAR) return 0;
     Mods k = key_mods(m->message, m->wParam, m->lParam);
     if (!virt) k.alt = m->message == WM_SYSCHAR;
+    int held = (k.shift ? FSHIFT : 0) | (k.ctrl ? FCONTROL : 0) | (k.alt ? FALT : 0);
+    int mask = virt ? FSHIFT | FCONTROL | FALT : FALT;  // a character says Shift and Control
     const auto* entries = static_cast<const ACCELENTRY*>(it->second->lpData);
     for (size_t i = 0; i < it->second->cbData / sizeof(ACCELENTRY); ++i) {
         const ACCELENTRY& e = entries[i];
-        bool match = bool(e.fFlags & FVIRTKEY) == virt && e.wEvent == m->wParam &&
-                     k.alt == bool(e.fFlags & FALT);
-        // A character already says whether Shift or Control made it.
-        if (virt)
-            match =
-                match && k.shift == bool(e.fFlags & FSHIFT) && k.ctrl == bool(e.fFlags & FCONTROL);
-        if (match) {
+        if (bool(e.fFlags & FVIRTKEY) == virt && e.wEvent == m->wParam &&
+            (e.fFlags & mask) == (held & mask)) {
             QAction* item = menu_command(w->menu, e.wId);
             if (!item || item->isEnabled()) SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
             return 1;
@@ -252,16 +247,14 @@ HCURSOR SetCursor(HCURSOR h)
     if (h && h != r.arrow && h != r.wait) return old;  // not a cursor: nothing changes
     r.current = h;
     if (!have_app()) return old;
-    if (h && h == r.arrow) {
-        if (r.overrideSet) QGuiApplication::restoreOverrideCursor();
-        r.overrideSet = false;
-        return old;
-    }
-    QCursor c(h ? Qt::WaitCursor : Qt::BlankCursor);
-    if (r.overrideSet)
-        QGuiApplication::changeOverrideCursor(c);
-    else
-        QGuiApplication::setOverrideCursor(c);
-    r.overrideSet = true;
+    bool arrow = h && h == r.arrow;
+    QCursor shape(h ? Qt::WaitCursor : Qt::BlankCursor);
+    if (arrow && r.overrideSet)
+        QGuiApplication::restoreOverrideCursor();
+    else if (!arrow && r.overrideSet)
+        QGuiApplication::changeOverrideCursor(shape);
+    else if (!arrow)
+        QGuiApplication::setOverrideCursor(shape);
+    r.overrideSet = !arrow;
     return old;
 }

@@ -1,5 +1,4 @@
-// The start of the desktop edition: the application object, the pinned
-// look, the program's instance, WinMain.
+// The desktop edition's start: the application object, the pinned look, WinMain.
 #include "win_internal.h"
 
 #include <QApplication>

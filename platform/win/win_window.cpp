@@ -1,5 +1,4 @@
-// Handles, window classes and windows: the table behind window handles,
-// creation and destruction, window texts and class words.
+// Handles, window classes and windows: creation, destruction, texts, class words.
 #include "win_internal.h"
 
 #include <QApplication>
@@ -50,12 +49,8 @@ Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* te
     HWND h = handle_new();
     if (!h) return nullptr;
     auto& w = g.windows[h];
-    w.reset(new Wnd{.h = h,
-                    .type = type,
-                    .parent = parent,
-                    .style = style,
-                    .inst = inst,
-                    .text = text ? text : ""});
+    w.reset(new Wnd{.h = h, .type = type, .parent = parent, .style = style, .inst = inst});
+    w->text = text ? text : "";
     return w.get();
 }
 
@@ -77,15 +72,16 @@ void release(Wnd* w)
     std::erase_if(g.widgets, [w](const auto& e) { return e.second == w->h; });
     if (w->type == Type::Dialog) post(0, WM_NULL, 0, 0);  // wakes its loop
     handle_free(w->h);
-    auto it = g.windows.find(w->h);
-    g.graveyard.push_back(std::move(it->second));
-    g.windows.erase(it);
+    g.graveyard.push_back(std::move(g.windows[w->h]));
+    g.windows.erase(w->h);
 }
-
-void destroy_each(const std::vector<HWND>& hs);
 
 void destroy_tree(Wnd* w)
 {
+    auto destroy_each = [](std::vector<HWND> hs) {
+        for (HWND h : hs)
+            if (Wnd* o = wnd(h); o && !o->destroying) destroy_tree(o);
+    };
     w->destroying = true;
     std::vector<HWND> owned;
     for (auto& [h, o] : g.windows)
@@ -95,12 +91,6 @@ void destroy_tree(Wnd* w)
     call_proc(w, WM_DESTROY, 0, 0);
     destroy_each(w->children);
     release(w);
-}
-
-void destroy_each(const std::vector<HWND>& hs)
-{
-    for (HWND h : std::vector<HWND>(hs))
-        if (Wnd* w = wnd(h); w && !w->destroying) destroy_tree(w);
 }
 
 }  // namespace
@@ -222,9 +212,9 @@ HWND winl::create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND 
 
 BOOL RegisterClass(const WNDCLASS* wc)
 {
-    if (!wc || !wc->lpszClassName || !*wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))
+    if (!wc || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName || !wc->lpfnWndProc ||
+        wc->cbClsExtra || wc->cbWndExtra)
         return FALSE;
-    if (!wc->lpfnWndProc || wc->cbClsExtra || wc->cbWndExtra) return FALSE;
     if (find_class(wc->lpszClassName) || builtin_type(wc->lpszClassName) != Type::App) return FALSE;
     auto c = std::make_unique<WndClass>();
     c->name = wc->lpszClassName;
@@ -264,11 +254,12 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         QScreen* screen = QGuiApplication::primaryScreen();
         QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
         int step = 24 * (g.cascade++ % 8);
-        int x = is_default(X) ? avail.x() + avail.width() / 16 + step : X;
-        int y = is_default(X) ? avail.y() + avail.height() / 16 + step : Y;
-        int cx = is_default(nWidth) ? avail.width() * 3 / 4 : nWidth;
-        int cy = is_default(nWidth) ? avail.height() * 3 / 4 : nHeight;
-        f->setGeometry(x, y, std::max(cx, 1), std::max(cy, 1));
+        QRect r(X, Y, nWidth, nHeight);
+        if (is_default(X))
+            r.moveTo(avail.topLeft() + QPoint(avail.width() / 16, avail.height() / 16) +
+                     QPoint(step, step));
+        if (is_default(nWidth)) r.setSize(QSize(avail.width() * 3 / 4, avail.height() * 3 / 4));
+        f->setGeometry(r.x(), r.y(), std::max(r.width(), 1), std::max(r.height(), 1));
         layout_frame(w, false);
         g.widgets[f] = h;
     } else {

@@ -1,30 +1,21 @@
-// The window layer's interface: the USER and KERNEL services of a 16-bit
-// window system that the desktop edition calls, with the messages, styles
-// and types it names. Plain declarations: no toolkit header is included. The
-// layer's own start-up and resource tables are in winhost.h, the shell's
-// file drop in windrop.h.
-//
-// What a caller may rely on, beyond the obvious:
-// - Every handle is a small number from one 16-bit pool shared by all kinds,
-//   0 is none; numbers are not reused until the pool wraps, so the handle of
-//   a destroyed window is no longer a window.
-// - There is one message queue, in posting order; GetMessage waits in the
-//   toolkit's event loop until a message is there.
-// - Keys arrive as WM_KEYDOWN (WM_SYSKEYDOWN while Alt is held without
-//   Control, and for F10) and reach a built-in control only when that
-//   message is dispatched.
-// - Controls post their notifications to the parent as WM_COMMAND: wParam
-//   the control's id, lParam the control's handle and the code in the high
-//   word. A menu choice posts WM_COMMAND with lParam 0; an accelerator sends
-//   it with 1 in lParam's high word.
-// - Strings are single-byte texts, shown as Latin-1. The directory separator
-//   is '/', and there are no drives.
+// The USER and KERNEL services of a 16-bit window system that the desktop
+// edition calls, with the messages, styles and types it names; no toolkit
+// header. The layer's own start-up and resources are in winhost.h.
+// - Handles are small numbers from one 16-bit pool for every kind, 0 none,
+//   not reused until the pool wraps: a destroyed window's is no window.
+// - One message queue, in posting order; GetMessage waits in the toolkit's
+//   event loop. Keys come as WM_KEYDOWN (WM_SYSKEYDOWN with Alt but not
+//   Control, and for F10) and reach a control only when that is dispatched.
+// - Controls post notifications to the parent as WM_COMMAND (wParam the id,
+//   lParam the handle and the code in the high word); a menu choice posts
+//   WM_COMMAND with lParam 0, an accelerator sends it with 1 in the high word.
+// - Texts are single-byte, shown as Latin-1; '/' separates directories, and
+//   there are no drives.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Handles and basic types.
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -32,21 +23,18 @@ typedef int32_t LONG;
 typedef uint16_t UINT;  // message numbers are 16 bits wide
 typedef int BOOL;       // nonzero is TRUE
 typedef WORD WPARAM;
-// The 16-bit system's 32-bit lParam in the low 32 bits, wide enough for a
-// pointer, so a message that carries a text takes (LPARAM)(LPSTR)text.
+// The 16-bit system's 32-bit lParam, wide enough for (LPARAM)(LPSTR)text.
 typedef intptr_t LPARAM;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef char* PSTR;
 typedef void* LPVOID;
-
 #ifndef TRUE
 #define TRUE 1
 #endif
 #ifndef FALSE
 #define FALSE 0
 #endif
-
 typedef WORD HANDLE;
 typedef HANDLE HWND;
 typedef HANDLE HINSTANCE;
@@ -57,14 +45,11 @@ typedef HANDLE HBRUSH;
 typedef HANDLE HACCEL;
 typedef HANDLE HRSRC;
 typedef HANDLE HLOCAL;
-// Numbered from 5, at most 15 open at once: never 0 or -1, so a dialog can
-// end with one and still be told from -1 and 0.
+// From 5, at most 15 open: never 0 or -1, so a dialog can end with one.
 typedef int HFILE;
-
 #define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define MAKELONG(lo, hi) ((LONG)(((DWORD)(WORD)(lo)) | (((DWORD)(WORD)(hi)) << 16)))
-
 // A resource named by a number below 0x10000 in the place of its name.
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
@@ -72,18 +57,14 @@ typedef int HFILE;
 typedef struct tagPOINT {
     int x, y;
 } POINT;
-
 typedef struct tagRECT {
     int left, top, right, bottom;
 } RECT;
 
-// Window classes and windows.
 typedef LONG (*WNDPROC)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 #define CS_DBLCLKS 0x0008
-// A class brush of (COLOR_x + 1) paints in that system colour.
-#define COLOR_APPWORKSPACE 12
-
+#define COLOR_APPWORKSPACE 12  // a class brush of (COLOR_x + 1) paints in that colour
 typedef struct tagWNDCLASS {
     WORD style;
     WNDPROC lpfnWndProc;
@@ -97,10 +78,9 @@ typedef struct tagWNDCLASS {
     LPCSTR lpszClassName;
 } WNDCLASS;
 
-// Names compare without regard to case. 0 when the class is already
-// registered or the record is incomplete.
+// Names compare without regard to case; 0 for a class already there or an
+// incomplete record.
 BOOL RegisterClass(const WNDCLASS* lpWndClass);
-
 #define WS_OVERLAPPED 0x00000000
 #define WS_CHILD 0x40000000
 #define WS_CAPTION 0x00C00000
@@ -112,10 +92,7 @@ BOOL RegisterClass(const WNDCLASS* lpWndClass);
 #define WS_MAXIMIZEBOX 0x00010000
 #define WS_OVERLAPPEDWINDOW                                                                        \
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
-
-// Place and size chosen by the system (also read as the 16-bit -32768).
-#define CW_USEDEFAULT ((int)0x8000)
-
+#define CW_USEDEFAULT ((int)0x8000)  // the system chooses (also read as -32768)
 // A registered class or a built-in control ("Listbox", "Edit", "Static",
 // "Button", any case; always WS_CHILD, hMenu its id). An overlapped window
 // gets its class's menu. Sends WM_CREATE, then WM_SIZE with the client size.
@@ -126,9 +103,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
 // to each child; their handles and queued messages are gone.
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
-
 #define SW_SHOW 5
-
 // Returns whether the window was visible before.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 // Paints at once what is invalid (nothing while the window is hidden).
@@ -142,17 +117,14 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 void GetClientRect(HWND hWnd, RECT* lpRect);
 void SetWindowText(HWND hWnd, LPCSTR lpString);
 int GetWindowTextLength(HWND hWnd);
-// Returns the window that had the focus; 0, changing nothing, when hWnd is
-// no window.
+// Returns the window that had the focus; 0, changing nothing, for no window.
 HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);
-
 // Replaces the class's icon on every window of the class; returns the former
 // one. Any other index changes nothing and gives 0.
 #define GCW_HICON (-14)
 WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
 
-// Messages and the message loop.
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_SIZE 0x0005
@@ -163,12 +135,10 @@ WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_USER 0x0400
-
 // Virtual-key codes; a letter's or digit's is its upper-case ASCII code.
 #define VK_BACK 0x08
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
-
 typedef struct tagMSG {
     HWND hwnd;
     UINT message;
@@ -177,9 +147,7 @@ typedef struct tagMSG {
     DWORD time;  // milliseconds since the layer started
     POINT pt;
 } MSG;
-
-// Waits for the next message; hWnd and the range must be 0 (the whole queue).
-// FALSE for WM_QUIT.
+// Waits for the next message (hWnd and the range must be 0); FALSE for WM_QUIT.
 BOOL GetMessage(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 // Posts the WM_CHAR (WM_SYSCHAR) a key down produces, to be read next
 // (Control+letter gives 1 to 26). TRUE for key messages.
@@ -193,17 +161,14 @@ void PostQuitMessage(int nExitCode);
 // closes, WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH use the caption; else 0.
 LONG DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
-// Resources, menus, accelerators, icons and cursors.
 #define RT_ICON MAKEINTRESOURCE(3)
 #define RT_MENU MAKEINTRESOURCE(4)
 #define RT_DIALOG MAKEINTRESOURCE(5)
 #define RT_ACCELERATOR MAKEINTRESOURCE(9)
-
 #define MF_ENABLED 0x0000
 #define MF_GRAYED 0x0001
 #define MF_POPUP 0x0010
 #define MF_SEPARATOR 0x0800
-
 // Names compare without regard to case; 0 when the instance has none.
 HRSRC FindResource(HINSTANCE hInstance, LPCSTR lpName, LPCSTR lpType);
 // 0 when there is no such table; the same table gives the same handle.
@@ -213,11 +178,9 @@ HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpTableName);
 // bit says) decides: its command goes to hWnd as WM_COMMAND unless hWnd's
 // menu has it grayed. Nonzero when an entry matched: the key is used up.
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);
-
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
-
 // The system's icon (hInstance 0, IDI_APPLICATION) or an RT_ICON of the
 // instance; 0 when there is none.
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
@@ -227,12 +190,9 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
 // before (the arrow at first).
 HCURSOR SetCursor(HCURSOR hCursor);
 
-// Dialogs and controls.
-
 // A dialog procedure, BOOL (HWND, UINT, WPARAM, LPARAM) answering nonzero for
 // a message it handled, is passed as MakeProcInstance((FARPROC)MYDLGPROC, hInst).
 typedef void (*FARPROC)(void);
-
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
 void FreeProcInstance(FARPROC lpProc);
 
@@ -252,54 +212,42 @@ HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgItemText(HWND hDlg, int nIDDlgItem, LPSTR lpString, int nMaxCount);
 void SetDlgItemText(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
 LONG SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT wMsg, WPARAM wParam, LPARAM lParam);
-
-// Dialog command ids, and MessageBox results.
-#define IDOK 1
+#define IDOK 1  // dialog commands, and MessageBox results
 #define IDCANCEL 2
 #define IDABORT 3
-
-// lParam's low word the first character, high word the end (32767 or more:
-// the end of the text).
+// lParam's low word the first character, the high word the end (32767: the
+// end of the text).
 #define EM_SETSEL (WM_USER + 1)
-
 // LBS_SORT puts a line where it belongs: bytes compared with A-Z as a-z,
 // then, between lines equal so, by plain byte value; after equal lines.
 // LBS_USETABSTOPS puts a tab stop every 32 dialog units.
 #define LBS_SORT 0x0002
 #define LBS_USETABSTOPS 0x0080
-
 // LB_ADDSTRING (lParam the text) returns the line's index, or LB_ERRSPACE
 // once LBN_ERRSPACE has been sent (not posted) to the parent.
 #define LB_ADDSTRING (WM_USER + 1)
 #define LB_RESETCONTENT (WM_USER + 5)
 #define LB_ERR (-1)
 #define LB_ERRSPACE (-2)
-
-// Notifications, in the high word of WM_COMMAND's lParam.
-#define LBN_ERRSPACE ((WORD)0xFFFE)
+#define LBN_ERRSPACE ((WORD)0xFFFE)  // notifications: in the high word of lParam
 #define LBN_SELCHANGE 1
 #define LBN_DBLCLK 2
 
-// Message boxes.
 #define MB_OK 0x0000
 #define MB_ABORTRETRYIGNORE 0x0002
 #define MB_ICONHAND 0x0010
 #define MB_ICONEXCLAMATION 0x0030
 #define MB_ICONASTERISK 0x0040
-
 // Modal to the owner's top-level window (with none, to every window), which
 // is active again after. '\n' breaks lines; a NULL caption shows "Error";
 // Esc answers only a box with nothing but OK. Returns the button's ID.
 int MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT wType);
 
-// Directory lists.
 #define DDL_DIRECTORY 0x0010
 #define DDL_DRIVES 0x4000  // there are no drives: adds nothing
-
 // The longest text DlgDirSelectEx writes, NUL included; DlgDirList leaves
 // out names that would not fit.
 #define DLGDIR_MAXSELECT 128
-
 // A directory part of lpPathSpec (up to its last '/') becomes the current
 // directory, the rest is the pattern ('*' and '?' without regard to case;
 // "*.*" every name; empty or a directory: "*"). The list gets the matching
@@ -313,20 +261,15 @@ int DlgDirList(HWND hDlg, LPCSTR lpPathSpec, int nIDListBox, int nIDStaticPath, 
 // a directory; FALSE for a file or no selection ("").
 BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox);
 
-// Files, memory, strings, the end.
 #define OF_READ 0x0000
-
 #define OFS_MAXPATHNAME 128
-
 typedef struct tagOFSTRUCT {
     BYTE cBytes;
     BYTE fFixedDisk;
-    WORD nErrCode;  // 2 file not found, 3 path not found, 4 too many open
-                    // files, 5 access denied
+    WORD nErrCode;  // 2 no such file, 3 no such path, 4 too many open, 5 denied
     BYTE reserved[4];
     char szPathName[OFS_MAXPATHNAME];  // the path opened, cut to fit
 } OFSTRUCT;
-
 // Opens a plain file for reading (any other mode, or a directory: 5). When
 // the exact name is not there: a name ending in one '.' without it, then the
 // one entry of its directory equal to the last part without regard to case.
@@ -341,7 +284,6 @@ HFILE _lclose(HFILE hFile);
 LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin);
 
 #define LMEM_MOVEABLE 0x0002
-
 // A zeroed block of wBytes (1 to 65535); 0 when none can be had.
 HLOCAL LocalAlloc(UINT wFlags, UINT wBytes);
 // The block's address until the matching LocalUnlock; NULL for no block.
@@ -350,7 +292,6 @@ PSTR LocalLock(HLOCAL hMem);
 BOOL LocalUnlock(HLOCAL hMem);
 // 0, or the handle when it is not a block.
 HLOCAL LocalFree(HLOCAL hMem);
-
 // A NULL text counts as "".
 int lstrlen(LPCSTR lpString);
 LPSTR lstrcpy(LPSTR lpString1, LPCSTR lpString2);
@@ -359,9 +300,7 @@ LPSTR lstrcpyn(LPSTR lpString1, LPCSTR lpString2, int iMaxLength);
 LPSTR lstrcat(LPSTR lpString1, LPCSTR lpString2);
 // One character back, never before lpszStart.
 LPSTR AnsiPrev(LPCSTR lpszStart, LPCSTR lpszCurrent);
-
 // printf into at most cchDest bytes, NUL included; returns the length written.
 int wnsprintf(LPSTR lpOut, int cchDest, LPCSTR lpFmt, ...) __attribute__((format(printf, 3, 4)));
-
 // Ends the process at once with the code: nothing is closed or saved.
 [[noreturn]] void FatalExit(int Code);

@@ -1,7 +1,6 @@
-// What the window layer adds of its own to host a 16-bit program, none of it
-// the platform's interface: the resource tables that stand in for what a
-// resource compiler bound into the executable, the choice of a display, the
-// start-up that hands over to WinMain, and the icon's pixels for the build.
+// What the window layer adds of its own, none of it the platform's: the
+// resource tables that stand in for what a resource compiler bound into the
+// executable, the choice of a display, the start-up, the icon's pixels.
 #pragma once
 
 #include "winapi.h"
@@ -11,7 +10,6 @@
 // mnemonic ("&&" is a '&') and what follows a TAB is the key hint. The
 // array's size in the resource table bounds the reading.
 #define MF_END 0x0080
-
 typedef struct tagMENUITEMDATA {
     WORD fItemFlags;
     WORD wID;  // the command id; unused for pop-ups
@@ -24,7 +22,6 @@ typedef struct tagMENUITEMDATA {
 #define FCONTROL 0x08
 #define FALT 0x10
 #define ACCEL_LAST 0x80
-
 typedef struct tagACCELENTRY {
     BYTE fFlags;
     WORD wEvent;
@@ -54,7 +51,6 @@ typedef struct tagDLGITEMDATA {
     int x, y, cx, cy;
     LPCSTR lpText;  // SS_ICON: the name of an icon resource of the instance
 } DLGITEMDATA;
-
 typedef struct tagDLGDATA {
     DWORD style;
     int x, y, cx, cy;
@@ -63,15 +59,13 @@ typedef struct tagDLGDATA {
     int cItems;
 } DLGDATA;
 
-// One resource: its type (RT_x), its name (a text or MAKEINTRESOURCE), its
-// data and the data's size in bytes.
+// A resource's type (RT_x), name (a text or MAKEINTRESOURCE), data and size.
 typedef struct tagRESOURCE {
     LPCSTR lpType;
     LPCSTR lpName;
     const void* lpData;
     DWORD cbData;
 } RESOURCE;
-
 typedef struct tagRESOURCE_TABLE {
     const RESOURCE* lpEntries;
     int cEntries;
