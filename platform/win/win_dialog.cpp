@@ -173,10 +173,14 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
 
     QPoint origin;
     if (ownerTop && ownerTop->client) origin = ownerTop->client->mapToGlobal(QPoint(0, 0));
-    QRect geom(origin + QPoint(du_x(t->x), du_y(t->y)), QSize(du_x(t->cx), du_y(t->cy)));
-    HWND h =
-        create_dialog(t->style, t->lpCaption, inst, top, reinterpret_cast<DLGPROC>(proc), geom);
-    if (!h) return -1;
+    Wnd* w = new_wnd(Type::Dialog, top, t->style, inst, t->lpCaption);
+    if (!w) return -1;
+    HWND h = w->h;
+    w->dlgProc = reinterpret_cast<DLGPROC>(proc);
+    w->frame = w->client = new_frame(h, top_widget(top), t->style, true);
+    apply_text(w);
+    w->frame->setFixedSize(du_x(t->cx), du_y(t->cy));
+    w->frame->move(origin + QPoint(du_x(t->x), du_y(t->y)));
     for (int i = 0; t->lpItems && i < t->cItems; ++i) {
         const DLGITEMDATA& it = t->lpItems[i];
         if (!CreateWindow(it.lpClass, it.lpText, it.style | WS_CHILD, du_x(it.x), du_y(it.y),
@@ -185,7 +189,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
             return -1;
         }
     }
-    Wnd* w = wnd(h);
+    w = wnd(h);
     auto first = std::find_if(w->children.begin(), w->children.end(),
                               [](HWND c) { return tab_stop(wnd(c)); });
     HWND firstTab = first == w->children.end() ? 0 : *first;

@@ -71,15 +71,13 @@ void winl::fill_background(QWidget* wdg, HBRUSH brush)
 void winl::size_changed(Wnd* w)
 {
     if (!w->client) return;
-    int cx = w->client->width(), cy = w->client->height();
     int type = SIZE_RESTORED;
     if (!w->child && w->frame->isMaximized()) type = SIZE_MAXIMIZED;
     if (!w->child && w->frame->isMinimized()) type = SIZE_MINIMIZED;
-    if (cx == w->lastCx && cy == w->lastCy && type == w->lastSizeType) return;
-    w->lastCx = cx;
-    w->lastCy = cy;
-    w->lastSizeType = type;
-    SendMessage(w->h, WM_SIZE, WPARAM(type), MAKELONG(cx, cy));
+    std::array<int, 3> size = {w->client->width(), w->client->height(), type};
+    if (size == w->lastSize) return;
+    w->lastSize = size;
+    SendMessage(w->h, WM_SIZE, WPARAM(type), MAKELONG(size[0], size[1]));
 }
 
 void winl::layout_frame(Wnd* w, bool tell)
@@ -104,6 +102,7 @@ QWidget* winl::new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
     if (!dialog && (style & WS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
     auto* f = new TopFrame(parent, flags);
     f->h = h;
+    own_widget(f, h);
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -115,9 +116,9 @@ struct Wnd {
     std::string text{};
     bool disabled = false;
     bool destroying = false;
-    bool acceptFiles = false;      // DragAcceptFiles
-    std::vector<HWND> children{};  // in creation order (template order in dialogs)
-    int lastCx = -1, lastCy = -1, lastSizeType = -1;
+    bool acceptFiles = false;                    // DragAcceptFiles
+    std::vector<HWND> children{};                // in creation order (template order in dialogs)
+    std::array<int, 3> lastSize = {-1, -1, -1};  // the client's width, height, WM_SIZE kind
     bool dlgEnded = false;
     int dlgResult = 0;
 };
@@ -131,12 +132,12 @@ std::vector<HWND> top_windows();  // of registered classes, in handle order
 void windows_reset();
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 void flush_deleted();  // deletes destroyed windows and their widgets, when safe
-// A dialog's window, hidden, at the given place and client size.
-HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
-                   const QRect& geometry);
+// A new window's record, its widgets still to make; nullptr when the pool is full.
+Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text);
+void own_widget(QWidget* w, HWND h);  // hwnd_of finds h from w
 
 // ---- frames, sizes, focus (win_frame.cpp) ----
-QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);
+QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);  // owned by h
 // Puts the menu bar above the client area; with tell, WM_SIZE if it changed.
 void layout_frame(Wnd* w, bool tell);
 void size_changed(Wnd* w);  // WM_SIZE when the client area changed

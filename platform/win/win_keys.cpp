@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -135,23 +134,15 @@ class InputFilter : public QObject {
         }
         if (t == QEvent::DragEnter || t == QEvent::DragMove || t == QEvent::Drop)
             return drag_event(o, e);
-        static const QEvent::Type input[] = {QEvent::KeyPress,
-                                             QEvent::KeyRelease,
-                                             QEvent::ShortcutOverride,
-                                             QEvent::MouseButtonPress,
-                                             QEvent::MouseButtonRelease,
-                                             QEvent::MouseButtonDblClick,
-                                             QEvent::Wheel};
-        if (std::find(std::begin(input), std::end(input), t) == std::end(input) || ks.replaying)
-            return false;
+        bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
+        bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                     t == QEvent::MouseButtonDblClick || t == QEvent::Wheel;
+        if (!(key || mouse || t == QEvent::ShortcutOverride) || ks.replaying) return false;
         HWND h = hwnd_of(o);
         if (!h) return false;
         if (input_blocked(h)) return true;
-        if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
-            post_key(h, o, static_cast<QKeyEvent*>(e));
-            return true;
-        }
-        return false;
+        if (key) post_key(h, o, static_cast<QKeyEvent*>(e));
+        return key;
     }
 };
 
@@ -181,17 +172,11 @@ Mods winl::key_mods(UINT msg, WPARAM wp, LPARAM lp)
 
 BOOL TranslateMessage(const MSG* m)
 {
-    switch (m->message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (int c = char_of(m)) {
-            // Read next, before any key message still waiting.
-            post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c), m->lParam);
-            post_to_front();
-        }
-        return TRUE;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: return TRUE;
-    default: return FALSE;
+    bool down = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+    if (int c = down ? char_of(m) : 0) {
+        // Read next, before any key message still waiting.
+        post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c), m->lParam);
+        post_to_front();
     }
+    return down || m->message == WM_KEYUP || m->message == WM_SYSKEYUP;
 }

@@ -44,16 +44,6 @@ Type builtin_type(const char* name)
     return Type::App;
 }
 
-Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text)
-{
-    HWND h = handle_new();
-    if (!h) return nullptr;
-    auto& w = g.windows[h];
-    w.reset(new Wnd{.h = h, .type = type, .parent = parent, .style = style, .inst = inst});
-    w->text = text ? text : "";
-    return w.get();
-}
-
 // A window of a registered class inside another: its client area is itself.
 QWidget* app_widget(QWidget* parent, const WndClass* cls)
 {
@@ -94,6 +84,18 @@ void destroy_tree(Wnd* w)
 }
 
 }  // namespace
+
+Wnd* winl::new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text)
+{
+    HWND h = handle_new();
+    if (!h) return nullptr;
+    auto& w = g.windows[h];
+    w.reset(new Wnd{.h = h, .type = type, .parent = parent, .style = style, .inst = inst});
+    w->text = text ? text : "";
+    return w.get();
+}
+
+void winl::own_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
 
 WORD winl::handle_new()
 {
@@ -195,21 +197,6 @@ void winl::flush_deleted()
     g.graveyard.clear();
 }
 
-HWND winl::create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop,
-                         DLGPROC proc, const QRect& geometry)
-{
-    Wnd* w = new_wnd(Type::Dialog, ownerTop, style, inst, caption);
-    if (!w) return 0;
-    w->dlgProc = proc;
-    QWidget* f = new_frame(w->h, top_widget(ownerTop), style, true);
-    w->frame = w->client = f;
-    apply_text(w);
-    f->setFixedSize(geometry.size());
-    f->move(geometry.topLeft());
-    g.widgets[f] = w->h;
-    return w->h;
-}
-
 BOOL RegisterClass(const WNDCLASS* wc)
 {
     if (!wc || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName || !wc->lpfnWndProc ||
@@ -261,7 +248,6 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         if (is_default(nWidth)) r.setSize(QSize(avail.width() * 3 / 4, avail.height() * 3 / 4));
         f->setGeometry(r.x(), r.y(), std::max(r.width(), 1), std::max(r.height(), 1));
         layout_frame(w, false);
-        g.widgets[f] = h;
     } else {
         QWidget* c =
             type == Type::App ? app_widget(parent->client, cls) : make_control(w, parent->client);
