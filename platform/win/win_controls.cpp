@@ -36,15 +36,11 @@ QString label_text(const std::string& t)
 {
     QString out;
     for (size_t i = 0; i < t.size(); ++i) {
-        QChar c = QChar(uint8_t(t[i]));
-        if (c == QLatin1Char('&') && i + 1 < t.size()) {
-            QChar n = QChar(uint8_t(t[++i]));
-            QString esc = QString(n).toHtmlEscaped();
-            out += (n == QLatin1Char('&')) ? esc
-                                           : QStringLiteral("<u>") + esc + QStringLiteral("</u>");
-            continue;
-        }
-        out += (c == QLatin1Char('\n')) ? QStringLiteral("<br>") : QString(c).toHtmlEscaped();
+        bool marked = t[i] == '&' && i + 1 < t.size();
+        if (marked) ++i;
+        QString c = QString(QChar(uint8_t(t[i]))).toHtmlEscaped();
+        if (!marked && t[i] == '\n') c = QStringLiteral("<br>");
+        out += marked && t[i] != '&' ? QStringLiteral("<u>") + c + QStringLiteral("</u>") : c;
     }
     return out;
 }

@@ -118,13 +118,7 @@ bool dialog_key(HWND hDlg, const MSG* m)
     return mnemonic(dlg, vk);
 }
 
-int mul_div(int a, int b, int c)
-{
-    long long p = (long long)a * b;
-    return int(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
-}
-
-int du_y(int units) { return mul_div(units, base_units().height(), 8); }
+int du_y(int units) { return (units * base_units().height() + 4) / 8; }
 
 }  // namespace
 
@@ -143,19 +137,7 @@ QSize winl::base_units()
     return d.units;
 }
 
-int winl::du_x(int units) { return mul_div(units, base_units().width(), 4); }
-
-LONG winl::dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
-{
-    switch (msg) {
-    case WM_CLOSE:
-        post(w->h, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(w->h, IDCANCEL), BN_CLICKED));
-        return 0;
-    case WM_INITDIALOG:
-    case WM_COMMAND: return 0;
-    default: return DefWindowProc(w->h, msg, wp, lp);
-    }
-}
+int winl::du_x(int units) { return (units * base_units().width() + 2) / 4; }
 
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }
 void FreeProcInstance(FARPROC) {}

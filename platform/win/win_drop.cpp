@@ -36,12 +36,6 @@ std::vector<std::string> local_files(const QMimeData* data)
     return out;
 }
 
-const std::vector<std::string>* files_of(HDROP h)
-{
-    auto it = drops.find(h);
-    return it == drops.end() ? nullptr : &it->second;
-}
-
 }  // namespace
 
 bool winl::drag_event(QObject* o, QEvent* e)
@@ -93,14 +87,12 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 
 UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb)
 {
-    const std::vector<std::string>* files = files_of(hDrop);
-    if (files && iFile == UINT(0xFFFFFFFFu)) return UINT(files->size());
-    if (!files || iFile >= files->size()) {
-        if (lpszFile && cb > 0) lpszFile[0] = '\0';
-        return 0;
-    }
-    const std::string& name = (*files)[iFile];
-    return lpszFile ? UINT(copy_out(name, lpszFile, int(cb))) : UINT(name.size());
+    auto it = drops.find(hDrop);
+    const std::vector<std::string>* files = it == drops.end() ? nullptr : &it->second;
+    if (files && iFile == 0xFFFF) return UINT(files->size());
+    const std::string* name = files && iFile < files->size() ? &(*files)[iFile] : nullptr;
+    if (!lpszFile) return name ? UINT(name->size()) : 0;
+    return UINT(copy_out(name ? *name : "", lpszFile, int(cb)));
 }
 
 void DragFinish(HDROP hDrop)

@@ -188,7 +188,6 @@ void apply_text(Wnd* w);                        // shows w->text on the widget
 // ---- dialogs (win_dialog.cpp) ----
 QSize base_units();  // of the dialog font
 int du_x(int units);
-LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- resources (win_resource.cpp) ----
 HINSTANCE register_instance(const RESOURCE_TABLE* res);

@@ -22,10 +22,7 @@ struct QueueState {
 
 }  // namespace
 
-bool winl::have_app()
-{
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool winl::have_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 void winl::ensure_init()
 {
@@ -120,7 +117,12 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     Wnd* w = wnd(hWnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_CLOSE: DestroyWindow(hWnd); return 0;
+    case WM_CLOSE:  // a dialog's Close is its Cancel
+        if (w->type == Type::Dialog)
+            post(hWnd, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(hWnd, IDCANCEL), BN_CLICKED));
+        else
+            DestroyWindow(hWnd);
+        return 0;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_SYSKEYDOWN:
         if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) post(top_of(w)->h, WM_CLOSE, 0, 0);

@@ -181,7 +181,7 @@ LONG winl::call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     if (w->type == Type::App)
         r = w->cls->wc.lpfnWndProc(w->h, msg, wp, lp);
     else if (w->type == Type::Dialog)
-        r = w->dlgProc && w->dlgProc(w->h, msg, wp, lp) ? TRUE : dialog_default(w, msg, wp, lp);
+        r = w->dlgProc && w->dlgProc(w->h, msg, wp, lp) ? TRUE : DefWindowProc(w->h, msg, wp, lp);
     else
         r = control_proc(w, msg, wp, lp);
     --g.callDepth;
