@@ -1,6 +1,5 @@
-// The window layer's own declarations: the objects behind the handles, the
-// calls between its modules, and the platform's numbers that only the layer
-// and its tests name. For the layer's .cpp files and its test support.
+// The window layer's own: the objects behind the handles, the calls between
+// its modules, the platform's numbers only it and its tests name.
 #pragma once
 
 #include "windrop.h"
@@ -83,12 +82,10 @@ void handle_free(WORD h);
 // ---- texts (win_keys.cpp) ----
 QString qstr(const char* s);
 std::string bytes(const QString& s);
-// At most cb - 1 characters and a NUL (nothing for cb < 1); the count copied.
-int copy_out(const std::string& text, char* buf, int cb);
-bool same_name(const char* a, const char* b);  // without regard to ASCII case
+int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
+bool same_name(const char* a, const char* b);              // without regard to ASCII case
 inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-// The letter after a single '&', folded, or 0.
-int mnemonic_of(const std::string& text);
+int mnemonic_of(const std::string& text);  // the letter after a single '&', folded
 
 // ---- windows (win_window.cpp) ----
 enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
@@ -132,49 +129,43 @@ std::vector<HWND> top_windows();  // of registered classes, in handle order
 void windows_reset();
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 void flush_deleted();  // deletes destroyed windows and their widgets, when safe
-// A new window's record, its widgets still to make; nullptr when the pool is full.
+// A window's record, its widgets still to make; nullptr when the pool is full.
 Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text);
 void own_widget(QWidget* w, HWND h);  // hwnd_of finds h from w
 
 // ---- frames, sizes, focus (win_frame.cpp) ----
 QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);  // owned by h
-// Puts the menu bar above the client area; with tell, WM_SIZE if it changed.
-void layout_frame(Wnd* w, bool tell);
-void size_changed(Wnd* w);  // WM_SIZE when the client area changed
+void layout_frame(Wnd* w, bool tell);  // the menu bar above the client; maybe WM_SIZE
+void size_changed(Wnd* w);             // WM_SIZE when the client area changed
 QColor sys_color(int index);
 void fill_background(QWidget* wdg, HBRUSH brush);
 void focus_changed(HWND h);
-void focus_forget(HWND h);      // h is gone (0: every window is)
-void raise_window(QWidget* w);  // to the front where the platform can, and active
-// Activation and focus back to a top-level window after a modal box.
-void reactivate(HWND owner, HWND focus);
+void focus_forget(HWND h);                // h is gone (0: every window is)
+void raise_window(QWidget* w);            // to the front where the platform can, and active
+void reactivate(HWND owner, HWND focus);  // after a modal box
 
 // ---- the queue (win_queue.cpp) ----
 void ensure_init();  // once a QApplication exists
 bool have_app();
 void post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-void post_to_front();  // the message posted last
-// Copies the first message into m, removing it when asked.
-bool take(MSG* m, bool remove);
+void post_to_front();            // the message posted last
+bool take(MSG* m, bool remove);  // the first message
 void drop_queued(HWND h);
-// WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION.
-bool query_end_session();
-void reset_all();  // forgets the program; also the end of WinStart
-void pin_look();   // win_start.cpp
+bool query_end_session();  // WM_QUERYENDSESSION to every top window, then WM_ENDSESSION
+void reset_all();          // forgets the program; also the end of WinStart
+void pin_look();           // win_start.cpp
 
 // ---- keys (win_keys.cpp) ----
 void install_input_filter();
-// Delivers the key event a key message stands for to the control's widget.
-void replay_key(Wnd* w, WPARAM wp, LPARAM lp);
+void replay_key(Wnd* w, WPARAM wp, LPARAM lp);  // the key message's event, to w's widget
 struct Mods {
     bool shift, ctrl, alt;
 };
 Mods key_mods(UINT msg, WPARAM wp, LPARAM lp);  // as they were when the message was made
 
 // ---- controls (win_controls.cpp, win_listbox.cpp) ----
-// LBS_SORT's order, also the directory list's.
-bool sort_less(const std::string& a, const std::string& b);
-QWidget* make_control(Wnd* w, QWidget* parent);  // without its text: apply_text
+bool sort_less(const std::string& a, const std::string& b);  // LBS_SORT's order
+QWidget* make_control(Wnd* w, QWidget* parent);              // without its text: apply_text
 QWidget* make_list(Wnd* w, QWidget* parent);
 LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
@@ -192,10 +183,8 @@ int du_x(int units);
 // ---- resources (win_resource.cpp) ----
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
-// The menu resource as w's menu bar; its commands are posted to w.
-void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);
-// A command's action, which holds its MF_ state bits in this property.
-QAction* menu_command(HMENU menu, WORD id);
+void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);  // the resource as w's menu bar
+QAction* menu_command(HMENU menu, WORD id);             // its MF_ state bits in MENU_FLAGS
 constexpr const char* MENU_FLAGS = "menuFlags";
 QPixmap icon_pixmap(HICON h);
 void menu_destroy(HMENU menu);

@@ -1,16 +1,11 @@
-// The USER and KERNEL services of a 16-bit window system that the desktop
-// edition calls, with the messages, styles and types it names; no toolkit
-// header. The layer's own start-up and resources are in winhost.h.
-// - Handles are small numbers from one 16-bit pool for every kind, 0 none,
-//   not reused until the pool wraps: a destroyed window's is no window.
-// - One message queue, in posting order; GetMessage waits in the toolkit's
-//   event loop. Keys come as WM_KEYDOWN (WM_SYSKEYDOWN with Alt but not
-//   Control, and for F10) and reach a control only when that is dispatched.
-// - Controls post notifications to the parent as WM_COMMAND (wParam the id,
-//   lParam the handle and the code in the high word); a menu choice posts
-//   WM_COMMAND with lParam 0, an accelerator sends it with 1 in the high word.
-// - Texts are single-byte, shown as Latin-1; '/' separates directories, and
-//   there are no drives.
+// The USER and KERNEL services a 16-bit window system gave the desktop
+// edition, with the names it uses; no toolkit header.
+// - Handles come from one 16-bit pool for every kind, not reused until it
+//   wraps; 0 is none. There is one message queue, in posting order.
+// - Keys come as WM_KEYDOWN (WM_SYSKEYDOWN with Alt alone, and F10) and reach
+//   a control only when dispatched. Controls post WM_COMMAND (wParam the id,
+//   lParam the handle, the code high); a menu posts it with lParam 0.
+// - Texts are single-byte (Latin-1 on screen); '/' separates directories.
 #pragma once
 
 #include <cstddef>
@@ -93,14 +88,12 @@ BOOL RegisterClass(const WNDCLASS* lpWndClass);
 #define WS_OVERLAPPEDWINDOW                                                                        \
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define CW_USEDEFAULT ((int)0x8000)  // the system chooses (also read as -32768)
-// A registered class or a built-in control ("Listbox", "Edit", "Static",
-// "Button", any case; always WS_CHILD, hMenu its id). An overlapped window
-// gets its class's menu. Sends WM_CREATE, then WM_SIZE with the client size.
-// 0 for an unknown class or parent, or when WM_CREATE answers -1.
+// Of a registered class or a control ("Listbox", "Edit", "Static", "Button": a
+// WS_CHILD, hMenu its id); WM_CREATE, then WM_SIZE. 0 when WM_CREATE gives -1.
 HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
                   int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
-// Destroys the dialogs the window owns, then sends WM_DESTROY to it and then
-// to each child; their handles and queued messages are gone.
+// The dialogs it owns first, then WM_DESTROY to it and to each child; their
+// handles and queued messages are gone.
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 #define SW_SHOW 5
@@ -110,8 +103,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow);
 void UpdateWindow(HWND hWnd);
 // Marks the whole client area for painting, whatever lpRect says.
 void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
-// A child within its parent's client area; an overlapped window by its
-// outer size, menu bar included.
+// A child in its parent's client area; an overlapped window by its outer size.
 void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 // left and top are 0; right and bottom the client area's size.
 void GetClientRect(HWND hWnd, RECT* lpRect);
@@ -120,8 +112,7 @@ int GetWindowTextLength(HWND hWnd);
 // Returns the window that had the focus; 0, changing nothing, for no window.
 HWND SetFocus(HWND hWnd);
 HWND GetFocus(void);
-// Replaces the class's icon on every window of the class; returns the former
-// one. Any other index changes nothing and gives 0.
+// GCW_HICON replaces the icon on every window of the class; returns the former.
 #define GCW_HICON (-14)
 WORD SetClassWord(HWND hWnd, int nIndex, WORD wNewWord);
 
@@ -149,16 +140,16 @@ typedef struct tagMSG {
 } MSG;
 // Waits for the next message (hWnd and the range must be 0); FALSE for WM_QUIT.
 BOOL GetMessage(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-// Posts the WM_CHAR (WM_SYSCHAR) a key down produces, to be read next
-// (Control+letter gives 1 to 26). TRUE for key messages.
+// Posts the WM_CHAR (WM_SYSCHAR) a key down makes, to be read next (Ctrl+A
+// to Ctrl+Z give 1 to 26). TRUE for key messages.
 BOOL TranslateMessage(const MSG* lpMsg);
 // Calls the procedure of the message's window; 0 for none.
 LONG DispatchMessage(const MSG* lpMsg);
 LONG SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Posts WM_QUIT with nExitCode as its wParam.
 void PostQuitMessage(int nExitCode);
-// WM_CLOSE destroys the window, WM_QUERYENDSESSION answers TRUE, Alt+F4
-// closes, WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH use the caption; else 0.
+// WM_CLOSE destroys (a dialog: IDCANCEL), Alt+F4 closes, WM_QUERYENDSESSION
+// gives TRUE, WM_SETTEXT and WM_GETTEXT(LENGTH) use the caption; else 0.
 LONG DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 #define RT_ICON MAKEINTRESOURCE(3)
@@ -173,37 +164,27 @@ LONG DefWindowProc(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 HRSRC FindResource(HINSTANCE hInstance, LPCSTR lpName, LPCSTR lpType);
 // 0 when there is no such table; the same table gives the same handle.
 HACCEL LoadAccelerators(HINSTANCE hInstance, LPCSTR lpTableName);
-// The first entry that matches a key down (virtual-key entries: Shift,
-// Control and Alt exactly as its bits say) or a character (and Alt as its
-// bit says) decides: its command goes to hWnd as WM_COMMAND unless hWnd's
-// menu has it grayed. Nonzero when an entry matched: the key is used up.
+// The first entry that matches (Shift, Control and Alt as its bits say; for a
+// character only Alt) sends WM_COMMAND unless grayed in hWnd's menu; nonzero then.
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg);
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
-// The system's icon (hInstance 0, IDI_APPLICATION) or an RT_ICON of the
-// instance; 0 when there is none.
+// The system's icon (hInstance 0, IDI_APPLICATION) or an RT_ICON; 0 for none.
 HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 // IDC_ARROW or IDC_WAIT with hInstance 0; 0 for anything else.
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
-// Shows the cursor over all the program's windows; returns the one shown
-// before (the arrow at first).
+// Over all the program's windows; returns the one before (the arrow at first).
 HCURSOR SetCursor(HCURSOR hCursor);
 
-// A dialog procedure, BOOL (HWND, UINT, WPARAM, LPARAM) answering nonzero for
-// a message it handled, is passed as MakeProcInstance((FARPROC)MYDLGPROC, hInst).
+// A dialog procedure, BOOL (HWND, UINT, WPARAM, LPARAM), nonzero when it
+// handled a message, goes in as MakeProcInstance((FARPROC)MYDLGPROC, hInst).
 typedef void (*FARPROC)(void);
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
 void FreeProcInstance(FARPROC lpProc);
 
-// Runs the modal dialog of the instance's template; the owner's top-level
-// window takes no input meanwhile. WM_INITDIALOG answered TRUE puts the focus
-// on the first WS_TABSTOP control. Tab and Shift+Tab move in template order,
-// Alt+letter acts on the control with that mnemonic (a label's: on the next
-// control), Enter presses the focused push button, else the default one,
-// else IDOK; Esc and Close give IDCANCEL. Afterwards the owner is active and
-// the focus back. Returns EndDialog's value; -1 when the dialog cannot be
-// made; 0 when WM_QUIT (left queued) or DestroyWindow ends it.
+// Modal to the owner's top-level window, with the dialog keys (Tab, mnemonics,
+// Enter, Esc); EndDialog's value, -1 for no dialog, 0 on WM_QUIT (kept queued).
 int DialogBox(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, FARPROC lpDialogFunc);
 // Ends the dialog once its procedure returns.
 void EndDialog(HWND hDlg, int nResult);
@@ -215,16 +196,14 @@ LONG SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT wMsg, WPARAM wParam, LPA
 #define IDOK 1  // dialog commands, and MessageBox results
 #define IDCANCEL 2
 #define IDABORT 3
-// lParam's low word the first character, the high word the end (32767: the
-// end of the text).
+// lParam: the first character and, in the high word, the end (32767: all).
 #define EM_SETSEL (WM_USER + 1)
-// LBS_SORT puts a line where it belongs: bytes compared with A-Z as a-z,
-// then, between lines equal so, by plain byte value; after equal lines.
-// LBS_USETABSTOPS puts a tab stop every 32 dialog units.
+// LBS_SORT: by bytes with A-Z as a-z, then by plain bytes, after equal lines.
+// LBS_USETABSTOPS: a tab stop every 32 dialog units.
 #define LBS_SORT 0x0002
 #define LBS_USETABSTOPS 0x0080
-// LB_ADDSTRING (lParam the text) returns the line's index, or LB_ERRSPACE
-// once LBN_ERRSPACE has been sent (not posted) to the parent.
+// LB_ADDSTRING gives the line's index, or LB_ERRSPACE after sending (not
+// posting) LBN_ERRSPACE to the parent.
 #define LB_ADDSTRING (WM_USER + 1)
 #define LB_RESETCONTENT (WM_USER + 5)
 #define LB_ERR (-1)
@@ -238,27 +217,19 @@ LONG SendDlgItemMessage(HWND hDlg, int nIDDlgItem, UINT wMsg, WPARAM wParam, LPA
 #define MB_ICONHAND 0x0010
 #define MB_ICONEXCLAMATION 0x0030
 #define MB_ICONASTERISK 0x0040
-// Modal to the owner's top-level window (with none, to every window), which
-// is active again after. '\n' breaks lines; a NULL caption shows "Error";
-// Esc answers only a box with nothing but OK. Returns the button's ID.
+// Modal to the owner's top-level window (none: every window); a NULL caption
+// shows "Error"; Esc answers only OK alone. Returns the button's ID.
 int MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT wType);
 
 #define DDL_DIRECTORY 0x0010
 #define DDL_DRIVES 0x4000  // there are no drives: adds nothing
-// The longest text DlgDirSelectEx writes, NUL included; DlgDirList leaves
-// out names that would not fit.
+// DlgDirSelectEx's longest text, NUL included; DlgDirList leaves out longer.
 #define DLGDIR_MAXSELECT 128
-// A directory part of lpPathSpec (up to its last '/') becomes the current
-// directory, the rest is the pattern ('*' and '?' without regard to case;
-// "*.*" every name; empty or a directory: "*"). The list gets the matching
-// files (hidden ones only with DDL_HIDDEN), then with DDL_DIRECTORY "[..]"
-// (not at the root) and the subdirectories in brackets, each group sorted as
-// LBS_SORT; nIDStaticPath (0: none) shows the directory. FALSE, changing
-// nothing, for a directory that does not exist.
+// lpPathSpec's directory part becomes current; the list gets the files its
+// pattern matches, then "[..]" and "[subdirectories]". FALSE for no directory.
 int DlgDirList(HWND hDlg, LPCSTR lpPathSpec, int nIDListBox, int nIDStaticPath, UINT wFiletype);
-// The selection as it can be typed again (at most nCount bytes): a file's
-// name, with a '.' when it has none, or a directory's name and '/'. TRUE for
-// a directory; FALSE for a file or no selection ("").
+// The selection as typed again: "name" ("name." without extension) or "dir/";
+// TRUE for a directory.
 BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox);
 
 #define OF_READ 0x0000
@@ -270,16 +241,14 @@ typedef struct tagOFSTRUCT {
     BYTE reserved[4];
     char szPathName[OFS_MAXPATHNAME];  // the path opened, cut to fit
 } OFSTRUCT;
-// Opens a plain file for reading (any other mode, or a directory: 5). When
-// the exact name is not there: a name ending in one '.' without it, then the
-// one entry of its directory equal to the last part without regard to case.
-// Returns the handle, or -1 with nErrCode set.
+// A plain file for reading; missing as named: without a trailing '.', then the
+// one entry equal to it without regard to case. -1 with nErrCode on failure.
 HFILE OpenFile(LPCSTR lpFileName, OFSTRUCT* lpReOpenBuff, UINT wStyle);
 // Returns the count read (0 at the end), -1 on failure.
 int _lread(HFILE hFile, LPVOID lpBuffer, UINT wBytes);
 // 0, or -1 for a handle that is not open.
 HFILE _lclose(HFILE hFile);
-// nOrigin 0 the start, 1 the position, 2 the end. Returns the new position
+// From the start, the position or the end (nOrigin 0, 1, 2); the new position
 // (0x7FFFFFFF for any beyond), -1 on failure.
 LONG _llseek(HFILE hFile, LONG lOffset, int nOrigin);
 

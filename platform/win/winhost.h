@@ -5,10 +5,8 @@
 
 #include "winapi.h"
 
-// Menu data (RT_MENU), in template order: a MF_POPUP item's items follow it,
-// and the last item of each level carries MF_END. In a text '&' marks the
-// mnemonic ("&&" is a '&') and what follows a TAB is the key hint. The
-// array's size in the resource table bounds the reading.
+// Menu data (RT_MENU): a MF_POPUP item's items follow it, the last of each
+// level has MF_END; '&' marks a mnemonic, a TAB starts the key hint.
 #define MF_END 0x0080
 typedef struct tagMENUITEMDATA {
     WORD fItemFlags;
@@ -28,22 +26,19 @@ typedef struct tagACCELENTRY {
     WORD wId;
 } ACCELENTRY;
 
-// Icon data (RT_ICON): 32 by 32 pixels from the top row, 4 bits each (high
-// nibble the left pixel) in the standard 16-colour palette (0 black, 1 maroon,
-// 2 green, 3 olive, 4 navy, 5 purple, 6 teal, 7 silver, 8 grey, 9 red, 10
-// lime, 11 yellow, 12 blue, 13 fuchsia, 14 aqua, 15 white); then the mask, 1
-// bit each (most significant the left pixel), 1 where transparent.
+// Icon data (RT_ICON): 32 by 32 pixels from the top row, a nibble each (high
+// first) of the standard 16 colours (0 black, 1 maroon, 2 green, 3 olive, 4
+// navy, 5 purple, 6 teal, 7 silver, 8 grey, 9 red, 10 lime, 11 yellow, 12 blue,
+// 13 fuchsia, 14 aqua, 15 white); then the mask, a bit each, 1 transparent.
 typedef struct tagICONDATA {
     BYTE abPixels[32 * 32 / 2];
     BYTE abMask[32 * 32 / 8];
 } ICONDATA;
 
-// Dialog template data (RT_DIALOG), in dialog units (a quarter of the dialog
-// font's average character width, an eighth of its height) from the owner's
-// client area. Controls are made in template order, which is also the Tab
-// order. Styles are the platform's numbers: WS_ and DS_ for the dialog; WS_,
-// SS_ (0 left, 1 centred, 3 icon), BS_ (0 push, 1 default push) and LBS_ bits
-// for the controls.
+// Dialog templates (RT_DIALOG) in dialog units (a quarter of the font's mean
+// character width, an eighth of its height) from the owner's client area;
+// controls in Tab order. Styles are the platform's numbers: SS_ 0 left, 1
+// centred, 3 icon; BS_ 0 push, 1 default push.
 typedef struct tagDLGITEMDATA {
     int id;          // -1 for a control never addressed
     LPCSTR lpClass;  // "static", "edit", "listbox" or "button", any case
@@ -66,17 +61,15 @@ typedef struct tagRESOURCE {
     const void* lpData;
     DWORD cbData;
 } RESOURCE;
+
 typedef struct tagRESOURCE_TABLE {
     const RESOURCE* lpEntries;
     int cEntries;
 } RESOURCE_TABLE;
 
-// Chooses the toolkit's display platform before the toolkit starts (which
-// ends the process on one it cannot start) and leaves it in
-// QT_QPA_PLATFORM: QT_QPA_PLATFORM's when its plugin exists and, for xcb and
-// wayland, its display answers; else wayland when WAYLAND_DISPLAY's
-// compositor accepts and the plugin is there; else xcb when DISPLAY's server
-// answers. Returns 1, or 0 with a one-line reason in lpszWhy.
+// Chooses the display platform into QT_QPA_PLATFORM before the toolkit starts
+// (it ends the process on one it cannot start): QT_QPA_PLATFORM's when its
+// plugin and display are there, else Wayland, else X. 0 with a reason if none.
 typedef struct tagWIN_DISPLAY_PROBES {
     const char* (*env)(const char* name);
     int (*x_reachable)(const char* display);
@@ -84,15 +77,12 @@ typedef struct tagWIN_DISPLAY_PROBES {
 } WIN_DISPLAY_PROBES;
 BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES* lpProbes, LPSTR lpszWhy, int cchWhy);
 
-// Makes the application object (the toolkit sees only argv[0]), pins the look
-// (Fusion, no icons on dialog buttons, a fixed font and palette), registers
-// the resources as the instance and returns what winmain returns, called with
-// no previous instance, argv[1] as it is (or "") and SW_SHOWNORMAL; the
-// windows left are destroyed first.
+// Runs winmain with the resources as its instance and argv[1] (or "") as its
+// command line, in an application object that sees only argv[0], with a
+// pinned look; destroys the windows left and returns winmain's value.
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* lpResources,
              int (*winmain)(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine,
                             int nCmdShow));
 
-// The icon as the windows show it: 0xAARRGGBB from the top row, alpha 0 (and
-// colour 0) where the mask is set, else 0xFF.
+// The icon as shown: 0xAARRGGBB from the top row, 0 where masked, else opaque.
 void WinIconPixels(const ICONDATA* lpIcon, DWORD lpPixels[32 * 32]);
