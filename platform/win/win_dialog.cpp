@@ -59,7 +59,6 @@ void press_default(Wnd* dlg)
         if (b && b->type == Type::Button && (b->style & 0x0F) == BS_DEFPUSHBUTTON)
             return press(dlg, b->id);
     }
-    press(dlg, IDOK);
 }
 
 bool mnemonic(Wnd* dlg, int ch)

@@ -2,7 +2,6 @@
 #include "win_internal.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMenuBar>
 
@@ -52,11 +51,7 @@ void tell_focus(HWND old, HWND now)
 QColor winl::sys_color(int index)
 {
     QPalette p = have_app() ? QApplication::palette() : QPalette();
-    switch (index) {
-    case COLOR_WINDOW: return p.color(QPalette::Base);
-    case COLOR_APPWORKSPACE: return p.color(QPalette::Mid);
-    default: return p.color(QPalette::Window);
-    }
+    return p.color(index == COLOR_WINDOW ? QPalette::Base : QPalette::Mid);
 }
 
 void winl::fill_background(QWidget* wdg, HBRUSH brush)

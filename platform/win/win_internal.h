@@ -70,9 +70,6 @@ class QPixmap;
 #define LB_GETCOUNT (WM_USER + 12)
 
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-typedef int (*WINTEST_MSGBOX_HOOK)(void* ctx, HWND hWndOwner, LPCSTR lpText, LPCSTR lpCaption,
-                                   UINT wType);
-typedef void (*WINTEST_DIALOG_HOOK)(void* ctx, HWND hDlg, LPCSTR lpTemplateName);
 
 namespace winl {
 
@@ -197,9 +194,9 @@ int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
 // ---- what the test hooks set; the product paths consult it ----
 struct Hooks {
-    WINTEST_MSGBOX_HOOK msgbox = nullptr;
+    int (*msgbox)(void* ctx, HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
     void* msgboxCtx = nullptr;
-    WINTEST_DIALOG_HOOK dialog = nullptr;
+    void (*dialog)(void* ctx, HWND hDlg, LPCSTR templateName) = nullptr;
     void* dialogCtx = nullptr;
     int failAllocs = 0;     // LocalAlloc calls still to fail
     int listLimit = 32767;  // lines per list box: the most a 16-bit index counts

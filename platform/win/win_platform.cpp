@@ -1,13 +1,11 @@
-// The choice of the toolkit's display platform, made before the toolkit
-// starts: it ends the process, with a core file and a message for its own
-// developers, on a platform it cannot start.
+// The display platform, chosen before the toolkit starts: the toolkit ends the
+// process, with a core file, on a platform it cannot start.
 #include "win_internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLibraryInfo>
 #include <QPluginLoader>
 
 #include <cstdio>

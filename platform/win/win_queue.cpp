@@ -87,11 +87,6 @@ BOOL GetMessage(MSG* m, HWND, UINT, UINT)
     for (;;) {
         flush_deleted();
         if (take(m, true)) return m->message != WM_QUIT;
-        if (!have_app()) {  // nothing could ever arrive
-            *m = MSG{};
-            m->message = WM_QUIT;
-            return FALSE;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (take(m, true)) return m->message != WM_QUIT;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -80,11 +80,14 @@ void WinTestFailLocalAlloc(int nCalls);
 // returns what the hook returns (which must be one of the box's IDs). The
 // caption is the one shown, so "Error" when the caller gave none. NULL
 // removes the hook.
+typedef int (*WINTEST_MSGBOX_HOOK)(void* ctx, HWND hWndOwner, LPCSTR lpText, LPCSTR lpCaption,
+                                   UINT wType);
 void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx);
 
 // Called by DialogBox once the dialog is shown, before its loop waits for
 // the first message: a test can post messages, press keys or end it from
 // here. NULL removes the hook.
+typedef void (*WINTEST_DIALOG_HOOK)(void* ctx, HWND hDlg, LPCSTR lpTemplateName);
 void WinTestSetDialogHook(WINTEST_DIALOG_HOOK hook, void* ctx);
 
 // Handles pending toolkit events, then dispatches queued messages (through
