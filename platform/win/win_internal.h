@@ -108,8 +108,7 @@ struct Wnd {
     QMenuBar* menuBar = nullptr;
     HMENU menu = 0;
     std::string text{};
-    bool disabled = false;
-    bool destroying = false;
+    bool disabled = false, destroying = false;
     bool acceptFiles = false;                    // DragAcceptFiles
     std::vector<HWND> children{};                // in creation order (template order in dialogs)
     std::array<int, 3> lastSize = {-1, -1, -1};  // the client's width, height, WM_SIZE kind

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <algorithm>
+#include <map>
 #include <unordered_map>
 
 using namespace winl;
@@ -18,7 +18,7 @@ struct HandlePool {
 
 struct WindowState {
     std::vector<std::unique_ptr<WndClass>> classes;
-    std::unordered_map<HWND, std::unique_ptr<Wnd>> windows;
+    std::map<HWND, std::unique_ptr<Wnd>> windows;  // in handle order
     // Destroyed windows and their widgets, deleted once no procedure runs.
     std::vector<std::unique_ptr<Wnd>> graveyard;
     std::unordered_map<const QObject*, HWND> widgets;
@@ -154,7 +154,6 @@ std::vector<HWND> winl::top_windows()
     std::vector<HWND> tops;
     for (auto& [h, w] : g.windows)
         if (!w->child && w->type == Type::App) tops.push_back(h);
-    std::sort(tops.begin(), tops.end());
     return tops;
 }
 

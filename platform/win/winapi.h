@@ -31,15 +31,7 @@ typedef void* LPVOID;
 #define FALSE 0
 #endif
 typedef WORD HANDLE;
-typedef HANDLE HWND;
-typedef HANDLE HINSTANCE;
-typedef HANDLE HMENU;
-typedef HANDLE HICON;
-typedef HANDLE HCURSOR;
-typedef HANDLE HBRUSH;
-typedef HANDLE HACCEL;
-typedef HANDLE HRSRC;
-typedef HANDLE HLOCAL;
+typedef HANDLE HWND, HINSTANCE, HMENU, HICON, HCURSOR, HBRUSH, HACCEL, HRSRC, HLOCAL;
 // From 5, at most 15 open: never 0 or -1, so a dialog can end with one.
 typedef int HFILE;
 #define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
@@ -63,8 +55,7 @@ typedef LONG (*WNDPROC)(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 typedef struct tagWNDCLASS {
     WORD style;
     WNDPROC lpfnWndProc;
-    int cbClsExtra;  // extra bytes are not supported: must be 0
-    int cbWndExtra;
+    int cbClsExtra, cbWndExtra;  // extra bytes are not supported: must be 0
     HINSTANCE hInstance;
     HICON hIcon;
     HCURSOR hCursor;
@@ -235,8 +226,7 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR lpString, int nCount, int nIDListBox);
 #define OF_READ 0x0000
 #define OFS_MAXPATHNAME 128
 typedef struct tagOFSTRUCT {
-    BYTE cBytes;
-    BYTE fFixedDisk;
+    BYTE cBytes, fFixedDisk;
     WORD nErrCode;  // 2 no such file, 3 no such path, 4 too many open, 5 denied
     BYTE reserved[4];
     char szPathName[OFS_MAXPATHNAME];  // the path opened, cut to fit
