@@ -113,8 +113,7 @@ QWidget* winl::make_control(Wnd* w, QWidget* parent)
 LONG winl::control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
-    // Keys reach a control only when their message is dispatched; the
-    // characters they make come with them.
+    // Keys reach a control only when their message is dispatched.
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
         replay_key(w, wp, lp);
         return 0;

@@ -88,8 +88,7 @@ bool mnemonic(Wnd* dlg, int ch)
     return false;
 }
 
-// Handles the dialog keys for a message of the dialog or its controls;
-// true when the message was used.
+// The dialog keys for a message to the dialog or its controls; true: used up.
 bool dialog_key(HWND hDlg, const MSG* m)
 {
     Wnd* dlg = wnd(hDlg);
@@ -125,8 +124,7 @@ QSize winl::base_units()
 {
     QFont f = have_app() ? QApplication::font() : QFont();
     if (d.units.isEmpty() || f != d.font) {
-        // The average width over the letters, rounded: the usual measure of
-        // a proportional font's character width.
+        // The average width over the letters: a proportional font's width.
         QFontMetrics fm(f);
         int w = fm.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));

@@ -12,8 +12,7 @@ using namespace winl;
 
 namespace {
 
-// '*' any run of characters, '?' exactly one, letters without regard to
-// case; "*.*" is every name, as users of the old system type it.
+// '*' and '?' without regard to case; "*.*" is every name, as users type it.
 bool match(const char* p, const char* s)
 {
     if (strcmp(p, "*.*") == 0) return true;

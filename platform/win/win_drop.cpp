@@ -14,14 +14,12 @@ namespace {
 
 std::unordered_map<HDROP, std::vector<std::string>> drops;
 
-// A UINT counts the files and the bytes of a name, and 0xFFFF asks for the
-// count: a drop holds at most 0xFFFE names of at most 0xFFFE bytes.
+// A UINT counts files and bytes, and 0xFFFF asks for the count.
 constexpr size_t MAX_DROP_FILES = 0xFFFE;
 constexpr qsizetype MAX_DROP_NAME = 0xFFFE;
 
-// The local files a drag carries, as the file system's bytes. A name that
-// could not be handed out whole (a NUL inside, too long to count) is left
-// out: cut short, it would name another file.
+// The local files a drag carries, as the file system's bytes; a name that could
+// not be handed out whole is left out: cut short, it would name another file.
 std::vector<std::string> local_files(const QMimeData* data)
 {
     std::vector<std::string> out;
@@ -49,8 +47,7 @@ bool winl::drag_event(QObject* o, QEvent* e)
     std::vector<std::string> files;
     if (target && !input_blocked(target->h)) files = local_files(de->mimeData());
     if (files.empty()) {
-        // Ignored, the toolkit offers the event to the widgets above; they
-        // come here too and get the same answer.
+        // Ignored, it goes to the widgets above, which come here too.
         de->ignore();
         return true;
     }
@@ -80,8 +77,7 @@ void DragAcceptFiles(HWND hWnd, BOOL fAccept)
     Wnd* w = wnd(hWnd);
     if (!w) return;
     w->acceptFiles = fAccept != 0;
-    // The toolkit offers a drag only to widgets that take drops; a child
-    // that does not is passed over for the widgets above it.
+    // The toolkit offers a drag only to widgets that take drops.
     if (w->frame) w->frame->setAcceptDrops(w->acceptFiles);
 }
 

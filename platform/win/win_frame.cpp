@@ -32,9 +32,8 @@ class TopFrame : public QWidget {
         Wnd* w = layout || t == QEvent::WindowActivate ? wnd(h) : nullptr;
         if (!w || w->type != Type::App) return r;
         if (layout) layout_frame(w, true);
-        // An activated window that never had a focused child gets the focus
-        // itself, and with it WM_SETFOCUS; otherwise the toolkit gives it back
-        // to the child that had it.
+        // Without a focused child, an activated window takes the focus itself
+        // (the toolkit gives it back to a child that had it).
         if (t == QEvent::WindowActivate && !focusWidget()) SetFocus(h);
         return r;
     }

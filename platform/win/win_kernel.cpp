@@ -17,8 +17,7 @@ using namespace winl;
 
 namespace {
 
-// File handles are numbered from 5, as DOS gave them after its five
-// standard handles; a task had room for 15 files of its own.
+// Handles from 5, after DOS's five standard ones; a task had room for 15 files.
 constexpr int FIRST_FILE = 5;
 constexpr int MAX_FILES = 15;
 

@@ -41,10 +41,8 @@ int winl::mnemonic_of(const std::string& text)
 
 namespace {
 
-// A key event as the toolkit gave it. Its message carries the record's serial
-// number (1 to 255) in lParam's bits 16-23, where the scan code once was, so
-// that the character and the modifiers can be found again; a record stays
-// until its number comes round again, so 255 key events may wait queued.
+// A key event as the toolkit gave it, found again by the serial number (1 to
+// 255) its message carries where the scan code was (lParam's bits 16-23).
 struct KeyRec {
     WORD vk = 0;
     std::unique_ptr<QKeyEvent> event;
@@ -119,9 +117,8 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     post(h, msg, vk, LPARAM(LONG(lp)));
 }
 
-// Sees every event of the program first: keys for our windows become
-// messages, input for disabled windows is dropped, focus changes are told,
-// drags over our windows are decided.
+// Sees every event first: keys for our windows become messages, input for a
+// disabled one is dropped, focus changes are told, drags decided.
 class InputFilter : public QObject {
   public:
     using QObject::QObject;

@@ -18,8 +18,7 @@ enum Made { FOUND, ACCEL, ICON };
 
 struct ResourceState {
     std::map<HINSTANCE, const RESOURCE_TABLE*> instances;
-    // What was found or loaded once from a resource (or a system icon's
-    // number) keeps its handle.
+    // What was found or loaded once (from a resource or a number) keeps its handle.
     std::map<std::pair<const void*, Made>, HANDLE> made;
     std::map<HACCEL, const RESOURCE*> accels;
     std::map<HMENU, QPointer<QMenuBar>> menus;
@@ -43,10 +42,8 @@ bool same_id(LPCSTR a, LPCSTR b)
     return IS_INTRESOURCE(a) || IS_INTRESOURCE(b) ? a == b : same_name(a, b);
 }
 
-// Builds one level of menu data: the items up to and including the one
-// marked MF_END, a pop-up's own items right after it, never past n entries.
-// A command keeps its id as its action's data; the text after a TAB is shown
-// at the right edge as the key hint.
+// Builds a level of menu data up to its MF_END item, never past n entries; a
+// command's action holds its id. The toolkit shows the text after a TAB as the hint.
 template <class Menu>
 void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner, int depth)
 {

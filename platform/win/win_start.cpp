@@ -7,8 +7,7 @@
 
 namespace {
 
-// Fusion, with nothing that a desktop's settings would change: no icons on
-// dialog buttons, mnemonics always underlined.
+// Fusion, untouched by desktop settings: no icons on buttons, mnemonics shown.
 class PinnedStyle : public QProxyStyle {
   public:
     PinnedStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}

@@ -123,8 +123,7 @@ HWND winl::hwnd_of(const QObject* o)
     for (const QObject* p = o; p; p = p->parent()) {
         auto it = g.widgets.find(p);
         if (it != g.widgets.end()) return it->second;
-        // A window that is not ours (a message box, a menu) ends the search,
-        // even when it belongs to one of ours.
+        // A window not ours (a message box, a menu) ends the search.
         if (p->isWidgetType() && static_cast<const QWidget*>(p)->isWindow()) return 0;
     }
     return 0;
