@@ -53,15 +53,6 @@ QColor winl::sys_color(int index)
     return p.color(index == COLOR_WINDOW ? QPalette::Base : QPalette::Mid);
 }
 
-void winl::fill_background(QWidget* wdg, HBRUSH brush)
-{
-    if (!brush) return;
-    QPalette p = wdg->palette();
-    p.setColor(QPalette::Window, sys_color(int(brush) - 1));
-    wdg->setPalette(p);
-    wdg->setAutoFillBackground(true);
-}
-
 void winl::size_changed(Wnd* w)
 {
     if (!w->client) return;
@@ -179,8 +170,7 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
 void GetClientRect(HWND hWnd, RECT* r)
 {
     Wnd* w = wnd(hWnd);
-    *r = RECT{0, 0, 0, 0};
-    if (w && w->client) *r = RECT{0, 0, w->client->width(), w->client->height()};
+    *r = w && w->client ? RECT{0, 0, w->client->width(), w->client->height()} : RECT{0, 0, 0, 0};
 }
 
 HWND SetFocus(HWND hWnd)

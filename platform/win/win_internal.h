@@ -89,7 +89,7 @@ enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
 
 struct WndClass {
     std::string name;
-    WNDCLASS wc;
+    WNDCLASS wc;           // its texts are the two copies
     std::string menuName;  // copied: the program's text need not stay
 };
 
@@ -116,25 +116,24 @@ struct Wnd {
     int dlgResult = 0;
 };
 
-Wnd* wnd(HWND h);                 // nullptr when h is not a window
-HWND hwnd_of(const QObject* o);   // nearest window of ours at or above o, 0 if none
-Wnd* top_of(Wnd* w);              // the top-level window that holds w
-QWidget* top_widget(HWND h);      // its frame, or nullptr
-bool input_blocked(HWND h);       // it or a window above it is disabled
-std::vector<HWND> top_windows();  // of registered classes, in handle order
+Wnd* wnd(HWND h);                // nullptr when h is not a window
+HWND hwnd_of(const QObject* o);  // nearest window of ours at or above o, 0 if none
+Wnd* top_of(Wnd* w);             // the top-level window that holds w
+QWidget* top_widget(HWND h);     // its frame, or nullptr
+bool input_blocked(HWND h);      // it or a window above it is disabled
 void windows_reset();
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 void flush_deleted();  // deletes destroyed windows and their widgets, when safe
 // A window's record, its widgets still to make; nullptr when the pool is full.
 Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text);
 void own_widget(QWidget* w, HWND h);  // hwnd_of finds h from w
+bool query_end_session();             // WM_QUERYENDSESSION to every top window, then WM_ENDSESSION
 
 // ---- frames, sizes, focus (win_frame.cpp) ----
 QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);  // owned by h
 void layout_frame(Wnd* w, bool tell);  // the menu bar above the client; maybe WM_SIZE
 void size_changed(Wnd* w);             // WM_SIZE when the client area changed
 QColor sys_color(int index);
-void fill_background(QWidget* wdg, HBRUSH brush);
 void focus_changed(HWND h);
 void focus_forget(HWND h);                // h is gone (0: every window is)
 void raise_window(QWidget* w);            // to the front where the platform can, and active
@@ -143,13 +142,11 @@ void reactivate(HWND owner, HWND focus);  // after a modal box
 // ---- the queue (win_queue.cpp) ----
 void ensure_init();  // once a QApplication exists
 bool have_app();
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-void post_to_front();            // the message posted last
-bool take(MSG* m, bool remove);  // the first message
+void post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first = false);  // first: read next
+bool take(MSG* m, bool remove);                                         // the first message
 void drop_queued(HWND h);
-bool query_end_session();  // WM_QUERYENDSESSION to every top window, then WM_ENDSESSION
-void reset_all();          // forgets the program; also the end of WinStart
-void pin_look();           // win_start.cpp
+void reset_all();  // forgets the program; also the end of WinStart
+void pin_look();   // win_start.cpp
 
 // ---- keys (win_keys.cpp) ----
 void install_input_filter();

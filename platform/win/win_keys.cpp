@@ -172,8 +172,7 @@ BOOL TranslateMessage(const MSG* m)
     bool down = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
     if (int c = down ? char_of(m) : 0) {
         // Read next, before any key message still waiting.
-        post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c), m->lParam);
-        post_to_front();
+        post(m->hwnd, m->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(c), m->lParam, true);
     }
     return down || m->message == WM_KEYUP || m->message == WM_SYSKEYUP;
 }

@@ -36,17 +36,14 @@ void winl::ensure_init()
     });
 }
 
-void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first)
 {
-    DWORD time = q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0;
-    q.queue.push_back(MSG{h, msg, wp, lp, time, POINT{0, 0}});
+    MSG m{h, msg, wp, lp, q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0, POINT{0, 0}};
+    if (first)
+        q.queue.push_front(m);
+    else
+        q.queue.push_back(m);
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
-}
-
-void winl::post_to_front()
-{
-    q.queue.push_front(q.queue.back());
-    q.queue.pop_back();
 }
 
 bool winl::take(MSG* m, bool remove)
@@ -60,17 +57,6 @@ bool winl::take(MSG* m, bool remove)
 void winl::drop_queued(HWND h)
 {
     std::erase_if(q.queue, [h](const MSG& m) { return m.hwnd == h; });
-}
-
-bool winl::query_end_session()
-{
-    std::vector<HWND> tops = top_windows();
-    bool all = true;
-    for (HWND h : tops)
-        if (wnd(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) all = false;
-    for (HWND h : tops)
-        if (wnd(h)) SendMessage(h, WM_ENDSESSION, WPARAM(all), 0);
-    return all;
 }
 
 void winl::reset_all()

@@ -76,19 +76,6 @@ HICON new_icon(const QImage& img)
     return h;
 }
 
-// The system's application icon: a small window with a caption.
-QImage app_icon_image()
-{
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.fillRect(2, 4, 28, 24, Qt::white);
-    p.fillRect(2, 4, 28, 6, QColor(0, 0, 128));
-    p.setPen(Qt::black);
-    p.drawRect(2, 4, 27, 23);
-    return img;
-}
-
 }  // namespace
 
 HINSTANCE winl::register_instance(const RESOURCE_TABLE* res)
@@ -217,7 +204,18 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name)
     if (!name) return 0;
     if (inst == 0) {
         if (name != IDI_APPLICATION) return 0;
-        return once(name, ICON, [] { return have_app() ? new_icon(app_icon_image()) : 0; });
+        return once(name, ICON, []() -> HICON {
+            if (!have_app()) return 0;
+            // A small window with a caption.
+            QImage img(32, 32, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.fillRect(2, 4, 28, 24, Qt::white);
+            p.fillRect(2, 4, 28, 6, QColor(0, 0, 128));
+            p.setPen(Qt::black);
+            p.drawRect(2, 4, 27, 23);
+            return new_icon(img);
+        });
     }
     const RESOURCE* e = find_resource(inst, name, RT_ICON);
     if (!e || !e->lpData || e->cbData < sizeof(ICONDATA)) return 0;

@@ -44,26 +44,18 @@ Type builtin_type(const char* name)
     return Type::App;
 }
 
-// A window of a registered class inside another: its client area is itself.
+// A client area, in the class's brush (inside another window, the window).
 QWidget* app_widget(QWidget* parent, const WndClass* cls)
 {
     auto* c = new QWidget(parent);
     c->setFocusPolicy(Qt::ClickFocus);
-    fill_background(c, cls->wc.hbrBackground);
+    if (HBRUSH brush = cls->wc.hbrBackground) {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Window, sys_color(int(brush) - 1));
+        c->setPalette(p);
+        c->setAutoFillBackground(true);
+    }
     return c;
-}
-
-void release(Wnd* w)
-{
-    drop_queued(w->h);
-    focus_forget(w->h);
-    if (Wnd* p = wnd(w->parent)) std::erase(p->children, w->h);
-    if (w->menu) menu_destroy(w->menu);
-    std::erase_if(g.widgets, [w](const auto& e) { return e.second == w->h; });
-    if (w->type == Type::Dialog) post(0, WM_NULL, 0, 0);  // wakes its loop
-    handle_free(w->h);
-    g.graveyard.push_back(std::move(g.windows[w->h]));
-    g.windows.erase(w->h);
 }
 
 void destroy_tree(Wnd* w)
@@ -80,7 +72,15 @@ void destroy_tree(Wnd* w)
     if (w->frame) w->frame->hide();
     call_proc(w, WM_DESTROY, 0, 0);
     destroy_each(w->children);
-    release(w);
+    drop_queued(w->h);
+    focus_forget(w->h);
+    if (Wnd* p = wnd(w->parent)) std::erase(p->children, w->h);
+    if (w->menu) menu_destroy(w->menu);
+    std::erase_if(g.widgets, [w](const auto& e) { return e.second == w->h; });
+    if (w->type == Type::Dialog) post(0, WM_NULL, 0, 0);  // wakes its loop
+    handle_free(w->h);
+    g.graveyard.push_back(std::move(g.windows[w->h]));
+    g.windows.erase(w->h);
 }
 
 }  // namespace
@@ -148,12 +148,17 @@ bool winl::input_blocked(HWND h)
     return false;
 }
 
-std::vector<HWND> winl::top_windows()
+bool winl::query_end_session()
 {
-    std::vector<HWND> tops;
+    std::vector<HWND> tops;  // in handle order
     for (auto& [h, w] : g.windows)
         if (!w->child && w->type == Type::App) tops.push_back(h);
-    return tops;
+    bool all = true;
+    for (HWND h : tops)
+        if (wnd(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) all = false;
+    for (HWND h : tops)
+        if (wnd(h)) SendMessage(h, WM_ENDSESSION, WPARAM(all), 0);
+    return all;
 }
 
 void winl::windows_reset()
@@ -205,8 +210,6 @@ BOOL RegisterClass(const WNDCLASS* wc)
     c->name = wc->lpszClassName;
     c->wc = *wc;
     if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
-    c->wc.lpszClassName = nullptr;  // the copies above stand for the texts
-    c->wc.lpszMenuName = nullptr;
     g.classes.push_back(std::move(c));
     return TRUE;
 }
@@ -241,8 +244,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X,
         int step = 24 * (g.cascade++ % 8);
         QRect r(X, Y, nWidth, nHeight);
         if (is_default(X))
-            r.moveTo(avail.topLeft() + QPoint(avail.width() / 16, avail.height() / 16) +
-                     QPoint(step, step));
+            r.moveTo(avail.x() + avail.width() / 16 + step, avail.y() + avail.height() / 16 + step);
         if (is_default(nWidth)) r.setSize(QSize(avail.width() * 3 / 4, avail.height() * 3 / 4));
         f->setGeometry(r.x(), r.y(), std::max(r.width(), 1), std::max(r.height(), 1));
         layout_frame(w, false);
