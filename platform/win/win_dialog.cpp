@@ -168,10 +168,9 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
             return -1;
         }
     }
-    w = wnd(h);
-    auto first = std::find_if(w->children.begin(), w->children.end(),
-                              [](HWND c) { return tab_stop(wnd(c)); });
-    HWND firstTab = first == w->children.end() ? 0 : *first;
+    auto& kids = w->children;
+    auto first = std::find_if(kids.begin(), kids.end(), [](HWND c) { return tab_stop(wnd(c)); });
+    HWND firstTab = first == kids.end() ? 0 : *first;
     if (call_proc(w, WM_INITDIALOG, firstTab, 0) && wnd(firstTab)) focus_control(wnd(firstTab));
 
     bool quit = false;

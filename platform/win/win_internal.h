@@ -1,5 +1,6 @@
 // The window layer's own: the objects behind the handles, the calls between
-// its modules, the platform's numbers only it and its tests name.
+// its modules (grouped by module, in the order of the architecture notes), the
+// platform's numbers only it and its tests name.
 #pragma once
 
 #include "windrop.h"
@@ -76,7 +77,6 @@ namespace winl {
 WORD handle_new();  // from the one pool for every kind; 0 when it is full
 void handle_free(WORD h);
 
-// ---- texts (win_keys.cpp) ----
 QString qstr(const char* s);
 std::string bytes(const QString& s);
 int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
@@ -84,12 +84,11 @@ bool same_name(const char* a, const char* b);              // without regard to 
 inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 int mnemonic_of(const std::string& text);  // the letter after a single '&', folded
 
-// ---- windows (win_window.cpp) ----
 enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
 
 struct WndClass {
     std::string name;
-    WNDCLASS wc;           // its texts are the two copies
+    WNDCLASS wc;           // its texts: the copies beside it
     std::string menuName;  // copied: the program's text need not stay
 };
 
@@ -129,7 +128,6 @@ Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* te
 void own_widget(QWidget* w, HWND h);  // hwnd_of finds h from w
 bool query_end_session();             // WM_QUERYENDSESSION to every top window, then WM_ENDSESSION
 
-// ---- frames, sizes, focus (win_frame.cpp) ----
 QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);  // owned by h
 void layout_frame(Wnd* w, bool tell);  // the menu bar above the client; maybe WM_SIZE
 void size_changed(Wnd* w);             // WM_SIZE when the client area changed
@@ -139,7 +137,6 @@ void focus_forget(HWND h);                // h is gone (0: every window is)
 void raise_window(QWidget* w);            // to the front where the platform can, and active
 void reactivate(HWND owner, HWND focus);  // after a modal box
 
-// ---- the queue (win_queue.cpp) ----
 void ensure_init();  // once a QApplication exists
 bool have_app();
 void post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first = false);  // first: read next
@@ -148,7 +145,6 @@ void drop_queued(HWND h);
 void reset_all();  // forgets the program; also the end of WinStart
 void pin_look();   // win_start.cpp
 
-// ---- keys (win_keys.cpp) ----
 void install_input_filter();
 void replay_key(Wnd* w, WPARAM wp, LPARAM lp);  // the key message's event, to w's widget
 struct Mods {
@@ -156,7 +152,6 @@ struct Mods {
 };
 Mods key_mods(UINT msg, WPARAM wp, LPARAM lp);  // as they were when the message was made
 
-// ---- controls (win_controls.cpp, win_listbox.cpp) ----
 bool sort_less(const std::string& a, const std::string& b);  // LBS_SORT's order
 QWidget* make_control(Wnd* w, QWidget* parent);              // without its text: apply_text
 QWidget* make_list(Wnd* w, QWidget* parent);
@@ -169,11 +164,9 @@ int list_add_entry(HWND h, const std::string& text, int kind);
 int list_selection(HWND h, std::string* text);  // the kind of the line, -1 for none
 void apply_text(Wnd* w);                        // shows w->text on the widget
 
-// ---- dialogs (win_dialog.cpp) ----
 QSize base_units();  // of the dialog font
 int du_x(int units);
 
-// ---- resources (win_resource.cpp) ----
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
 void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);  // the resource as w's menu bar
@@ -183,12 +176,10 @@ QPixmap icon_pixmap(HICON h);
 void menu_destroy(HMENU menu);
 void resources_reset();
 
-// ---- dropped files (win_drop.cpp), the kernel (win_kernel.cpp) ----
 bool drag_event(QObject* o, QEvent* e);  // for a widget of ours; true: used up
 void drops_reset();
 int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
-// ---- what the test hooks set; the product paths consult it ----
 struct Hooks {
     int (*msgbox)(void* ctx, HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
     void* msgboxCtx = nullptr;

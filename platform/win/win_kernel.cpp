@@ -105,12 +105,10 @@ int _lread(HFILE h, LPVOID buf, UINT n)
     int fd = fd_of(h);
     if (fd < 0 || (!buf && n)) return -1;
     size_t got = 0;
-    while (got < n) {
-        ssize_t r = read(fd, static_cast<char*>(buf) + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        got += size_t(r);
+    for (ssize_t r = 1; got < n && r != 0;) {
+        r = read(fd, static_cast<char*>(buf) + got, n - got);
+        if (r < 0 && errno != EINTR) return -1;
+        if (r > 0) got += size_t(r);
     }
     return int(got);
 }

@@ -26,12 +26,8 @@ bool plugin_loads(const QString& key)
     for (const QString& d : dirs) {
         for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
             QPluginLoader loader(f.absoluteFilePath());
-            const QJsonArray keys = loader.metaData()
-                                        .value(QStringLiteral("MetaData"))
-                                        .toObject()
-                                        .value(QStringLiteral("Keys"))
-                                        .toArray();
-            for (const auto& k : keys)
+            QJsonObject meta = loader.metaData().value(QStringLiteral("MetaData")).toObject();
+            for (const auto& k : meta.value(QStringLiteral("Keys")).toArray())
                 if (k.toString().compare(key, Qt::CaseInsensitive) == 0 && loader.load())
                     return true;
         }
