@@ -1,6 +1,6 @@
 // The window layer's own: the objects behind the handles, the calls between
-// its modules (grouped by module, in the order of the architecture notes), the
-// platform's numbers only it and its tests name.
+// its modules, grouped by module, and the platform's numbers only it and its
+// tests name.
 #pragma once
 
 #include "windrop.h"

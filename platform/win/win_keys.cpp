@@ -108,12 +108,9 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     ks.next = uint8_t(serial == 255 ? 1 : serial + 1);
     ks.keys[serial - 1] = KeyRec{vk, std::unique_ptr<QKeyEvent>(e->clone()), target};
 
-    DWORD lp = 1 | (DWORD(serial) << 16);
-    if (alt) lp |= KF_ALTDOWN_BIT;
-    if (!press)
-        lp |= 0xC0000000u;  // previous state down, released
-    else if (e->isAutoRepeat())
-        lp |= 0x40000000u;  // already down
+    DWORD lp = 1 | (DWORD(serial) << 16) | (alt ? KF_ALTDOWN_BIT : 0);
+    if (!press || e->isAutoRepeat()) lp |= 0x40000000u;  // it was down before
+    if (!press) lp |= 0x80000000u;                       // it goes up
     post(h, msg, vk, LPARAM(LONG(lp)));
 }
 

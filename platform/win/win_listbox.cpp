@@ -40,8 +40,7 @@ class ListModel : public QAbstractListModel {
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines.size())
-            return QVariant();
+        if (role != Qt::DisplayRole || size_t(index.row()) >= lines.size()) return QVariant();
         return qstr(lines[size_t(index.row())].text.c_str());
     }
     void insert_at(int row, Line l)

@@ -23,7 +23,7 @@ struct ResourceState {
     std::map<HACCEL, const RESOURCE*> accels;
     std::map<HMENU, QPointer<QMenuBar>> menus;
     std::map<HICON, QPixmap> icons;
-    HCURSOR arrow = 0, wait = 0;  // the system's: they outlive a reset, like the system
+    HCURSOR arrow = 0, wait = 0;
     HCURSOR current = 0;
     bool overrideSet = false;
 } r;
@@ -137,11 +137,10 @@ void winl::resources_reset()
     for (auto& [key, h] : r.made) handle_free(h);
     for (auto& [h, m] : r.menus) handle_free(h);
     for (auto& [h, t] : r.instances) handle_free(h);
+    for (HCURSOR h : {r.arrow, r.wait})
+        if (h) handle_free(h);
     if (r.overrideSet && have_app()) QGuiApplication::restoreOverrideCursor();
-    HCURSOR arrow = r.arrow, wait = r.wait;
     r = ResourceState{};
-    r.arrow = r.current = arrow;
-    r.wait = wait;
 }
 
 void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])

@@ -100,12 +100,10 @@ void winl::own_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
 WORD winl::handle_new()
 {
     for (int tries = 0; tries < 65535; ++tries) {
-        WORD h = pool.next++;
-        if (pool.next == 0) pool.next = 1;
-        if (!pool.used[h]) {
-            pool.used[h] = true;
-            return h;
-        }
+        WORD h = std::exchange(pool.next, WORD(pool.next % 65535 + 1));
+        if (pool.used[h]) continue;
+        pool.used[h] = true;
+        return h;
     }
     return 0;
 }

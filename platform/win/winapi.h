@@ -24,12 +24,8 @@ typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef char* PSTR;
 typedef void* LPVOID;
-#ifndef TRUE
 #define TRUE 1
-#endif
-#ifndef FALSE
 #define FALSE 0
-#endif
 typedef WORD HANDLE;
 typedef HANDLE HWND, HINSTANCE, HMENU, HICON, HCURSOR, HBRUSH, HACCEL, HRSRC, HLOCAL;
 // From 5, at most 15 open: never 0 or -1, so a dialog can end with one.
@@ -64,8 +60,7 @@ typedef struct tagWNDCLASS {
     LPCSTR lpszClassName;
 } WNDCLASS;
 
-// Names compare without regard to case; 0 for a class already there or an
-// incomplete record.
+// Names compare without regard to case; 0 for a duplicate or an incomplete record.
 BOOL RegisterClass(const WNDCLASS* lpWndClass);
 #define WS_OVERLAPPED 0x00000000
 #define WS_CHILD 0x40000000
@@ -137,7 +132,6 @@ BOOL TranslateMessage(const MSG* lpMsg);
 // Calls the procedure of the message's window; 0 for none.
 LONG DispatchMessage(const MSG* lpMsg);
 LONG SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-// Posts WM_QUIT with nExitCode as its wParam.
 void PostQuitMessage(int nExitCode);
 // WM_CLOSE destroys (a dialog: IDCANCEL), Alt+F4 closes, WM_QUERYENDSESSION
 // gives TRUE, WM_SETTEXT and WM_GETTEXT(LENGTH) use the caption; else 0.
