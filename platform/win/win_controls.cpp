@@ -103,8 +103,7 @@ QWidget* winl::make_control(Wnd* w, QWidget* parent)
     b->setAutoDefault(false);
     b->setDefault((w->style & 0x0F) == BS_DEFPUSHBUTTON);
     b->setFocusPolicy(tabFocus);
-    HWND h = w->h;
-    QObject::connect(b, &QPushButton::clicked, b, [h] {
+    QObject::connect(b, &QPushButton::clicked, b, [h = w->h] {
         if (Wnd* x = wnd(h)) notify_parent(x, BN_CLICKED, false);
     });
     return b;

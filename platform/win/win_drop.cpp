@@ -14,12 +14,9 @@ namespace {
 
 std::unordered_map<HDROP, std::vector<std::string>> drops;
 
-// A UINT counts files and bytes, and 0xFFFF asks for the count.
-constexpr size_t MAX_DROP_FILES = 0xFFFE;
-constexpr qsizetype MAX_DROP_NAME = 0xFFFE;
-
 // The local files a drag carries, as the file system's bytes; a name that could
 // not be handed out whole is left out: cut short, it would name another file.
+// A UINT counts files and bytes, and 0xFFFF asks for the count.
 std::vector<std::string> local_files(const QMimeData* data)
 {
     std::vector<std::string> out;
@@ -27,9 +24,9 @@ std::vector<std::string> local_files(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
         QByteArray name = QFile::encodeName(url.toLocalFile());
-        if (name.isEmpty() || name.size() > MAX_DROP_NAME || name.contains('\0')) continue;
+        if (name.isEmpty() || name.size() > 0xFFFE || name.contains('\0')) continue;
         out.emplace_back(name.constData(), size_t(name.size()));
-        if (out.size() == MAX_DROP_FILES) break;
+        if (out.size() == 0xFFFE) break;
     }
     return out;
 }

@@ -70,7 +70,7 @@ void winl::layout_frame(Wnd* w, bool tell)
     QWidget* f = w->frame;
     if (!f || !w->client || w->child) return;
     int mh = 0;
-    if (QMenuBar* bar = w->menuBar) {
+    if (auto* bar = f->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         mh = bar->hasHeightForWidth() ? bar->heightForWidth(f->width()) : bar->sizeHint().height();
         bar->setGeometry(0, 0, f->width(), mh);
     }

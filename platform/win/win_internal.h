@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class QMenuBar;
 class QPixmap;
 
 #define WM_NULL 0x0000
@@ -104,7 +103,6 @@ struct Wnd {
     HINSTANCE inst = 0;
     QPointer<QWidget> frame{};   // outer widget (the control itself for controls)
     QPointer<QWidget> client{};  // where children go and what GetClientRect measures
-    QMenuBar* menuBar = nullptr;
     HMENU menu = 0;
     std::string text{};
     bool disabled = false, destroying = false;

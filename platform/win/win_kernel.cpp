@@ -54,8 +54,6 @@ int fd_of(HFILE h)
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
 {
-    OFSTRUCT unused;
-    if (!of) of = &unused;
     *of = OFSTRUCT{};
     of->cBytes = BYTE(sizeof *of);
     auto fail = [of](int code) {
@@ -195,7 +193,6 @@ LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
 
 int winl::vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
 {
-    if (!out || cb <= 0) return 0;
     int n = vsnprintf(out, size_t(cb), fmt, ap);
     return n < cb ? n : cb - 1;
 }

@@ -158,12 +158,11 @@ QWidget* winl::make_list(Wnd* w, QWidget* parent)
                                                           : Qt::ScrollBarAlwaysOff);
     v->setFrameShape((w->style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     v->setFocusPolicy(Qt::StrongFocus);
-    HWND h = w->h;
     if (!(w->style & LBS_NOTIFY)) return v;
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [h, m] {
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [h = w->h, m] {
         if (Wnd* x = wnd(h); x && !m->quiet) notify_parent(x, LBN_SELCHANGE, false);
     });
-    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [h] {
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [h = w->h] {
         if (Wnd* x = wnd(h)) notify_parent(x, LBN_DBLCLK, false);
     });
     return v;

@@ -61,9 +61,8 @@ void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner
             a->setData(e.wID);
             a->setProperty(MENU_FLAGS, WORD(e.fItemFlags & ~MF_END));
             a->setEnabled(enabled);
-            WORD id = e.wID;
             QObject::connect(a, &QAction::triggered, m,
-                             [owner, id] { post(owner, WM_COMMAND, id, 0); });
+                             [owner, id = e.wID] { post(owner, WM_COMMAND, id, 0); });
         }
         if (e.fItemFlags & MF_END) return;
     }
@@ -109,7 +108,6 @@ void winl::attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name)
     build_level(bar, items, e->cbData / sizeof(MENUITEMDATA), i, w->h, 0);
     r.menus[h] = bar;
     w->menu = h;
-    w->menuBar = bar;
 }
 
 QAction* winl::menu_command(HMENU h, WORD id)

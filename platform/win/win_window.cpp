@@ -11,10 +11,8 @@ using namespace winl;
 
 namespace {
 
-struct HandlePool {
-    std::vector<bool> used = std::vector<bool>(65536);
-    WORD next = 1;  // handed out in turn, so a number is not soon reused
-} pool;
+std::vector<bool> handleUsed(65536);
+WORD nextHandle = 1;  // handed out in turn, so a number is not soon reused
 
 struct WindowState {
     std::vector<std::unique_ptr<WndClass>> classes;
@@ -100,15 +98,15 @@ void winl::own_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
 WORD winl::handle_new()
 {
     for (int tries = 0; tries < 65535; ++tries) {
-        WORD h = std::exchange(pool.next, WORD(pool.next % 65535 + 1));
-        if (pool.used[h]) continue;
-        pool.used[h] = true;
+        WORD h = std::exchange(nextHandle, WORD(nextHandle % 65535 + 1));
+        if (handleUsed[h]) continue;
+        handleUsed[h] = true;
         return h;
     }
     return 0;
 }
 
-void winl::handle_free(WORD h) { pool.used[h] = false; }
+void winl::handle_free(WORD h) { handleUsed[h] = false; }
 
 Wnd* winl::wnd(HWND h)
 {
