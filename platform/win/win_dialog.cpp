@@ -10,10 +10,8 @@ using namespace winl;
 
 namespace {
 
-struct DialogState {
-    QFont font;
-    QSize units;  // the base units of that font
-} d;
+QFont unitsFont;
+QSize units;  // the base units of unitsFont
 
 // The dialog's control that holds the focus (or holds the focused window).
 int focus_index(Wnd* dlg)
@@ -123,15 +121,15 @@ int du_y(int units) { return (units * base_units().height() + 4) / 8; }
 QSize winl::base_units()
 {
     QFont f = have_app() ? QApplication::font() : QFont();
-    if (d.units.isEmpty() || f != d.font) {
+    if (units.isEmpty() || f != unitsFont) {
         // The average width over the letters: a proportional font's width.
         QFontMetrics fm(f);
         int w = fm.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        d.units = QSize(std::max(1, (w / 26 + 1) / 2), std::max(1, fm.height()));
-        d.font = f;
+        units = QSize(std::max(1, (w / 26 + 1) / 2), std::max(1, fm.height()));
+        unitsFont = f;
     }
-    return d.units;
+    return units;
 }
 
 int winl::du_x(int units) { return (units * base_units().width() + 2) / 4; }

@@ -26,10 +26,8 @@ struct Block {
     int locks = 0;
 };
 
-struct KernelState {
-    int fds[MAX_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::map<HLOCAL, Block> blocks;
-} k;
+int fds[MAX_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+std::map<HLOCAL, Block> blocks;
 
 // An open that failed other than for a missing name, as DOS numbered it.
 int dos_error(int err)
@@ -47,7 +45,7 @@ int dos_error(int err)
 int fd_of(HFILE h)
 {
     int i = h - FIRST_FILE;
-    return (i >= 0 && i < MAX_FILES) ? k.fds[i] : -1;
+    return (i >= 0 && i < MAX_FILES) ? fds[i] : -1;
 }
 
 }  // namespace
@@ -62,8 +60,8 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
     };
     if (style & (OF_WRITE | OF_READWRITE)) return fail(5);  // this system never writes
     if (!name || !*name) return fail(2);
-    int* slot = std::find(k.fds, k.fds + MAX_FILES, -1);
-    if (slot == k.fds + MAX_FILES) return fail(4);
+    int* slot = std::find(fds, fds + MAX_FILES, -1);
+    if (slot == fds + MAX_FILES) return fail(4);
 
     std::string path = name;
     size_t slash = path.rfind('/');
@@ -95,7 +93,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
     if (path[0] != '/' && getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
     copy_out(path, of->szPathName, OFS_MAXPATHNAME);
     *slot = fd;
-    return FIRST_FILE + int(slot - k.fds);
+    return FIRST_FILE + int(slot - fds);
 }
 
 int _lread(HFILE h, LPVOID buf, UINT n)
@@ -116,7 +114,7 @@ HFILE _lclose(HFILE h)
     int fd = fd_of(h);
     if (fd < 0) return -1;
     close(fd);
-    k.fds[h - FIRST_FILE] = -1;
+    fds[h - FIRST_FILE] = -1;
     return 0;
 }
 
@@ -139,28 +137,28 @@ HLOCAL LocalAlloc(UINT, UINT n)
         return 0;
     }
     HLOCAL h = handle_new();
-    if (h) k.blocks[h].bytes.assign(n ? n : 1, 0);  // a block of 0 bytes still has an address
+    if (h) blocks[h].bytes.assign(n ? n : 1, 0);  // a block of 0 bytes still has an address
     return h;
 }
 
 PSTR LocalLock(HLOCAL h)
 {
-    auto it = k.blocks.find(h);
-    if (it == k.blocks.end()) return nullptr;
+    auto it = blocks.find(h);
+    if (it == blocks.end()) return nullptr;
     ++it->second.locks;
     return it->second.bytes.data();
 }
 
 BOOL LocalUnlock(HLOCAL h)
 {
-    auto it = k.blocks.find(h);
-    if (it == k.blocks.end() || it->second.locks == 0) return FALSE;
+    auto it = blocks.find(h);
+    if (it == blocks.end() || it->second.locks == 0) return FALSE;
     return --it->second.locks > 0;
 }
 
 HLOCAL LocalFree(HLOCAL h)
 {
-    if (!k.blocks.erase(h)) return h;
+    if (!blocks.erase(h)) return h;
     handle_free(h);
     return 0;
 }

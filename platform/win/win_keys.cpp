@@ -49,16 +49,14 @@ struct KeyRec {
     QPointer<QObject> target;
 };
 
-struct KeyState {
-    std::array<KeyRec, 255> keys;  // serial n in keys[n - 1]
-    uint8_t next = 1;
-    int replaying = 0;
-} ks;
+std::array<KeyRec, 255> keys;  // serial n in keys[n - 1]
+uint8_t nextSerial = 1;
+int replaying = 0;
 
 KeyRec* key_rec(LPARAM lp)
 {
     uint8_t serial = uint8_t(DWORD(lp) >> 16);
-    KeyRec* k = serial ? &ks.keys[serial - 1] : nullptr;
+    KeyRec* k = serial ? &keys[serial - 1] : nullptr;
     return k && k->event ? k : nullptr;
 }
 
@@ -104,9 +102,9 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     WORD vk = vk_of(e->key(), e->modifiers());
     bool sys = (alt && !ctrl) || vk == VK_F10;
     UINT msg = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    uint8_t serial = ks.next;
-    ks.next = uint8_t(serial == 255 ? 1 : serial + 1);
-    ks.keys[serial - 1] = KeyRec{vk, std::unique_ptr<QKeyEvent>(e->clone()), target};
+    uint8_t serial = nextSerial;
+    nextSerial = uint8_t(serial == 255 ? 1 : serial + 1);
+    keys[serial - 1] = KeyRec{vk, std::unique_ptr<QKeyEvent>(e->clone()), target};
 
     DWORD lp = 1 | (DWORD(serial) << 16) | (alt ? KF_ALTDOWN_BIT : 0);
     if (!press || e->isAutoRepeat()) lp |= 0x40000000u;  // it was down before
@@ -131,7 +129,7 @@ class InputFilter : public QObject {
         bool key = t == QEvent::KeyPress || t == QEvent::KeyRelease;
         bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
                      t == QEvent::MouseButtonDblClick || t == QEvent::Wheel;
-        if (!(key || mouse || t == QEvent::ShortcutOverride) || ks.replaying) return false;
+        if (!(key || mouse || t == QEvent::ShortcutOverride) || replaying) return false;
         HWND h = hwnd_of(o);
         if (!h) return false;
         if (input_blocked(h)) return true;
@@ -149,9 +147,9 @@ void winl::replay_key(Wnd* w, WPARAM wp, LPARAM lp)
     KeyRec* k = key_rec(lp);
     if (!w->frame || !k || k->vk != wp) return;
     k->event->setAccepted(true);  // as a new event starts
-    ++ks.replaying;
+    ++replaying;
     QCoreApplication::sendEvent(k->target ? k->target.data() : w->frame.data(), k->event.get());
-    --ks.replaying;
+    --replaying;
 }
 
 Mods winl::key_mods(UINT msg, WPARAM wp, LPARAM lp)

@@ -14,11 +14,9 @@ Hooks winl::hooks;
 
 namespace {
 
-struct QueueState {
-    std::deque<MSG> queue;
-    QElapsedTimer clock;
-    bool initialised = false;
-} q;
+std::deque<MSG> queue;
+QElapsedTimer uptime;  // started with the layer
+bool initialised = false;
 
 }  // namespace
 
@@ -26,9 +24,9 @@ bool winl::have_app() { return qobject_cast<QApplication*>(QCoreApplication::ins
 
 void winl::ensure_init()
 {
-    if (q.initialised || !have_app()) return;
-    q.initialised = true;
-    q.clock.start();
+    if (initialised || !have_app()) return;
+    initialised = true;
+    uptime.start();
     install_input_filter();
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& m) {
@@ -38,30 +36,30 @@ void winl::ensure_init()
 
 void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first)
 {
-    MSG m{h, msg, wp, lp, q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0, POINT{0, 0}};
+    MSG m{h, msg, wp, lp, uptime.isValid() ? DWORD(uptime.elapsed()) : 0, POINT{0, 0}};
     if (first)
-        q.queue.push_front(m);
+        queue.push_front(m);
     else
-        q.queue.push_back(m);
+        queue.push_back(m);
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
 bool winl::take(MSG* m, bool remove)
 {
-    if (q.queue.empty()) return false;
-    *m = q.queue.front();
-    if (remove) q.queue.pop_front();
+    if (queue.empty()) return false;
+    *m = queue.front();
+    if (remove) queue.pop_front();
     return true;
 }
 
 void winl::drop_queued(HWND h)
 {
-    std::erase_if(q.queue, [h](const MSG& m) { return m.hwnd == h; });
+    std::erase_if(queue, [h](const MSG& m) { return m.hwnd == h; });
 }
 
 void winl::reset_all()
 {
-    q.queue.clear();
+    queue.clear();
     windows_reset();
     resources_reset();
     drops_reset();
