@@ -12,11 +12,7 @@ using namespace winl;
 
 QString winl::qstr(const char* s) { return s ? QString::fromLatin1(s) : QString(); }
 
-std::string winl::bytes(const QString& s)
-{
-    QByteArray b = s.toLatin1();
-    return std::string(b.constData(), size_t(b.size()));
-}
+std::string winl::bytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 int winl::copy_out(const std::string& text, char* buf, int cb)
 {

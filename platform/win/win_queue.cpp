@@ -16,7 +16,6 @@ namespace {
 
 std::deque<MSG> queue;
 QElapsedTimer uptime;  // started with the layer
-bool initialised = false;
 
 }  // namespace
 
@@ -24,8 +23,7 @@ bool winl::have_app() { return qobject_cast<QApplication*>(QCoreApplication::ins
 
 void winl::ensure_init()
 {
-    if (initialised || !have_app()) return;
-    initialised = true;
+    if (uptime.isValid() || !have_app()) return;
     uptime.start();
     install_input_filter();
     QApplication::setQuitOnLastWindowClosed(false);
@@ -37,10 +35,7 @@ void winl::ensure_init()
 void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first)
 {
     MSG m{h, msg, wp, lp, uptime.isValid() ? DWORD(uptime.elapsed()) : 0, POINT{0, 0}};
-    if (first)
-        queue.push_front(m);
-    else
-        queue.push_back(m);
+    queue.insert(first ? queue.begin() : queue.end(), m);
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
