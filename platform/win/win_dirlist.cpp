@@ -102,11 +102,10 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList)
     std::string text;
     int kind = list_selection(GetDlgItem(hDlg, idList), &text);
     if (kind < 0) return FALSE;
-    if (kind == 2) {
-        copy_out(text.substr(1, text.size() - 2) + "/", out, n);
-        return TRUE;
-    }
-    if (text.find('.') == std::string::npos) text += '.';  // typed back, it adds no extension
+    if (kind == 2)
+        text = text.substr(1, text.size() - 2) + "/";
+    else if (text.find('.') == std::string::npos)
+        text += '.';  // typed back, it adds no extension
     copy_out(text, out, n);
-    return FALSE;
+    return kind == 2;
 }

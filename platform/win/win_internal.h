@@ -168,8 +168,7 @@ int du_x(int units);
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
 void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);  // the resource as w's menu bar
-QAction* menu_command(HMENU menu, WORD id);             // its MF_ state bits in MENU_FLAGS
-constexpr const char* MENU_FLAGS = "menuFlags";
+QAction* menu_command(HMENU menu, WORD id);             // grayed: not enabled
 QPixmap icon_pixmap(HICON h);
 void menu_destroy(HMENU menu);
 void resources_reset();

@@ -98,10 +98,8 @@ void post_key(HWND h, QObject* target, QKeyEvent* e)
     WORD vk = vk_of(e->key(), e->modifiers());
     bool sys = (alt && !ctrl) || vk == VK_F10;
     UINT msg = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    uint8_t serial = nextSerial;
-    nextSerial = uint8_t(serial == 255 ? 1 : serial + 1);
+    uint8_t serial = std::exchange(nextSerial, uint8_t(nextSerial % 255 + 1));
     keys[serial - 1] = KeyRec{vk, std::unique_ptr<QKeyEvent>(e->clone()), target};
-
     DWORD lp = 1 | (DWORD(serial) << 16) | (alt ? KF_ALTDOWN_BIT : 0);
     if (!press || e->isAutoRepeat()) lp |= 0x40000000u;  // it was down before
     if (!press) lp |= 0x80000000u;                       // it goes up

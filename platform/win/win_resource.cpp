@@ -59,7 +59,6 @@ void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner
         } else {
             QAction* a = m->addAction(qstr(e.pszText));
             a->setData(e.wID);
-            a->setProperty(MENU_FLAGS, WORD(e.fItemFlags & ~MF_END));
             a->setEnabled(enabled);
             QObject::connect(a, &QAction::triggered, m,
                              [owner, id = e.wID] { post(owner, WM_COMMAND, id, 0); });
@@ -115,7 +114,7 @@ QAction* winl::menu_command(HMENU h, WORD id)
     auto it = r.menus.find(h);
     if (it == r.menus.end() || !it->second) return nullptr;
     for (QAction* a : it->second->findChildren<QAction*>())
-        if (a->property(MENU_FLAGS).isValid() && a->data().toUInt() == id) return a;
+        if (a->data().isValid() && a->data().toUInt() == id) return a;
     return nullptr;
 }
 

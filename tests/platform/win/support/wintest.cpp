@@ -99,17 +99,15 @@ BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
 {
     QAction* a = menu_command(h, WORD(id));
     if (!a) return -1;
-    const WORD off = MF_GRAYED | MF_DISABLED;
-    WORD old = WORD(a->property(MENU_FLAGS).toUInt());
-    a->setProperty(MENU_FLAGS, WORD((old & ~off) | (flags & off)));
-    a->setEnabled(!(flags & off));
-    return old & off;
+    BOOL old = a->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    a->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
+    return old;
 }
 
 UINT GetMenuState(HMENU h, UINT id, UINT)
 {
     QAction* a = menu_command(h, WORD(id));
-    return a ? UINT(a->property(MENU_FLAGS).toUInt() & (MF_GRAYED | MF_DISABLED)) : UINT(-1);
+    return a ? UINT(a->isEnabled() ? MF_ENABLED : MF_GRAYED) : UINT(-1);
 }
 
 int GetDlgCtrlID(HWND hWnd)

@@ -44,9 +44,10 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 #define MF_BYCOMMAND 0x0000
 HMENU GetMenu(HWND hWnd);
-// Returns the former state (MF_GRAYED/MF_DISABLED bits), -1 for no such item.
+// Returns the former state (MF_GRAYED or MF_ENABLED), -1 for no such item.
 BOOL EnableMenuItem(HMENU hMenu, UINT wIDEnableItem, UINT wEnable);
-// The item's flags (MF_GRAYED, MF_DISABLED), (UINT)-1 for no such item.
+// MF_GRAYED for an item that cannot be chosen, MF_ENABLED for one that can,
+// (UINT)-1 for no such item.
 UINT GetMenuState(HMENU hMenu, UINT wId, UINT wFlags);
 
 // A child window's control id; 0 for a window that is not a child.
