@@ -59,7 +59,6 @@ void winl::notify_parent(Wnd* w, WORD code, bool now)
 void winl::apply_text(Wnd* w)
 {
     QWidget* f = w->frame;
-    if (!f) return;
     QString text = qstr(w->text.c_str());
     if (!w->child) {
         f->setWindowTitle(text);
@@ -111,7 +110,6 @@ QWidget* winl::make_control(Wnd* w, QWidget* parent)
 
 LONG winl::control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (!w->frame) return DefWindowProc(w->h, msg, wp, lp);
     // Keys reach a control only when their message is dispatched.
     if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) {
         replay_key(w, wp, lp);

@@ -55,7 +55,6 @@ QColor winl::sys_color(int index)
 
 void winl::size_changed(Wnd* w)
 {
-    if (!w->client) return;
     int type = SIZE_RESTORED;
     if (!w->child && w->frame->isMaximized()) type = SIZE_MAXIMIZED;
     if (!w->child && w->frame->isMinimized()) type = SIZE_MINIMIZED;
@@ -68,7 +67,6 @@ void winl::size_changed(Wnd* w)
 void winl::layout_frame(Wnd* w, bool tell)
 {
     QWidget* f = w->frame;
-    if (!f || !w->client || w->child) return;
     int mh = 0;
     if (auto* bar = f->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         mh = bar->hasHeightForWidth() ? bar->heightForWidth(f->width()) : bar->sizeHint().height();
