@@ -1,35 +1,29 @@
-// Modal dialogs from templates: dialog units, the nested loop, the dialog
-// keys (Tab, Enter, Esc, mnemonics) and the dialog item calls.
+// Modal dialogs from templates: dialog units, the nested loop, the dialog keys.
 #include "win_internal.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 
-namespace winl {
+#include <algorithm>
+
+using namespace winl;
+
 namespace {
 
-struct DialogState {
-    QFont font;
-    int cx = 0, cy = 0;  // base units of that font
-} d;
-
-bool inside(Wnd* x, Wnd* dlg)
-{
-    for (; x; x = x->child ? wnd(x->parent) : nullptr)
-        if (x == dlg) return true;
-    return false;
-}
+QFont unitsFont;
+QSize units;  // the base units of unitsFont
 
 // The dialog's control that holds the focus (or holds the focused window).
 int focus_index(Wnd* dlg)
 {
     Wnd* f = wnd(GetFocus());
     while (f && f->child && f->parent != dlg->h) f = wnd(f->parent);
-    if (!f) return -1;
-    for (size_t i = 0; i < dlg->children.size(); ++i)
-        if (dlg->children[i] == f->h) return int(i);
-    return -1;
+    auto& kids = dlg->children;
+    auto it = f ? std::find(kids.begin(), kids.end(), f->h) : kids.end();
+    return it == kids.end() ? -1 : int(it - kids.begin());
 }
+
+bool tab_stop(Wnd* c) { return c && (c->style & WS_TABSTOP) && takes_focus(c); }
 
 void focus_control(Wnd* c)
 {
@@ -40,15 +34,11 @@ void focus_control(Wnd* c)
 void move_focus(Wnd* dlg, int dir)
 {
     int n = int(dlg->children.size());
-    if (n == 0) return;
     int cur = focus_index(dlg);
     if (cur < 0) cur = dir > 0 ? n - 1 : 0;
     for (int step = 1; step <= n; ++step) {
         Wnd* c = wnd(dlg->children[size_t(((cur + dir * step) % n + n) % n)]);
-        if (c && (c->style & WS_TABSTOP) && takes_focus(c)) {
-            focus_control(c);
-            return;
-        }
+        if (tab_stop(c)) return focus_control(c);
     }
 }
 
@@ -61,18 +51,12 @@ void press(Wnd* dlg, WORD id)
 void press_default(Wnd* dlg)
 {
     Wnd* f = wnd(GetFocus());
-    if (f && f->type == Type::Button && f->parent == dlg->h) {
-        press(dlg, f->id);
-        return;
-    }
+    if (f && f->type == Type::Button && f->parent == dlg->h) return press(dlg, f->id);
     for (HWND c : dlg->children) {
         Wnd* b = wnd(c);
-        if (b && b->type == Type::Button && (b->style & 0x0F) == BS_DEFPUSHBUTTON) {
-            press(dlg, b->id);
-            return;
-        }
+        if (b && b->type == Type::Button && (b->style & 0x0F) == BS_DEFPUSHBUTTON)
+            return press(dlg, b->id);
     }
-    press(dlg, IDOK);
 }
 
 bool mnemonic(Wnd* dlg, int ch)
@@ -94,7 +78,7 @@ bool mnemonic(Wnd* dlg, int ch)
             Wnd* t = wnd(dlg->children[size_t((at + j) % n)]);
             if (takes_focus(t)) {
                 focus_control(t);
-                return true;
+                break;
             }
         }
         return true;
@@ -102,22 +86,20 @@ bool mnemonic(Wnd* dlg, int ch)
     return false;
 }
 
-// Handles the dialog keys for a message of the dialog or its controls;
-// true when the message was used.
+// The dialog keys for a message to the dialog or its controls; true: used up.
 bool dialog_key(HWND hDlg, const MSG* m)
 {
     Wnd* dlg = wnd(hDlg);
-    if (!dlg || !m || !inside(wnd(m->hwnd), dlg)) return false;
+    if (!dlg || top_of(wnd(m->hwnd)) != dlg) return false;
     if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN) return false;
-    bool shift, ctrl, alt;
-    key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
+    Mods k = key_mods(m->message, m->wParam, m->lParam);
     switch (m->wParam) {
     case VK_TAB:
-        if (ctrl || alt) return false;
-        move_focus(dlg, shift ? -1 : 1);
+        if (k.ctrl || k.alt) return false;
+        move_focus(dlg, k.shift ? -1 : 1);
         return true;
     case VK_RETURN:
-        if (alt) return false;
+        if (k.alt) return false;
         press_default(dlg);
         return true;
     case VK_ESCAPE: press(dlg, IDCANCEL); return true;
@@ -125,67 +107,32 @@ bool dialog_key(HWND hDlg, const MSG* m)
     }
     int vk = m->wParam;
     bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
-    if (!letter || ctrl) return false;
+    if (!letter || k.ctrl) return false;
     // Without Alt only where typing means nothing else: on a push button.
     Wnd* f = wnd(GetFocus());
-    if (!alt && !(f && f->type == Type::Button)) return false;
+    if (!k.alt && !(f && f->type == Type::Button)) return false;
     return mnemonic(dlg, vk);
 }
 
+int du_y(int units) { return (units * base_units().height() + 4) / 8; }
+
 }  // namespace
 
-void dialog_base_units(int* cx, int* cy)
+QSize winl::base_units()
 {
     QFont f = have_app() ? QApplication::font() : QFont();
-    if (d.cx == 0 || f != d.font) {
-        // The average width over the letters, rounded: the usual measure of
-        // a proportional font's character width.
+    if (units.isEmpty() || f != unitsFont) {
+        // The average width over the letters: a proportional font's width.
         QFontMetrics fm(f);
         int w = fm.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        d.cx = std::max(1, (w / 26 + 1) / 2);
-        d.cy = std::max(1, fm.height());
-        d.font = f;
+        units = QSize(std::max(1, (w / 26 + 1) / 2), std::max(1, fm.height()));
+        unitsFont = f;
     }
-    *cx = d.cx;
-    *cy = d.cy;
+    return units;
 }
 
-static int mul_div(int a, int b, int c)
-{
-    long long p = (long long)a * b;
-    return int(p >= 0 ? (p + c / 2) / c : -((-p + c / 2) / c));
-}
-
-int du_x(int units)
-{
-    int cx, cy;
-    dialog_base_units(&cx, &cy);
-    return mul_div(units, cx, 4);
-}
-
-int du_y(int units)
-{
-    int cx, cy;
-    dialog_base_units(&cx, &cy);
-    return mul_div(units, cy, 8);
-}
-
-LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
-{
-    switch (msg) {
-    case WM_CLOSE:
-        PostMessage(w->h, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(w->h, IDCANCEL), BN_CLICKED));
-        return 0;
-    case WM_INITDIALOG:
-    case WM_COMMAND: return 0;
-    default: return DefWindowProc(w->h, msg, wp, lp);
-    }
-}
-
-}  // namespace winl
-
-using namespace winl;
+int winl::du_x(int units) { return (units * base_units().width() + 2) / 4; }
 
 FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }
 void FreeProcInstance(FARPROC) {}
@@ -193,48 +140,44 @@ void FreeProcInstance(FARPROC) {}
 int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
 {
     ensure_init();
-    if (!have_app()) return -1;
     const RESOURCE* res = find_resource(inst, name, RT_DIALOG);
-    if (!res || !res->lpData || res->cbData < sizeof(DLGDATA)) return -1;
-    const auto* t = static_cast<const DLGDATA*>(res->lpData);
+    if (!have_app() || !res || !res->lpData || res->cbData < sizeof(DLGDATA)) return -1;
     if (owner && !IsWindow(owner)) return -1;
+    const auto* t = static_cast<const DLGDATA*>(res->lpData);
     Wnd* ownerTop = top_of(wnd(owner));
     HWND top = ownerTop ? ownerTop->h : 0;
     HWND prevFocus = GetFocus();
 
-    QPoint origin(0, 0);
+    QPoint origin;
     if (ownerTop && ownerTop->client) origin = ownerTop->client->mapToGlobal(QPoint(0, 0));
-    QRect geom(origin + QPoint(du_x(t->x), du_y(t->y)), QSize(du_x(t->cx), du_y(t->cy)));
-    HWND h =
-        create_dialog(t->style, t->lpCaption, inst, top, reinterpret_cast<DLGPROC>(proc), geom);
-    if (!h) return -1;
+    Wnd* w = new_wnd(Type::Dialog, top, t->style, inst, t->lpCaption);
+    if (!w) return -1;
+    HWND h = w->h;
+    w->dlgProc = reinterpret_cast<DLGPROC>(proc);
+    w->frame = w->client = new_frame(h, top_widget(top), t->style, true);
+    apply_text(w);
+    w->frame->setFixedSize(du_x(t->cx), du_y(t->cy));
+    w->frame->move(origin + QPoint(du_x(t->x), du_y(t->y)));
     for (int i = 0; t->lpItems && i < t->cItems; ++i) {
         const DLGITEMDATA& it = t->lpItems[i];
-        HWND c = CreateWindow(it.lpClass, it.lpText, it.style | WS_CHILD, du_x(it.x), du_y(it.y),
-                              du_x(it.cx), du_y(it.cy), h, HMENU(WORD(it.id)), inst, nullptr);
-        if (!c) {
+        if (!CreateWindow(it.lpClass, it.lpText, it.style | WS_CHILD, du_x(it.x), du_y(it.y),
+                          du_x(it.cx), du_y(it.cy), h, HMENU(WORD(it.id)), inst, nullptr)) {
             DestroyWindow(h);
             return -1;
         }
     }
-    Wnd* w = wnd(h);
-    HWND first = 0;
-    for (HWND c : w->children)
-        if (Wnd* cw = wnd(c); cw && (cw->style & WS_TABSTOP) && takes_focus(cw)) {
-            first = c;
-            break;
-        }
-    if (call_proc(w, WM_INITDIALOG, first, 0) && first && IsWindow(first))
-        if (Wnd* fw = wnd(first)) focus_control(fw);
+    auto& kids = w->children;
+    auto first = std::find_if(kids.begin(), kids.end(), [](HWND c) { return tab_stop(wnd(c)); });
+    HWND firstTab = first == kids.end() ? 0 : *first;
+    if (call_proc(w, WM_INITDIALOG, firstTab, 0) && wnd(firstTab)) focus_control(wnd(firstTab));
 
     bool quit = false;
     if ((w = wnd(h)) && !w->dlgEnded) {
-        if (top) EnableWindow(top, FALSE);
+        if (Wnd* o = wnd(top)) o->disabled = true;
         QWidget* f = w->frame;
         f->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
         f->show();
         raise_window(f);
-        f->activateWindow();
         if (hooks.dialog) hooks.dialog(hooks.dialogCtx, h, name);
         MSG m;
         while ((w = wnd(h)) && !w->dlgEnded) {
@@ -251,7 +194,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
     }
     w = wnd(h);
     int result = (w && w->dlgEnded && !quit) ? w->dlgResult : 0;
-    if (top && IsWindow(top)) EnableWindow(top, TRUE);
+    if (Wnd* o = wnd(top)) o->disabled = false;
     if (w) DestroyWindow(h);
     reactivate(top, prevFocus);
     return result;
@@ -263,7 +206,7 @@ void EndDialog(HWND hDlg, int nResult)
     if (!w || w->type != Type::Dialog) return;
     w->dlgEnded = true;
     w->dlgResult = nResult;
-    PostMessage(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
+    post(hDlg, WM_NULL, 0, 0);  // wakes the loop when called from outside it
 }
 
 HWND GetDlgItem(HWND hDlg, int id)
@@ -275,30 +218,17 @@ HWND GetDlgItem(HWND hDlg, int id)
     return 0;
 }
 
-int GetDlgCtrlID(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return (w && w->child) ? int(int16_t(w->id)) : 0;
-}
-
 int GetDlgItemText(HWND hDlg, int id, LPSTR s, int n)
 {
     if (!s || n <= 0) return 0;
-    HWND c = GetDlgItem(hDlg, id);
-    if (!c) {
-        s[0] = '\0';
-        return 0;
-    }
-    return GetWindowText(c, s, n);
+    s[0] = '\0';  // for no such control
+    return int(
+        SendMessage(GetDlgItem(hDlg, id), WM_GETTEXT, WPARAM(std::min(n, 0xFFFF)), LPARAM(s)));
 }
 
-void SetDlgItemText(HWND hDlg, int id, LPCSTR s)
-{
-    if (HWND c = GetDlgItem(hDlg, id)) SetWindowText(c, s);
-}
+void SetDlgItemText(HWND hDlg, int id, LPCSTR s) { SetWindowText(GetDlgItem(hDlg, id), s); }
 
 LONG SendDlgItemMessage(HWND hDlg, int id, UINT msg, WPARAM wp, LPARAM lp)
 {
-    HWND c = GetDlgItem(hDlg, id);
-    return c ? SendMessage(c, msg, wp, lp) : 0;
+    return SendMessage(GetDlgItem(hDlg, id), msg, wp, lp);
 }

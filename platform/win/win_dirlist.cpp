@@ -1,6 +1,4 @@
-// The directory-list helpers of dialogs on POSIX: a directory's matching
-// files and its subdirectories in a list box, and a chosen entry given back
-// in the form that can be typed again.
+// Directory lists for dialogs, and a chosen entry given back as it is typed.
 #include "win_internal.h"
 
 #include <dirent.h>
@@ -10,11 +8,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
-// '*' any run of characters, '?' exactly one, letters without regard to
-// case; "*.*" is every name, as users of the old system type it.
+// '*' and '?' without regard to case; "*.*" is every name, as users type it.
 bool match(const char* p, const char* s)
 {
     if (strcmp(p, "*.*") == 0) return true;
@@ -44,49 +42,36 @@ bool is_dir(const std::string& p)
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool has_wild(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
-
 }  // namespace
-}  // namespace winl
-
-using namespace winl;
 
 int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
 {
     std::string path = spec ? spec : "";
-    std::string dir, pattern = path;
     size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        dir = path.substr(0, slash + 1);
-        pattern = path.substr(slash + 1);
-    }
+    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string pattern = path.substr(dir.size());
     if (!dir.empty() && !is_dir(dir)) return FALSE;
-    if (!pattern.empty() && !has_wild(pattern) && is_dir(dir + pattern)) {
-        dir += pattern;  // a directory named alone: all of it
-        dir += '/';
+    bool wild = pattern.find_first_of("*?") != std::string::npos;
+    if (!pattern.empty() && !wild && is_dir(dir + pattern)) {
+        dir += pattern + "/";  // a directory named alone: all of it
         pattern.clear();
     }
-    if (pattern.empty()) pattern.assign(1, '*');
+    if (pattern.empty()) pattern.assign(1, '*');  // not = "*": a false -Wrestrict of GCC 12
     if (!dir.empty() && chdir(dir.c_str()) != 0) return FALSE;
+    char cwd[4096];
+    bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
 
-    HWND list = GetDlgItem(hDlg, idList);
-    if (list) {
+    if (HWND list = GetDlgItem(hDlg, idList)) {
         std::vector<std::string> files, dirs;
         bool parent = false;
         if (DIR* dp = opendir(".")) {
             while (dirent* e = readdir(dp)) {
                 std::string n = e->d_name;
-                if (n == ".") continue;
-                if (n == "..") {
-                    parent = true;
-                    continue;
-                }
-                bool hidden = n[0] == '.';
-                if (hidden && !(type & DDL_HIDDEN)) continue;
-                struct stat st;
-                if (stat(n.c_str(), &st) != 0) continue;
+                if (n == "..") parent = true;
+                if (n == "." || n == ".." || (n[0] == '.' && !(type & DDL_HIDDEN))) continue;
                 // Names too long to be typed back into a name field are left out.
-                if (n.size() + 2 > DLGDIR_MAXSELECT) continue;
+                struct stat st;
+                if (stat(n.c_str(), &st) != 0 || n.size() + 2 > DLGDIR_MAXSELECT) continue;
                 if (S_ISDIR(st.st_mode)) {
                     if (type & DDL_DIRECTORY) dirs.push_back(n);
                 } else if (S_ISREG(st.st_mode) && match(pattern.c_str(), n.c_str())) {
@@ -95,22 +80,18 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
             }
             closedir(dp);
         }
-        char cwd[4096];
-        bool root = getcwd(cwd, sizeof cwd) && strcmp(cwd, "/") == 0;
         std::sort(files.begin(), files.end(), sort_less);
         std::sort(dirs.begin(), dirs.end(), sort_less);
         SendMessage(list, WM_SETREDRAW, FALSE, 0);
         SendMessage(list, LB_RESETCONTENT, 0, 0);
         for (auto& f : files) list_add_entry(list, f, 1);
+        bool root = haveCwd && strcmp(cwd, "/") == 0;
         if ((type & DDL_DIRECTORY) && parent && !root) list_add_entry(list, "[..]", 2);
         for (auto& d : dirs) list_add_entry(list, "[" + d + "]", 2);
         SendMessage(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
-    if (idPath) {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) SetDlgItemText(hDlg, idPath, cwd);
-    }
+    if (idPath && haveCwd) SetDlgItemText(hDlg, idPath, cwd);
     return TRUE;
 }
 
@@ -118,26 +99,13 @@ BOOL DlgDirSelectEx(HWND hDlg, LPSTR out, int n, int idList)
 {
     if (!out || n <= 0) return FALSE;
     out[0] = '\0';
-    HWND list = GetDlgItem(hDlg, idList);
-    int sel = int(SendMessage(list, LB_GETCURSEL, 0, 0));
-    if (!list || sel < 0) return FALSE;
-    int len = int(SendMessage(list, LB_GETTEXTLEN, WPARAM(sel), 0));
-    if (len < 0) return FALSE;
-    std::string text(size_t(len) + 1, '\0');
-    SendMessage(list, LB_GETTEXT, WPARAM(sel), LPARAM(text.data()));
-    text.resize(size_t(len));
-    int kind = list_entry_kind(list, sel);
-    bool bracketed = text.size() >= 2 && text.front() == '[' && text.back() == ']';
-    if (kind == 2 || (kind == 0 && bracketed)) {
-        copy_out(text.substr(1, text.size() - 2) + "/", out, n);
-        return TRUE;
-    }
-    if (text.find('.') == std::string::npos) text += '.';  // typed back, it adds no extension
+    std::string text;
+    int kind = list_selection(GetDlgItem(hDlg, idList), &text);
+    if (kind < 0) return FALSE;
+    if (kind == 2)
+        text = text.substr(1, text.size() - 2) + "/";
+    else if (text.find('.') == std::string::npos)
+        text += '.';  // typed back, it adds no extension
     copy_out(text, out, n);
-    return FALSE;
-}
-
-BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList)
-{
-    return DlgDirSelectEx(hDlg, out, DLGDIR_MAXSELECT, idList);
+    return kind == 2;
 }

@@ -1,5 +1,4 @@
-// Files dropped from a file manager: which window takes a drag, and the
-// drop handles that hold the names.
+// Files dropped from a file manager: which window takes a drag, the drop handles.
 #include "win_internal.h"
 
 #include <QDropEvent>
@@ -9,21 +8,15 @@
 
 #include <unordered_map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
-struct DropState {
-    std::unordered_map<HDROP, std::vector<std::string>> files;  // by drop handle
-} s;
+std::unordered_map<HDROP, std::vector<std::string>> drops;
 
-// A UINT counts the files and the bytes of a name, and 0xFFFF asks for the
-// count: a drop holds at most 0xFFFE names of at most 0xFFFE bytes.
-constexpr size_t MAX_DROP_FILES = 0xFFFE;
-constexpr qsizetype MAX_DROP_NAME = 0xFFFE;
-
-// The local files a drag carries, as the file system's bytes. A name that
-// could not be handed out whole (a NUL inside, too long to count) is left
-// out: cut short, it would name another file.
+// The local files a drag carries, as the file system's bytes; a name that could
+// not be handed out whole is left out: cut short, it would name another file.
+// A UINT counts files and bytes, and 0xFFFF asks for the count.
 std::vector<std::string> local_files(const QMimeData* data)
 {
     std::vector<std::string> out;
@@ -31,42 +24,27 @@ std::vector<std::string> local_files(const QMimeData* data)
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile()) continue;
         QByteArray name = QFile::encodeName(url.toLocalFile());
-        if (name.isEmpty() || name.size() > MAX_DROP_NAME || name.contains('\0')) continue;
+        if (name.isEmpty() || name.size() > 0xFFFE || name.contains('\0')) continue;
         out.emplace_back(name.constData(), size_t(name.size()));
-        if (out.size() == MAX_DROP_FILES) break;
+        if (out.size() == 0xFFFE) break;
     }
     return out;
 }
 
-// The window that takes what is dropped on h: h itself or the nearest
-// window above it, within its top-level window, that takes files.
-Wnd* files_target(HWND h)
-{
-    for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
-        if (w->acceptFiles) return w;
-    return nullptr;
-}
-
-const std::vector<std::string>* files_of(HDROP h)
-{
-    if (!handle_is(h, Kind::Drop)) return nullptr;
-    auto it = s.files.find(h);
-    return it == s.files.end() ? nullptr : &it->second;
-}
-
 }  // namespace
 
-bool drag_event(QObject* o, QEvent* e)
+bool winl::drag_event(QObject* o, QEvent* e)
 {
     HWND h = hwnd_of(o);
     if (!h) return false;  // not one of ours: the toolkit's own business
     auto* de = static_cast<QDropEvent*>(e);
-    Wnd* target = files_target(h);
+    // The window that takes it: h or the nearest window above that takes files.
+    Wnd* target = wnd(h);
+    while (target && !target->acceptFiles) target = target->child ? wnd(target->parent) : nullptr;
     std::vector<std::string> files;
     if (target && !input_blocked(target->h)) files = local_files(de->mimeData());
     if (files.empty()) {
-        // Ignored, the toolkit offers the event to the widgets above; they
-        // come here too and get the same answer.
+        // Ignored, it goes to the widgets above, which come here too.
         de->ignore();
         return true;
     }
@@ -75,52 +53,42 @@ bool drag_event(QObject* o, QEvent* e)
                                                                : de->proposedAction());
     de->accept();
     if (e->type() != QEvent::Drop) return true;
-    HDROP hDrop = handle_new(Kind::Drop);
+    HDROP hDrop = handle_new();
     if (!hDrop) {
         de->ignore();  // the pool is full
         return true;
     }
-    s.files[hDrop] = std::move(files);
+    drops[hDrop] = std::move(files);
     post(target->h, WM_DROPFILES, hDrop, 0);
     return true;
 }
 
-void drops_reset()
+void winl::drops_reset()
 {
-    for (auto& [h, names] : s.files) handle_free(h);
-    s.files.clear();
+    for (auto& [h, names] : drops) handle_free(h);
+    drops.clear();
 }
-
-}  // namespace winl
-
-using namespace winl;
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept)
 {
     Wnd* w = wnd(hWnd);
     if (!w) return;
     w->acceptFiles = fAccept != 0;
-    // The toolkit offers a drag only to widgets that take drops; a child
-    // that does not is passed over for the widgets above it.
+    // The toolkit offers a drag only to widgets that take drops.
     if (w->frame) w->frame->setAcceptDrops(w->acceptFiles);
 }
 
 UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb)
 {
-    const std::vector<std::string>* files = files_of(hDrop);
-    if (files && iFile == UINT(0xFFFFFFFFu)) return UINT(files->size());
-    if (!files || iFile >= files->size()) {
-        if (lpszFile && cb > 0) lpszFile[0] = '\0';
-        return 0;
-    }
-    const std::string& name = (*files)[iFile];
-    if (!lpszFile) return UINT(name.size());
-    return UINT(copy_out(name, lpszFile, int(cb)));
+    auto it = drops.find(hDrop);
+    const std::vector<std::string>* files = it == drops.end() ? nullptr : &it->second;
+    if (files && iFile == 0xFFFF) return UINT(files->size());
+    const std::string* name = files && iFile < files->size() ? &(*files)[iFile] : nullptr;
+    if (!lpszFile) return name ? UINT(name->size()) : 0;
+    return UINT(copy_out(name ? *name : "", lpszFile, int(cb)));
 }
 
 void DragFinish(HDROP hDrop)
 {
-    if (!files_of(hDrop)) return;
-    s.files.erase(hDrop);
-    handle_free(hDrop);
+    if (drops.erase(hDrop)) handle_free(hDrop);
 }

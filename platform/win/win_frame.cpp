@@ -1,37 +1,15 @@
-// Frames, sizes and showing: the outer widget of a top-level window, where
-// its menu bar and client area go, WM_SIZE, visibility and input, the focus,
-// activation, and the system colours that classes paint with.
+// Frames and client areas, WM_SIZE, showing, the focus, activation, system colours.
 #include "win_internal.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QMenuBar>
-#include <QPalette>
 
-#include <algorithm>
+using namespace winl;
 
-namespace winl {
 namespace {
 
-HWND focused = 0;  // the window told of the focus last
-
-QColor sys_color(int index)
-{
-    QPalette p = have_app() ? QApplication::palette() : QPalette();
-    switch (index) {
-    case COLOR_WINDOW: return p.color(QPalette::Base);
-    case COLOR_APPWORKSPACE: return p.color(QPalette::Mid);
-    default: return p.color(QPalette::Window);
-    }
-}
-
-int size_type(QWidget* f)
-{
-    if (f->isMinimized()) return SIZE_MINIMIZED;
-    if (f->isMaximized()) return SIZE_MAXIMIZED;
-    return SIZE_RESTORED;
-}
+HWND focused = 0;  // the window told of the focus last; 0 once it is gone
 
 // The outer widget of a top-level window or dialog.
 class TopFrame : public QWidget {
@@ -40,152 +18,106 @@ class TopFrame : public QWidget {
     HWND h = 0;
 
   protected:
-    void closeEvent(QCloseEvent* e) override
-    {
-        // The close button asks; the window procedure decides.
-        e->ignore();
-        if (wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
-    }
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        Wnd* w = wnd(h);
-        if (w && w->type == Type::App) layout_frame(w, true);
-    }
-    void changeEvent(QEvent* e) override
-    {
-        QWidget::changeEvent(e);
-        Wnd* w = wnd(h);
-        if (e->type() == QEvent::WindowStateChange && w && w->type == Type::App)
-            layout_frame(w, true);
-    }
     bool event(QEvent* e) override
     {
-        bool r = QWidget::event(e);
-        if (e->type() == QEvent::WindowActivate) {
-            // An activated window that never had a focused child gets the
-            // focus itself, and with it WM_SETFOCUS; otherwise the toolkit
-            // gives it back to the child that had it.
-            Wnd* w = wnd(h);
-            if (w && w->type == Type::App && !focusWidget()) SetFocus(h);
+        QEvent::Type t = e->type();
+        if (t == QEvent::Close) {
+            // The close button asks; the window procedure decides.
+            e->ignore();
+            if (wnd(h) && !input_blocked(h)) post(h, WM_CLOSE, 0, 0);
+            return true;
         }
+        bool r = QWidget::event(e);  // may have deleted this frame
+        bool layout = t == QEvent::Resize || t == QEvent::WindowStateChange;
+        Wnd* w = layout || t == QEvent::WindowActivate ? wnd(h) : nullptr;
+        if (!w || w->type != Type::App) return r;
+        if (layout) layout_frame(w, true);
+        // Without a focused child, an activated window takes the focus itself
+        // (the toolkit gives it back to a child that had it).
+        if (t == QEvent::WindowActivate && !focusWidget()) SetFocus(h);
         return r;
     }
 };
 
-Qt::WindowFlags frame_flags(DWORD style, bool dialog)
+void tell_focus(HWND old, HWND now)
 {
-    Qt::WindowFlags f = dialog ? Qt::Dialog : Qt::Window;
-    f |= Qt::CustomizeWindowHint;
-    if ((style & WS_CAPTION) == WS_CAPTION) f |= Qt::WindowTitleHint;
-    if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!dialog && (style & WS_MINIMIZEBOX)) f |= Qt::WindowMinimizeButtonHint;
-    if (!dialog && (style & WS_MAXIMIZEBOX)) f |= Qt::WindowMaximizeButtonHint;
-    return f;
+    if (wnd(old)) SendMessage(old, WM_KILLFOCUS, now, 0);
+    if (wnd(now)) SendMessage(now, WM_SETFOCUS, old, 0);
 }
 
 }  // namespace
 
-void fill_background(QWidget* wdg, HBRUSH brush)
+QColor winl::sys_color(int index)
 {
-    if (!brush) return;
-    QPalette p = wdg->palette();
-    p.setColor(QPalette::Window, sys_color(int(brush) - 1));
-    wdg->setPalette(p);
-    wdg->setAutoFillBackground(true);
+    QPalette p = have_app() ? QApplication::palette() : QPalette();
+    return p.color(index == COLOR_WINDOW ? QPalette::Base : QPalette::Mid);
 }
 
-void size_changed(Wnd* w)
+void winl::size_changed(Wnd* w)
 {
-    if (!w->client) return;
-    int cx = w->client->width(), cy = w->client->height();
-    int type = w->child ? SIZE_RESTORED : size_type(w->frame);
-    if (cx == w->lastCx && cy == w->lastCy && type == w->lastSizeType) return;
-    w->lastCx = cx;
-    w->lastCy = cy;
-    w->lastSizeType = type;
-    SendMessage(w->h, WM_SIZE, WPARAM(type), MAKELONG(cx, cy));
+    int type = SIZE_RESTORED;
+    if (!w->child && w->frame->isMaximized()) type = SIZE_MAXIMIZED;
+    if (!w->child && w->frame->isMinimized()) type = SIZE_MINIMIZED;
+    std::array<int, 3> size = {w->client->width(), w->client->height(), type};
+    if (size == w->lastSize) return;
+    w->lastSize = size;
+    SendMessage(w->h, WM_SIZE, WPARAM(type), MAKELONG(size[0], size[1]));
 }
 
-void layout_frame(Wnd* w, bool tell)
+void winl::layout_frame(Wnd* w, bool tell)
 {
     QWidget* f = w->frame;
-    if (!f || !w->client || w->child) return;
-    int W = f->width(), H = f->height();
     int mh = 0;
-    if (w->menuBar) {
-        mh = w->menuBar->hasHeightForWidth() ? w->menuBar->heightForWidth(W)
-                                             : w->menuBar->sizeHint().height();
-        w->menuBar->setGeometry(0, 0, W, mh);
+    if (auto* bar = f->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        mh = bar->hasHeightForWidth() ? bar->heightForWidth(f->width()) : bar->sizeHint().height();
+        bar->setGeometry(0, 0, f->width(), mh);
     }
-    if (w->client != f) w->client->setGeometry(0, mh, W, std::max(0, H - mh));
+    if (w->client != f) w->client->setGeometry(0, mh, f->width(), std::max(0, f->height() - mh));
     if (tell) size_changed(w);
 }
 
-QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
+QWidget* winl::new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
 {
-    auto* f = new TopFrame(parent, frame_flags(style, dialog));
+    Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!dialog && (style & WS_MINIMIZEBOX)) flags |= Qt::WindowMinimizeButtonHint;
+    if (!dialog && (style & WS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
+    auto* f = new TopFrame(parent, flags);
     f->h = h;
+    own_widget(f, h);
     return f;
 }
 
-void focus_forget(HWND h)
+void winl::focus_forget(HWND h)
 {
     if (!h || focused == h) focused = 0;
 }
 
-void focus_changed(HWND h)
+void winl::focus_changed(HWND h)
 {
     if (h == focused) return;
-    HWND old = focused;
-    focused = h;
-    if (wnd(old)) SendMessage(old, WM_KILLFOCUS, h, 0);
-    if (wnd(h)) SendMessage(h, WM_SETFOCUS, old, 0);
+    tell_focus(std::exchange(focused, h), h);
 }
 
-void raise_window(QWidget* w)
+void winl::raise_window(QWidget* w)
 {
     // The offscreen platform has no stacking order, and says so each time.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
+    w->activateWindow();
 }
 
-void reactivate(HWND owner, HWND focus)
+void winl::reactivate(HWND owner, HWND focus)
 {
     QWidget* top = top_widget(owner);
     if (!top || !top->isVisible()) return;
     raise_window(top);
-    top->activateWindow();
     // Activation arrives as a window-system event; let it land, briefly.
     QElapsedTimer t;
     t.start();
     while (!top->isActiveWindow() && t.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (wnd(focus) && top_widget(focus) == top) SetFocus(focus);
-}
-
-}  // namespace winl
-
-using namespace winl;
-
-BOOL IsWindowVisible(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return w && w->frame && w->frame->isVisible();
-}
-
-BOOL IsWindowEnabled(HWND hWnd)
-{
-    Wnd* w = wnd(hWnd);
-    return w && !w->disabled;
-}
-
-BOOL EnableWindow(HWND hWnd, BOOL bEnable)
-{
-    Wnd* w = wnd(hWnd);
-    if (!w) return FALSE;
-    BOOL was = w->disabled;
-    w->disabled = !bEnable;
-    return was;
 }
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
@@ -207,10 +139,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     case SW_RESTORE: f->showNormal(); break;
     default: f->show(); break;
     }
-    if (show && nCmdShow != SW_MINIMIZE) {
-        raise_window(f);
-        f->activateWindow();
-    }
+    if (show && nCmdShow != SW_MINIMIZE) raise_window(f);
     if (Wnd* again = wnd(hWnd)) layout_frame(again, true);
     return was;
 }
@@ -221,10 +150,9 @@ void UpdateWindow(HWND hWnd)
     if (w && w->frame && w->frame->isVisible()) w->frame->repaint();
 }
 
-void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
+// The toolkit always paints the background first.
+void InvalidateRect(HWND hWnd, const RECT*, BOOL)
 {
-    (void)lpRect;  // the whole client area, all the edition ever marks
-    (void)bErase;  // the toolkit always paints the background first
     Wnd* w = wnd(hWnd);
     if (w && w->client) w->client->update();
 }
@@ -237,43 +165,21 @@ void MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
     if (bRepaint && wnd(hWnd) && w->frame) w->frame->update();
 }
 
-void GetClientRect(HWND hWnd, LPRECT r)
+void GetClientRect(HWND hWnd, RECT* r)
 {
-    if (!r) return;
-    *r = RECT{0, 0, 0, 0};
     Wnd* w = wnd(hWnd);
-    if (!w || !w->client) return;
-    r->right = w->client->width();
-    r->bottom = w->client->height();
+    *r = w && w->client ? RECT{0, 0, w->client->width(), w->client->height()} : RECT{0, 0, 0, 0};
 }
 
 HWND SetFocus(HWND hWnd)
 {
-    HWND old = GetFocus();
     Wnd* w = wnd(hWnd);
     if (!w) return 0;
-    bool changed = focused != hWnd;
-    focused = hWnd;  // first, so the toolkit's focus event tells nothing twice
+    HWND old = std::exchange(focused, hWnd);  // first, so the toolkit's focus event tells nothing
     if (QWidget* fw = w->client ? w->client.data() : w->frame.data())
         fw->setFocus(Qt::OtherFocusReason);
-    if (changed) {
-        if (wnd(old)) SendMessage(old, WM_KILLFOCUS, hWnd, 0);
-        if (wnd(hWnd)) SendMessage(hWnd, WM_SETFOCUS, old, 0);
-    }
+    if (old != hWnd) tell_focus(old, hWnd);
     return old;
 }
 
-HWND GetFocus(void) { return wnd(focused) ? focused : 0; }
-
-HWND GetActiveWindow(void)
-{
-    if (!have_app()) return 0;
-    QWidget* a = QApplication::activeWindow();
-    return a ? hwnd_of(a) : 0;
-}
-
-DWORD GetSysColor(int nIndex)
-{
-    QColor c = sys_color(nIndex);
-    return DWORD(c.red()) | DWORD(c.green()) << 8 | DWORD(c.blue()) << 16;
-}
+HWND GetFocus(void) { return focused; }

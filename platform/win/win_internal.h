@@ -1,78 +1,95 @@
-// The window layer's own shared declarations: the objects behind the
-// handles, the calls between the layer's modules, and the platform's numbers
-// that only the layer itself names. Only the layer's .cpp files include it.
+// The window layer's own: the objects behind the handles, the calls between
+// its modules, grouped by module, and the platform's numbers only it and its
+// tests name.
 #pragma once
 
 #include "windrop.h"
 #include "winhost.h"
-#include "wintest.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <array>
+#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QIcon;
-class QMenuBar;
 class QPixmap;
 
-// Messages, styles and keys the layer handles itself; programs give some of
-// them as numbers in their dialog templates.
 #define WM_NULL 0x0000
+#define WM_KILLFOCUS 0x0008
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
+#define WM_QUIT 0x0012
+#define WM_ENDSESSION 0x0016
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
-#define WS_TABSTOP 0x00010000
-#define SS_CENTER 0x01
-#define SS_ICON 0x03
-#define BS_DEFPUSHBUTTON 0x01
-#define BN_CLICKED 0
+#define WM_SYSCHAR 0x0106
+#define KF_ALTDOWN_BIT 0x20000000  // in a key message's lParam while Alt is held
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_MAXIMIZE 3
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+#define SIZE_RESTORED 0  // WM_SIZE's wParam
+#define SIZE_MINIMIZED 1
+#define SIZE_MAXIMIZED 2
+#define COLOR_WINDOW 5
+#define IDRETRY 4
+#define IDIGNORE 5
+#define MF_DISABLED 0x0002
+#define OF_WRITE 0x0001
+#define OF_READWRITE 0x0002
+#define DDL_HIDDEN 0x0002
+#define WS_VISIBLE 0x10000000
+#define WS_BORDER 0x00800000
+#define WS_TABSTOP 0x00010000
+#define SS_CENTER 0x01
+#define SS_ICON 0x03
+#define BS_DEFPUSHBUTTON 0x01
+#define LBS_NOTIFY 0x0001
+#define BN_CLICKED 0
+#define EM_GETSEL (WM_USER + 0)  // the selection as EM_SETSEL takes it
+#define LB_SETCURSEL (WM_USER + 7)
+#define LB_GETCURSEL (WM_USER + 9)
+// Copies line wParam to lParam, which holds LB_GETTEXTLEN + 1 bytes.
+#define LB_GETTEXT (WM_USER + 10)
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
 
-// A dialog procedure: returns nonzero when it handled the message.
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace winl {
 
-// ---- handles: one 16-bit pool for every kind, numbers not soon reused ----
-enum class Kind : uint8_t { Window, Menu, Icon, Cursor, Accel, Resource, Memory, Instance, Drop };
-WORD handle_new(Kind kind);  // 0 when the pool is full
+WORD handle_new();  // from the one pool for every kind; 0 when it is full
 void handle_free(WORD h);
-bool handle_is(WORD h, Kind kind);
 
-// ---- texts and names (win_keys.cpp) ----
 QString qstr(const char* s);
 std::string bytes(const QString& s);
-// Copies text into buf of size cb (at least 1 for anything to happen):
-// at most cb - 1 characters and a NUL; returns the count copied.
-int copy_out(const std::string& text, char* buf, int cb);
-// Names (of classes and resources) equal without regard to ASCII case.
-bool same_name(const char* a, const char* b);
-// The letters A-Z as a-z, every other byte as it is.
+int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
+bool same_name(const char* a, const char* b);              // without regard to ASCII case
 inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-// The mnemonic letter of a text ('&' before it, "&&" is a plain '&'),
-// folded, or 0.
-int mnemonic_of(const std::string& text);
+int mnemonic_of(const std::string& text);  // the letter after a single '&', folded
 
-// ---- windows (win_window.cpp) ----
 enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
 
 struct WndClass {
     std::string name;
-    WNDCLASS wc;
+    WNDCLASS wc;           // its texts: the copies beside it
     std::string menuName;  // copied: the program's text need not stay
 };
-
-struct ListState;  // win_listbox.cpp
 
 struct Wnd {
     HWND h = 0;
@@ -84,23 +101,16 @@ struct Wnd {
     WORD id = 0;
     DWORD style = 0;
     HINSTANCE inst = 0;
-    QPointer<QWidget> frame;   // outer widget (the control itself for controls)
-    QPointer<QWidget> client;  // where children go and what GetClientRect measures
-    QMenuBar* menuBar = nullptr;
+    QPointer<QWidget> frame{};   // outer widget (the control itself for controls)
+    QPointer<QWidget> client{};  // where children go and what GetClientRect measures
     HMENU menu = 0;
-    std::string text;
-    bool disabled = false;
-    bool destroying = false;
-    bool acceptFiles = false;    // DragAcceptFiles
-    std::vector<HWND> children;  // in creation order (template order in dialogs)
-    int lastCx = -1, lastCy = -1, lastSizeType = -1;
-    // dialogs
+    std::string text{};
+    bool disabled = false, destroying = false;
+    bool acceptFiles = false;                    // DragAcceptFiles
+    std::vector<HWND> children{};                // in creation order (template order in dialogs)
+    std::array<int, 3> lastSize = {-1, -1, -1};  // the client's width, height, WM_SIZE kind
     bool dlgEnded = false;
     int dlgResult = 0;
-    // list boxes
-    std::unique_ptr<ListState> list;
-    Wnd();
-    ~Wnd();
 };
 
 Wnd* wnd(HWND h);                // nullptr when h is not a window
@@ -108,102 +118,69 @@ HWND hwnd_of(const QObject* o);  // nearest window of ours at or above o, 0 if n
 Wnd* top_of(Wnd* w);             // the top-level window that holds w
 QWidget* top_widget(HWND h);     // its frame, or nullptr
 bool input_blocked(HWND h);      // it or a window above it is disabled
-// Every top-level window of a registered class, in handle order.
-std::vector<HWND> top_windows();
-// The program's windows (and their widgets, once safe) are forgotten.
 void windows_reset();
-
-// Calls the procedure that belongs to the window.
 LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
-void flush_deleted();  // deletes widgets of destroyed windows, when safe
+void flush_deleted();  // deletes destroyed windows and their widgets, when safe
+// A window's record, its widgets still to make; nullptr when the pool is full.
+Wnd* new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text);
+void own_widget(QWidget* w, HWND h);  // hwnd_of finds h from w
+bool query_end_session();             // WM_QUERYENDSESSION to every top window, then WM_ENDSESSION
 
-// A dialog's window, hidden, at the given place and client size.
-HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
-                   const QRect& geometry);
-
-// ---- frames, sizes, focus (win_frame.cpp) ----
-// The outer widget of a top-level window or dialog h.
-QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);
-// Puts the menu bar at the top and the client area below it; tells the
-// window (WM_SIZE) when asked and its client area changed.
-void layout_frame(Wnd* w, bool tell);
-void size_changed(Wnd* w);  // WM_SIZE when the client area changed
-void fill_background(QWidget* wdg, HBRUSH brush);
+QWidget* new_frame(HWND h, QWidget* parent, DWORD style, bool dialog);  // owned by h
+void layout_frame(Wnd* w, bool tell);  // the menu bar above the client; maybe WM_SIZE
+void size_changed(Wnd* w);             // WM_SIZE when the client area changed
+QColor sys_color(int index);
 void focus_changed(HWND h);
-void focus_forget(HWND h);  // h is gone (0: every window is)
-// Brings a top-level window to the front where the platform can.
-void raise_window(QWidget* w);
-// Restores activation and focus to a top-level window after a modal box.
-void reactivate(HWND owner, HWND focus);
+void focus_forget(HWND h);                // h is gone (0: every window is)
+void raise_window(QWidget* w);            // to the front where the platform can, and active
+void reactivate(HWND owner, HWND focus);  // after a modal box
 
-// ---- the queue and the loop (win_queue.cpp) ----
-void ensure_init();  // filter, signals; once a QApplication exists
+void ensure_init();  // once a QApplication exists
 bool have_app();
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-// Moves the message posted last to the front of the queue.
-void post_to_front();
-// Copies the first message for h (0: any) in lo..hi (both 0: any) into m,
-// removing it when asked; WM_QUIT always matches.
-bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove);
-void drop_queued(HWND h);  // the messages of a window that is gone
-// WM_QUERYENDSESSION to every top-level window, then WM_ENDSESSION.
-bool query_end_session();
-// Everything WinTestReset forgets; also the end of WinStart.
-void reset_all();
-void pin_look();  // the look WinStart pins (win_start.cpp)
+void post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first = false);  // first: read next
+bool take(MSG* m, bool remove);                                         // the first message
+void drop_queued(HWND h);
+void reset_all();  // forgets the program; also the end of WinStart
+void pin_look();   // win_start.cpp
 
-// ---- keys (win_keys.cpp) ----
 void install_input_filter();
-// Delivers the key press or release that a key message stands for to the
-// control's widget.
-void replay_key(Wnd* w, WPARAM wp, LPARAM lp);
-// Shift, Control and Alt as they were when the key message was made.
-void key_mods(UINT msg, WPARAM wp, LPARAM lp, bool* shift, bool* ctrl, bool* alt);
+void replay_key(Wnd* w, WPARAM wp, LPARAM lp);  // the key message's event, to w's widget
+struct Mods {
+    bool shift, ctrl, alt;
+};
+Mods key_mods(UINT msg, WPARAM wp, LPARAM lp);  // as they were when the message was made
 
-// ---- controls (win_controls.cpp, win_listbox.cpp) ----
-// The LBS_SORT order, for the list box and the directory list: bytes
-// compared with fold(), then plain bytes between texts otherwise equal.
-bool sort_less(const std::string& a, const std::string& b);
-QWidget* make_control(Wnd* w, QWidget* parent, const char* text);
+bool sort_less(const std::string& a, const std::string& b);  // LBS_SORT's order
+QWidget* make_control(Wnd* w, QWidget* parent);              // without its text: apply_text
 QWidget* make_list(Wnd* w, QWidget* parent);
 LONG control_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 bool takes_focus(Wnd* w);
 void notify_parent(Wnd* w, WORD code, bool now);
-// A dialog list's line that stands for a file (1) or a directory (2).
+// A directory list's line for a file (kind 1) or a directory (2).
 int list_add_entry(HWND h, const std::string& text, int kind);
-int list_entry_kind(HWND h, int index);
-void apply_text(Wnd* w);  // shows w->text on the widget
+int list_selection(HWND h, std::string* text);  // the kind of the line, -1 for none
+void apply_text(Wnd* w);                        // shows w->text on the widget
 
-// ---- dialogs (win_dialog.cpp) ----
-void dialog_base_units(int* cx, int* cy);
+QSize base_units();  // of the dialog font
 int du_x(int units);
-int du_y(int units);
-LONG dialog_default(Wnd* w, UINT msg, WPARAM wp, LPARAM lp);
 
-// ---- resources (win_resource.cpp) ----
 HINSTANCE register_instance(const RESOURCE_TABLE* res);
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type);
-HMENU load_menu(HINSTANCE inst, LPCSTR name);
-QIcon icon_of(HICON h);
+void attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name);  // the resource as w's menu bar
+QAction* menu_command(HMENU menu, WORD id);             // grayed: not enabled
 QPixmap icon_pixmap(HICON h);
-// Builds the menu's bar on a frame; its picks post WM_COMMAND to owner.
-QMenuBar* menu_attach(HMENU menu, QWidget* frame, HWND owner);
 void menu_destroy(HMENU menu);
 void resources_reset();
 
-// ---- dropped files (win_drop.cpp) ----
-// Decides a drag event that the toolkit delivers to a widget of ours; true
-// when it is used up (always, for our widgets: no control takes drops of
-// its own).
-bool drag_event(QObject* o, QEvent* e);
+bool drag_event(QObject* o, QEvent* e);  // for a widget of ours; true: used up
 void drops_reset();
+int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
-// ---- what the test hooks (wintest.h) set; the product paths consult it ----
 struct Hooks {
-    WINTEST_MSGBOX_HOOK msgbox = nullptr;
+    int (*msgbox)(void* ctx, HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
     void* msgboxCtx = nullptr;
-    WINTEST_DIALOG_HOOK dialog = nullptr;
+    void (*dialog)(void* ctx, HWND hDlg, LPCSTR templateName) = nullptr;
     void* dialogCtx = nullptr;
     int failAllocs = 0;     // LocalAlloc calls still to fail
     int listLimit = 32767;  // lines per list box: the most a 16-bit index counts

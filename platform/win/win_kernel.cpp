@@ -1,24 +1,23 @@
-// KERNEL services on POSIX: files opened for reading with the error numbers
-// of DOS, local memory blocks, string helpers and the fatal exit.
-#include "win_internal.h"
+// KERNEL on POSIX: files with the error numbers of DOS, local memory, strings.
+#include "file_open.h"
 #include "name_match.h"
+#include "win_internal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
-// File handles are numbered from 5, as DOS gave them after its five
-// standard handles; a task had room for 15 files of its own.
+// Handles from 5, after DOS's five standard ones; a task had room for 15 files.
 constexpr int FIRST_FILE = 5;
 constexpr int MAX_FILES = 15;
 
@@ -27,19 +26,13 @@ struct Block {
     int locks = 0;
 };
 
-struct KernelState {
-    int fds[MAX_FILES];
-    std::map<HLOCAL, Block> blocks;
-    KernelState()
-    {
-        for (int& f : fds) f = -1;
-    }
-} k;
+int fds[MAX_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+std::map<HLOCAL, Block> blocks;
 
-int dos_error(int err, bool dirExists)
+// An open that failed other than for a missing name, as DOS numbered it.
+int dos_error(int err)
 {
     switch (err) {
-    case ENOENT: return dirExists ? 2 : 3;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP: return 3;
@@ -49,107 +42,58 @@ int dos_error(int err, bool dirExists)
     }
 }
 
-std::string dir_part(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string last_part(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool is_dir(const std::string& p)
-{
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Opens a regular file for reading; -1 with errno, EISDIR for a directory,
-// EACCES for anything else that is not a plain file.
-int open_plain(const std::string& path)
-{
-    // Not blocking on a FIFO, and no terminal taken over.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int e = (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ? EISDIR : EACCES;
-        close(fd);
-        errno = e;
-        return -1;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 int fd_of(HFILE h)
 {
     int i = h - FIRST_FILE;
-    return (i >= 0 && i < MAX_FILES) ? k.fds[i] : -1;
+    return (i >= 0 && i < MAX_FILES) ? fds[i] : -1;
 }
 
 }  // namespace
-}  // namespace winl
 
-using namespace winl;
-
-HFILE OpenFile(LPCSTR name, LPOFSTRUCT of, UINT style)
+HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
 {
-    OFSTRUCT dummy;
-    if (!of) of = &dummy;
-    memset(of, 0, sizeof *of);
+    *of = OFSTRUCT{};
     of->cBytes = BYTE(sizeof *of);
     auto fail = [of](int code) {
         of->nErrCode = WORD(code);
-        return HFILE_ERROR;
+        return -1;
     };
     if (style & (OF_WRITE | OF_READWRITE)) return fail(5);  // this system never writes
     if (!name || !*name) return fail(2);
-    int slot = -1;
-    for (int i = 0; i < MAX_FILES && slot < 0; ++i)
-        if (k.fds[i] < 0) slot = i;
-    if (slot < 0) return fail(4);
+    int* slot = std::find(fds, fds + MAX_FILES, -1);
+    if (slot == fds + MAX_FILES) return fail(4);
 
     std::string path = name;
-    int fd = open_plain(path);
-    if (fd < 0 && errno == ENOENT) {
-        std::string last = last_part(path);
-        // "NAME." was how a name without extension was typed.
-        if (last.size() > 1 && last.back() == '.' && last != ".." && last[last.size() - 2] != '.') {
-            std::string bare = path.substr(0, path.size() - 1);
-            fd = open_plain(bare);
-            if (fd >= 0) path = bare;
-        }
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    bool dotted = last.size() > 1 && last.back() == '.';
+    int fd = open_read_only(path.c_str(), OPEN_REGULAR_ONLY);
+    // "NAME." was how a name without extension was typed.
+    if (fd < 0 && errno == ENOENT && dotted && last[last.size() - 2] != '.') {
+        fd = open_read_only(path.substr(0, path.size() - 1).c_str(), OPEN_REGULAR_ONLY);
+        if (fd >= 0) path.pop_back();
     }
     if (fd < 0 && errno == ENOENT) {
-        std::string dir = dir_part(path), last = last_part(path);
         bool dirOk = false;
         std::string m = single_match_any_case(dir, last, &dirOk);
-        if (m.empty() && last.size() > 1 && last.back() == '.')
+        if (m.empty() && dotted)
             m = single_match_any_case(dir, last.substr(0, last.size() - 1), &dirOk);
+        errno = ENOENT;
         if (!m.empty()) {
-            std::string p = (path.find('/') == std::string::npos) ? m : dir + "/" + m;
-            fd = open_plain(p);
+            std::string p = slash == std::string::npos ? m : dir + "/" + m;
+            fd = open_read_only(p.c_str(), OPEN_REGULAR_ONLY);
             if (fd >= 0) path = p;
-        } else {
-            errno = ENOENT;
         }
         if (fd < 0 && errno == ENOENT) return fail(dirOk ? 2 : 3);
     }
-    if (fd < 0) return fail(dos_error(errno, is_dir(dir_part(path))));
+    if (fd < 0) return fail(dos_error(errno));
 
-    std::string full = path;
-    if (!path.empty() && path[0] != '/') {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) full = std::string(cwd) + "/" + path;
-    }
-    copy_out(full, of->szPathName, OFS_MAXPATHNAME);
-    k.fds[slot] = fd;
-    return FIRST_FILE + slot;
+    char cwd[4096];
+    if (path[0] != '/' && getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+    copy_out(path, of->szPathName, OFS_MAXPATHNAME);
+    *slot = fd;
+    return FIRST_FILE + int(slot - fds);
 }
 
 int _lread(HFILE h, LPVOID buf, UINT n)
@@ -157,12 +101,10 @@ int _lread(HFILE h, LPVOID buf, UINT n)
     int fd = fd_of(h);
     if (fd < 0 || (!buf && n)) return -1;
     size_t got = 0;
-    while (got < n) {
-        ssize_t r = read(fd, static_cast<char*>(buf) + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        got += size_t(r);
+    for (ssize_t r = 1; got < n && r != 0;) {
+        r = read(fd, static_cast<char*>(buf) + got, n - got);
+        if (r < 0 && errno != EINTR) return -1;
+        if (r > 0) got += size_t(r);
     }
     return int(got);
 }
@@ -170,9 +112,9 @@ int _lread(HFILE h, LPVOID buf, UINT n)
 HFILE _lclose(HFILE h)
 {
     int fd = fd_of(h);
-    if (fd < 0) return HFILE_ERROR;
+    if (fd < 0) return -1;
     close(fd);
-    k.fds[h - FIRST_FILE] = -1;
+    fds[h - FIRST_FILE] = -1;
     return 0;
 }
 
@@ -187,53 +129,43 @@ LONG _llseek(HFILE h, LONG offset, int origin)
     return pos > 0x7FFFFFFF ? LONG(0x7FFFFFFF) : LONG(pos);
 }
 
-HLOCAL LocalAlloc(UINT flags, UINT n)
+// Blocks never move, and always start zeroed.
+HLOCAL LocalAlloc(UINT, UINT n)
 {
-    (void)flags;  // blocks never move, and always start zeroed
     if (hooks.failAllocs > 0) {
         --hooks.failAllocs;
         return 0;
     }
-    HLOCAL h = handle_new(Kind::Memory);
-    if (!h) return 0;
-    Block& b = k.blocks[h];
-    b.bytes.assign(n ? n : 1, 0);  // a block of 0 bytes still has an address
+    HLOCAL h = handle_new();
+    if (h) blocks[h].bytes.assign(n ? n : 1, 0);  // a block of 0 bytes still has an address
     return h;
 }
 
 PSTR LocalLock(HLOCAL h)
 {
-    auto it = k.blocks.find(h);
-    if (it == k.blocks.end()) return nullptr;
+    auto it = blocks.find(h);
+    if (it == blocks.end()) return nullptr;
     ++it->second.locks;
     return it->second.bytes.data();
 }
 
 BOOL LocalUnlock(HLOCAL h)
 {
-    auto it = k.blocks.find(h);
-    if (it == k.blocks.end() || it->second.locks == 0) return FALSE;
+    auto it = blocks.find(h);
+    if (it == blocks.end() || it->second.locks == 0) return FALSE;
     return --it->second.locks > 0;
 }
 
 HLOCAL LocalFree(HLOCAL h)
 {
-    auto it = k.blocks.find(h);
-    if (it == k.blocks.end()) return h;
-    k.blocks.erase(it);
+    if (!blocks.erase(h)) return h;
     handle_free(h);
     return 0;
 }
 
 int lstrlen(LPCSTR s) { return s ? int(strlen(s)) : 0; }
 
-LPSTR lstrcpy(LPSTR d, LPCSTR s)
-{
-    if (!d) return nullptr;
-    if (!s) s = "";
-    memmove(d, s, strlen(s) + 1);
-    return d;
-}
+LPSTR lstrcpy(LPSTR d, LPCSTR s) { return lstrcpyn(d, s, INT_MAX); }
 
 LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n)
 {
@@ -247,40 +179,20 @@ LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n)
 
 LPSTR lstrcat(LPSTR d, LPCSTR s)
 {
-    if (!d) return nullptr;
-    if (!s) return d;
-    memmove(d + strlen(d), s, strlen(s) + 1);
+    if (d) lstrcpy(d + strlen(d), s);
     return d;
 }
 
+// One byte is one character in the single-byte character set.
 LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
 {
-    // One byte is one character in the single-byte character set.
     return const_cast<LPSTR>(cur > start ? cur - 1 : start);
 }
 
-static int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
+int winl::vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
 {
-    if (!out || cb <= 0) return 0;
-    if (!fmt) {
-        out[0] = '\0';
-        return 0;
-    }
     int n = vsnprintf(out, size_t(cb), fmt, ap);
-    if (n < 0) {
-        out[0] = '\0';
-        return 0;
-    }
     return n < cb ? n : cb - 1;
-}
-
-int wsprintf(LPSTR out, LPCSTR fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vformat(out, 1024, fmt, ap);
-    va_end(ap);
-    return n;
 }
 
 int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)

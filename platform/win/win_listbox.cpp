@@ -1,5 +1,4 @@
-// The list box: a toolkit list view over lines of its own, sorted adds,
-// tab stops, the redraw switch, notifications and the out-of-space report.
+// The list box: a list view over lines of its own, sorted adds, tab stops.
 #include "win_internal.h"
 
 #include <QAbstractListModel>
@@ -10,9 +9,9 @@
 
 #include <algorithm>
 
-namespace winl {
+using namespace winl;
 
-bool sort_less(const std::string& a, const std::string& b)
+bool winl::sort_less(const std::string& a, const std::string& b)
 {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
@@ -29,19 +28,20 @@ struct Line {
     int kind;  // 0 a plain line; from the directory lister: 1 a file, 2 a directory
 };
 
+// The lines of a list box, shown by its view (the control's widget).
 class ListModel : public QAbstractListModel {
   public:
     std::vector<Line> lines;
+    int quiet = 0;  // changes made by messages tell the parent nothing
+
     int rowCount(const QModelIndex& parent) const override
     {
         return parent.isValid() ? 0 : int(lines.size());
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= lines.size())
-            return QVariant();
-        const std::string& t = lines[size_t(index.row())].text;
-        return QString::fromLatin1(t.c_str(), qsizetype(t.size()));
+        if (role != Qt::DisplayRole || size_t(index.row()) >= lines.size()) return QVariant();
+        return qstr(lines[size_t(index.row())].text.c_str());
     }
     void insert_at(int row, Line l)
     {
@@ -84,11 +84,10 @@ class TabDelegate : public QStyledItemDelegate {
     {
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
-        QString text = o.text;
+        const QStringList parts = o.text.split(QLatin1Char('\t'));
         o.text.clear();
         const QWidget* w = o.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         p->save();
         p->setFont(o.font);
         bool sel = o.state & QStyle::State_Selected;
@@ -97,7 +96,6 @@ class TabDelegate : public QStyledItemDelegate {
         QFontMetrics fm(o.font);
         int left = o.rect.left() + margin;
         int base = o.rect.top() + (o.rect.height() - fm.height()) / 2 + fm.ascent();
-        const QStringList parts = text.split(QLatin1Char('\t'));
         std::vector<int> at = stops(fm, parts);
         for (int i = 0; i < parts.size(); ++i) p->drawText(left + at[size_t(i)], base, parts[i]);
         p->restore();
@@ -111,56 +109,44 @@ class TabDelegate : public QStyledItemDelegate {
     }
 };
 
-}  // namespace
+QListView* view_of(Wnd* w) { return static_cast<QListView*>(w->frame.data()); }
 
-struct ListState {
-    ListModel* model = nullptr;
-    QListView* view = nullptr;
-    bool sorted = false;
-    bool notify = false;
-    int quiet = 0;  // changes made by messages tell the parent nothing
-};
-
-Wnd::Wnd() = default;
-Wnd::~Wnd() = default;
-
-namespace {
+ListModel* model_of(Wnd* w)
+{
+    if (!w || w->type != Type::ListBox || !w->frame) return nullptr;
+    return static_cast<ListModel*>(view_of(w)->model());
+}
 
 int list_add(Wnd* w, const char* text, int kind)
 {
-    ListState* s = w->list.get();
+    ListModel* m = model_of(w);
     if (!text) return LB_ERR;
-    if (int(s->model->lines.size()) >= hooks.listLimit) {
+    auto& lines = m->lines;
+    if (int(lines.size()) >= hooks.listLimit) {
         notify_parent(w, LBN_ERRSPACE, true);
         return LB_ERRSPACE;
     }
     std::string t(text);
-    auto& lines = s->model->lines;
-    int row = int(lines.size());
-    if (s->sorted)
-        row = int(std::upper_bound(
-                      lines.begin(), lines.end(), t,
-                      [](const std::string& a, const Line& b) { return sort_less(a, b.text); }) -
-                  lines.begin());
-    ++s->quiet;
-    s->model->insert_at(row, Line{std::move(t), kind});
-    --s->quiet;
+    auto at = lines.end();
+    if (w->style & LBS_SORT)
+        at = std::upper_bound(
+            lines.begin(), lines.end(), t,
+            [](const std::string& a, const Line& b) { return sort_less(a, b.text); });
+    int row = int(at - lines.begin());
+    ++m->quiet;
+    m->insert_at(row, Line{std::move(t), kind});
+    --m->quiet;
     return row;
 }
 
 }  // namespace
 
-QWidget* make_list(Wnd* w, QWidget* parent)
+QWidget* winl::make_list(Wnd* w, QWidget* parent)
 {
-    w->list = std::make_unique<ListState>();
-    ListState* s = w->list.get();
-    s->sorted = w->style & LBS_SORT;
-    s->notify = w->style & LBS_NOTIFY;
     auto* v = new QListView(parent);
-    s->view = v;
-    s->model = new ListModel();
-    s->model->setParent(v);
-    v->setModel(s->model);
+    auto* m = new ListModel();
+    m->setParent(v);
+    v->setModel(m);
     v->setItemDelegate(new TabDelegate(v, w->style & LBS_USETABSTOPS));
     v->setUniformItemSizes(true);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -172,45 +158,43 @@ QWidget* make_list(Wnd* w, QWidget* parent)
                                                           : Qt::ScrollBarAlwaysOff);
     v->setFrameShape((w->style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     v->setFocusPolicy(Qt::StrongFocus);
-    HWND h = w->h;
-    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [h] {
-        Wnd* x = wnd(h);
-        if (x && x->list && x->list->notify && !x->list->quiet)
-            notify_parent(x, LBN_SELCHANGE, false);
+    if (!(w->style & LBS_NOTIFY)) return v;
+    QObject::connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, v, [h = w->h, m] {
+        if (Wnd* x = wnd(h); x && !m->quiet) notify_parent(x, LBN_SELCHANGE, false);
     });
-    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [h] {
-        Wnd* x = wnd(h);
-        if (x && x->list && x->list->notify) notify_parent(x, LBN_DBLCLK, false);
+    QObject::connect(v, &QAbstractItemView::doubleClicked, v, [h = w->h] {
+        if (Wnd* x = wnd(h)) notify_parent(x, LBN_DBLCLK, false);
     });
     return v;
 }
 
-LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
-    ListState* s = w->list.get();
-    auto& lines = s->model->lines;
+    ListModel* m = model_of(w);
+    QListView* v = view_of(w);
+    auto& lines = m->lines;
     int idx = int(int16_t(wp));  // indexes are 16-bit, -1 for none
     bool valid = idx >= 0 && size_t(idx) < lines.size();
     switch (msg) {
     case LB_ADDSTRING: return list_add(w, reinterpret_cast<const char*>(lp), 0);
     case LB_RESETCONTENT:
-        ++s->quiet;
-        s->model->clear();
-        --s->quiet;
+        ++m->quiet;
+        m->clear();
+        --m->quiet;
         return 0;
     case LB_SETCURSEL:
-        ++s->quiet;
+        ++m->quiet;
         if (valid) {
-            QModelIndex mi = s->model->index(idx);
-            s->view->selectionModel()->setCurrentIndex(mi, QItemSelectionModel::ClearAndSelect);
-            s->view->scrollTo(mi);
+            v->selectionModel()->setCurrentIndex(m->index(idx),
+                                                 QItemSelectionModel::ClearAndSelect);
+            v->scrollTo(m->index(idx));
         } else {
-            s->view->selectionModel()->clearSelection();
+            v->selectionModel()->clearSelection();
         }
-        --s->quiet;
+        --m->quiet;
         return valid ? idx : LB_ERR;
     case LB_GETCURSEL: {
-        QModelIndexList sel = s->view->selectionModel()->selectedIndexes();
+        QModelIndexList sel = v->selectionModel()->selectedIndexes();
         return sel.isEmpty() ? LB_ERR : sel.first().row();
     }
     case LB_GETCOUNT: return LONG(lines.size());
@@ -221,25 +205,24 @@ LONG list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         return copy_out(t, reinterpret_cast<char*>(lp), int(t.size()) + 1);
     }
     case WM_SETREDRAW:
-        s->view->setUpdatesEnabled(wp != 0);
-        if (wp) s->view->viewport()->update();
+        v->setUpdatesEnabled(wp != 0);
+        if (wp) v->viewport()->update();
         return 0;
     default: return DefWindowProc(w->h, msg, wp, lp);
     }
 }
 
-int list_add_entry(HWND h, const std::string& text, int kind)
+int winl::list_add_entry(HWND h, const std::string& text, int kind)
 {
     Wnd* w = wnd(h);
-    if (!w || !w->list) return LB_ERR;
-    return list_add(w, text.c_str(), kind);
+    return model_of(w) ? list_add(w, text.c_str(), kind) : LB_ERR;
 }
 
-int list_entry_kind(HWND h, int index)
+int winl::list_selection(HWND h, std::string* text)
 {
-    Wnd* w = wnd(h);
-    if (!w || !w->list || index < 0 || size_t(index) >= w->list->model->lines.size()) return -1;
-    return w->list->model->lines[size_t(index)].kind;
+    ListModel* m = model_of(wnd(h));
+    int sel = m ? int(SendMessage(h, LB_GETCURSEL, 0, 0)) : -1;
+    if (sel < 0) return -1;
+    *text = m->lines[size_t(sel)].text;
+    return m->lines[size_t(sel)].kind;
 }
-
-}  // namespace winl

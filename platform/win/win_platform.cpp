@@ -1,13 +1,11 @@
-// The choice of the toolkit's display platform, made before the toolkit
-// starts: it ends the process, with a core file and a message for its own
-// developers, on a platform it cannot start.
+// The display platform, chosen before the toolkit starts: the toolkit ends the
+// process, with a core file, on a platform it cannot start.
 #include "win_internal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLibraryInfo>
 #include <QPluginLoader>
 
 #include <cstdio>
@@ -28,12 +26,8 @@ bool plugin_loads(const QString& key)
     for (const QString& d : dirs) {
         for (const QFileInfo& f : QDir(d).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
             QPluginLoader loader(f.absoluteFilePath());
-            const QJsonArray keys = loader.metaData()
-                                        .value(QStringLiteral("MetaData"))
-                                        .toObject()
-                                        .value(QStringLiteral("Keys"))
-                                        .toArray();
-            for (const auto& k : keys)
+            QJsonObject meta = loader.metaData().value(QStringLiteral("MetaData")).toObject();
+            for (const auto& k : meta.value(QStringLiteral("Keys")).toArray())
                 if (k.toString().compare(key, Qt::CaseInsensitive) == 0 && loader.load())
                     return true;
         }

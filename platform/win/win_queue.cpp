@@ -1,5 +1,4 @@
-// The message queue and the loop: posting, waiting in the toolkit's event
-// loop, dispatching, the default window procedure, and the session's end.
+// The message queue and loop, the default window procedure, the session's end.
 #include "win_internal.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,30 +6,25 @@
 #include <QElapsedTimer>
 #include <QSessionManager>
 
-#include <algorithm>
 #include <deque>
 
-namespace winl {
+using namespace winl;
 
-Hooks hooks;
+Hooks winl::hooks;
 
 namespace {
 
-struct QueueState {
-    std::deque<MSG> queue;
-    QElapsedTimer clock;
-    bool initialised = false;
-} q;
+std::deque<MSG> queue;
+QElapsedTimer uptime;  // started with the layer
 
 }  // namespace
 
-bool have_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool winl::have_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
-void ensure_init()
+void winl::ensure_init()
 {
-    if (q.initialised || !have_app()) return;
-    q.initialised = true;
-    q.clock.start();
+    if (uptime.isValid() || !have_app()) return;
+    uptime.start();
     install_input_filter();
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& m) {
@@ -38,96 +32,48 @@ void ensure_init()
     });
 }
 
-void post(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+void winl::post(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool first)
 {
-    MSG m{};
-    m.hwnd = h;
-    m.message = msg;
-    m.wParam = wp;
-    m.lParam = lp;
-    m.time = q.clock.isValid() ? DWORD(q.clock.elapsed()) : 0;
-    q.queue.push_back(m);
+    MSG m{h, msg, wp, lp, uptime.isValid() ? DWORD(uptime.elapsed()) : 0, POINT{0, 0}};
+    queue.insert(first ? queue.begin() : queue.end(), m);
     if (auto* d = QAbstractEventDispatcher::instance()) d->wakeUp();
 }
 
-void post_to_front()
+bool winl::take(MSG* m, bool remove)
 {
-    q.queue.push_front(q.queue.back());
-    q.queue.pop_back();
+    if (queue.empty()) return false;
+    *m = queue.front();
+    if (remove) queue.pop_front();
+    return true;
 }
 
-bool take(MSG* m, HWND h, UINT lo, UINT hi, bool remove)
+void winl::drop_queued(HWND h)
 {
-    for (auto it = q.queue.begin(); it != q.queue.end(); ++it) {
-        if (it->message != WM_QUIT) {
-            if (h && it->hwnd != h) continue;
-            if ((lo || hi) && (it->message < lo || it->message > hi)) continue;
-        }
-        *m = *it;
-        if (remove) q.queue.erase(it);
-        return true;
-    }
-    return false;
+    std::erase_if(queue, [h](const MSG& m) { return m.hwnd == h; });
 }
 
-void drop_queued(HWND h)
+void winl::reset_all()
 {
-    q.queue.erase(
-        std::remove_if(q.queue.begin(), q.queue.end(), [h](const MSG& m) { return m.hwnd == h; }),
-        q.queue.end());
-}
-
-bool query_end_session()
-{
-    std::vector<HWND> tops = top_windows();
-    bool all = true;
-    for (HWND h : tops)
-        if (wnd(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) all = false;
-    for (HWND h : tops)
-        if (wnd(h)) SendMessage(h, WM_ENDSESSION, WPARAM(all), 0);
-    return all;
-}
-
-void reset_all()
-{
-    q.queue.clear();
+    queue.clear();
     windows_reset();
     resources_reset();
     drops_reset();
     hooks = Hooks{};
 }
 
-}  // namespace winl
-
-using namespace winl;
-
-BOOL GetMessage(LPMSG m, HWND h, UINT lo, UINT hi)
+BOOL GetMessage(MSG* m, HWND, UINT, UINT)
 {
-    if (!m) return FALSE;
     for (;;) {
         flush_deleted();
-        if (take(m, h, lo, hi, true)) return m->message != WM_QUIT;
-        if (!have_app()) {  // nothing could ever arrive
-            *m = MSG{};
-            m->message = WM_QUIT;
-            return FALSE;
-        }
+        if (take(m, true)) return m->message != WM_QUIT;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (take(m, h, lo, hi, true)) return m->message != WM_QUIT;
+        if (take(m, true)) return m->message != WM_QUIT;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
-BOOL PeekMessage(LPMSG m, HWND h, UINT lo, UINT hi, UINT remove)
-{
-    if (!m) return FALSE;
-    if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return take(m, h, lo, hi, remove & PM_REMOVE);
-}
-
 LONG DispatchMessage(const MSG* m)
 {
-    if (!m) return 0;
     Wnd* w = wnd(m->hwnd);
     return w ? call_proc(w, m->message, m->wParam, m->lParam) : 0;
 }
@@ -138,13 +84,6 @@ LONG SendMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     return w ? call_proc(w, msg, wp, lp) : 0;
 }
 
-BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (hWnd && !wnd(hWnd)) return FALSE;
-    post(hWnd, msg, wp, lp);
-    return TRUE;
-}
-
 void PostQuitMessage(int nExitCode) { post(0, WM_QUIT, WPARAM(nExitCode), 0); }
 
 LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -152,11 +91,15 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
     Wnd* w = wnd(hWnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_CLOSE: DestroyWindow(hWnd); return 0;
+    case WM_CLOSE:  // a dialog's Close is its Cancel
+        if (w->type == Type::Dialog)
+            post(hWnd, WM_COMMAND, IDCANCEL, MAKELONG(GetDlgItem(hWnd, IDCANCEL), BN_CLICKED));
+        else
+            DestroyWindow(hWnd);
+        return 0;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_SYSKEYDOWN:
-        if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT))
-            if (Wnd* t = top_of(w)) post(t->h, WM_CLOSE, 0, 0);
+        if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) post(top_of(w)->h, WM_CLOSE, 0, 0);
         return 0;
     case WM_SETTEXT:
         w->text = lp ? reinterpret_cast<const char*>(lp) : "";
@@ -164,9 +107,6 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     case WM_GETTEXT: return copy_out(w->text, reinterpret_cast<char*>(lp), int(wp));
     case WM_GETTEXTLENGTH: return LONG(w->text.size());
-    case WM_SETREDRAW:
-        if (w->frame) w->frame->setUpdatesEnabled(wp != 0);
-        return 0;
     default: return 0;
     }
 }

@@ -1,9 +1,7 @@
-// Resources as data of the program: instances and their resource tables,
-// menus, accelerator tables, icons and cursors.
+// Resources as program data: instances, menus, accelerators, icons, cursors.
 #include "win_internal.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,175 +10,80 @@
 
 #include <map>
 
-namespace winl {
+using namespace winl;
+
 namespace {
 
-struct MenuItem {
-    WORD flags = 0;  // MF_x without MF_END
-    WORD id = 0;
-    std::string text;
-    std::vector<MenuItem> sub;
-    QPointer<QAction> action;
-};
-
-struct Menu {
-    std::vector<MenuItem> items;
-};
-
-struct Icon {
-    QIcon icon;
-    QPixmap pixmap;
-};
+enum Made { FOUND, ACCEL, ICON };
 
 struct ResourceState {
     std::map<HINSTANCE, const RESOURCE_TABLE*> instances;
-    std::map<const RESOURCE*, HRSRC> rsrc;  // found resources keep their handle
-    std::map<const RESOURCE*, HACCEL> accelByRes;
-    std::map<HACCEL, std::vector<ACCELENTRY>> accels;
-    std::map<HMENU, Menu> menus;
-    std::map<const void*, HICON> iconByKey;  // a resource, or a system icon's number
-    std::map<HICON, Icon> icons;
-    std::map<int, HCURSOR> cursorById;
-    std::map<HCURSOR, Qt::CursorShape> cursors;
+    // What was found or loaded once (from a resource or a number) keeps its handle.
+    std::map<std::pair<const void*, Made>, HANDLE> made;
+    std::map<HACCEL, const RESOURCE*> accels;
+    std::map<HMENU, QPointer<QMenuBar>> menus;
+    std::map<HICON, QPixmap> icons;
+    HCURSOR arrow = 0, wait = 0;
     HCURSOR current = 0;
     bool overrideSet = false;
 } r;
 
-bool same_id(LPCSTR a, LPCSTR b)
+template <class F> HANDLE once(const void* key, Made kind, F make)
 {
-    if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
-    return same_name(a, b);
+    auto it = r.made.find({key, kind});
+    if (it != r.made.end()) return it->second;
+    HANDLE h = make();
+    if (h) r.made[{key, kind}] = h;
+    return h;
 }
 
-// Reads one level of menu data: items up to and including the one marked
-// MF_END; a pop-up's items follow it. Never reads past n entries.
-void parse_level(const MENUITEMDATA* d, size_t n, size_t& i, std::vector<MenuItem>& out, int depth)
+bool same_id(LPCSTR a, LPCSTR b)
+{
+    return IS_INTRESOURCE(a) || IS_INTRESOURCE(b) ? a == b : same_name(a, b);
+}
+
+// Builds a level of menu data up to its MF_END item, never past n entries; a
+// command's action holds its id. The toolkit shows the text after a TAB as the hint.
+template <class Menu>
+void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner, int depth)
 {
     while (i < n) {
         const MENUITEMDATA& e = d[i++];
-        MenuItem it;
-        it.flags = WORD(e.fItemFlags & ~MF_END);
-        it.id = e.wID;
-        it.text = e.pszText ? e.pszText : "";
-        if ((e.fItemFlags & MF_POPUP) && depth < 8) parse_level(d, n, i, it.sub, depth + 1);
-        out.push_back(std::move(it));
+        bool enabled = !(e.fItemFlags & (MF_GRAYED | MF_DISABLED));
+        if (e.fItemFlags & MF_SEPARATOR) {
+            if constexpr (std::is_same_v<Menu, QMenu>) m->addSeparator();  // none in the bar
+        } else if (e.fItemFlags & MF_POPUP) {
+            QMenu* sub = m->addMenu(qstr(e.pszText));
+            sub->menuAction()->setEnabled(enabled);
+            if (depth < 8) build_level(sub, d, n, i, owner, depth + 1);
+        } else {
+            QAction* a = m->addAction(qstr(e.pszText));
+            a->setData(e.wID);
+            a->setEnabled(enabled);
+            QObject::connect(a, &QAction::triggered, m,
+                             [owner, id = e.wID] { post(owner, WM_COMMAND, id, 0); });
+        }
         if (e.fItemFlags & MF_END) return;
     }
 }
 
-bool is_separator(const MenuItem& it) { return it.flags & MF_SEPARATOR; }
-
-MenuItem* find_item(std::vector<MenuItem>& items, WORD id)
+HICON new_icon(const QImage& img)
 {
-    for (auto& it : items) {
-        if (it.flags & MF_POPUP) {
-            if (MenuItem* s = find_item(it.sub, id)) return s;
-        } else if (!is_separator(it) && it.id == id) {
-            return &it;
-        }
-    }
-    return nullptr;
-}
-
-void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner);
-
-// One item of a menu bar or a pop-up: a pop-up holds its own items, a
-// command posts WM_COMMAND with its id to the owner when chosen.
-template <class Menu> void add_item(Menu* m, MenuItem& it, HWND owner)
-{
-    if (it.flags & MF_POPUP) {
-        QMenu* sub = m->addMenu(qstr(it.text.c_str()));
-        fill_menu(sub, it.sub, owner);
-        it.action = sub->menuAction();
-    } else {
-        // The text after a TAB is shown at the right edge as the key hint.
-        it.action = m->addAction(qstr(it.text.c_str()));
-        WORD id = it.id;
-        QObject::connect(it.action, &QAction::triggered, m,
-                         [owner, id] { PostMessage(owner, WM_COMMAND, id, 0); });
-    }
-    it.action->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
-}
-
-void fill_menu(QMenu* m, std::vector<MenuItem>& items, HWND owner)
-{
-    for (auto& it : items) {
-        if (is_separator(it))
-            m->addSeparator();
-        else
-            add_item(m, it, owner);
-    }
-}
-
-bool menu_item_grayed(HMENU h, WORD id)
-{
-    auto it = r.menus.find(h);
-    MenuItem* m = it == r.menus.end() ? nullptr : find_item(it->second.items, id);
-    return m && (m->flags & (MF_GRAYED | MF_DISABLED));
-}
-
-QImage icon_image(const ICONDATA& d)
-{
-    QImage img(32, 32, QImage::Format_ARGB32);
-    DWORD pixels[32 * 32];
-    WinIconPixels(&d, pixels);
-    for (int y = 0; y < 32; ++y) memcpy(img.scanLine(y), pixels + y * 32, 32 * sizeof(DWORD));
-    return img;
-}
-
-// The system's application icon: a small window with a caption.
-QImage app_icon_image()
-{
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.fillRect(2, 4, 28, 24, Qt::white);
-    p.fillRect(2, 4, 28, 6, QColor(0, 0, 128));
-    p.setPen(Qt::black);
-    p.drawRect(2, 4, 27, 23);
-    return img;
-}
-
-HICON new_icon(const void* key, const QImage& img)
-{
-    HICON h = handle_new(Kind::Icon);
-    if (!h) return 0;
-    Icon ic;
-    ic.pixmap = QPixmap::fromImage(img);
-    ic.icon = QIcon(ic.pixmap);
-    r.icons[h] = ic;
-    r.iconByKey[key] = h;
+    HICON h = handle_new();
+    if (h) r.icons[h] = QPixmap::fromImage(img);
     return h;
-}
-
-void apply_cursor(HCURSOR h)
-{
-    if (!have_app()) return;
-    auto it = r.cursors.find(h);
-    bool arrow = it != r.cursors.end() && it->second == Qt::ArrowCursor;
-    if (arrow) {
-        if (r.overrideSet) QGuiApplication::restoreOverrideCursor();
-        r.overrideSet = false;
-        return;
-    }
-    QCursor c(it == r.cursors.end() ? Qt::BlankCursor : it->second);
-    if (r.overrideSet)
-        QGuiApplication::changeOverrideCursor(c);
-    else
-        QGuiApplication::setOverrideCursor(c);
-    r.overrideSet = true;
 }
 
 }  // namespace
 
-HINSTANCE register_instance(const RESOURCE_TABLE* res)
+HINSTANCE winl::register_instance(const RESOURCE_TABLE* res)
 {
-    HINSTANCE h = handle_new(Kind::Instance);
+    HINSTANCE h = handle_new();
     if (h) r.instances[h] = res;
     return h;
 }
 
-const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
+const RESOURCE* winl::find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     auto it = r.instances.find(inst);
     if (!name || it == r.instances.end() || !it->second || !it->second->lpEntries) return nullptr;
@@ -192,72 +95,50 @@ const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
     return nullptr;
 }
 
-HMENU load_menu(HINSTANCE inst, LPCSTR name)
+void winl::attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = find_resource(inst, name, RT_MENU);
-    if (!e || !e->lpData) return 0;
-    Menu menu;
+    HMENU h = e && e->lpData ? handle_new() : 0;
+    if (!h) return;
+    auto* bar = new QMenuBar(w->frame);
+    bar->setNativeMenuBar(false);
     size_t i = 0;
-    parse_level(static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA), i,
-                menu.items, 0);
-    HMENU h = handle_new(Kind::Menu);
-    if (!h) return 0;
-    r.menus[h] = std::move(menu);
-    return h;
+    const auto* items = static_cast<const MENUITEMDATA*>(e->lpData);
+    build_level(bar, items, e->cbData / sizeof(MENUITEMDATA), i, w->h, 0);
+    r.menus[h] = bar;
+    w->menu = h;
 }
 
-QIcon icon_of(HICON h)
-{
-    auto it = r.icons.find(h);
-    return it == r.icons.end() ? QIcon() : it->second.icon;
-}
-
-QPixmap icon_pixmap(HICON h)
-{
-    auto it = r.icons.find(h);
-    return it == r.icons.end() ? QPixmap() : it->second.pixmap;
-}
-
-QMenuBar* menu_attach(HMENU h, QWidget* frame, HWND owner)
+QAction* winl::menu_command(HMENU h, WORD id)
 {
     auto it = r.menus.find(h);
-    if (it == r.menus.end()) return nullptr;
-    auto* bar = new QMenuBar(frame);
-    bar->setNativeMenuBar(false);
-    for (auto& top : it->second.items)
-        if (!is_separator(top)) add_item(bar, top, owner);
-    return bar;
+    if (it == r.menus.end() || !it->second) return nullptr;
+    for (QAction* a : it->second->findChildren<QAction*>())
+        if (a->data().isValid() && a->data().toUInt() == id) return a;
+    return nullptr;
 }
 
-void menu_destroy(HMENU h)
+QPixmap winl::icon_pixmap(HICON h)
+{
+    auto it = r.icons.find(h);
+    return it == r.icons.end() ? QPixmap() : it->second;
+}
+
+void winl::menu_destroy(HMENU h)
 {
     if (r.menus.erase(h)) handle_free(h);
 }
 
-void resources_reset()
+void winl::resources_reset()
 {
+    for (auto& [key, h] : r.made) handle_free(h);
     for (auto& [h, m] : r.menus) handle_free(h);
-    for (auto& [h, a] : r.accels) handle_free(h);
-    for (auto& [h, i] : r.icons) handle_free(h);
-    for (auto& [res, h] : r.rsrc) handle_free(h);
     for (auto& [h, t] : r.instances) handle_free(h);
+    for (HCURSOR h : {r.arrow, r.wait})
+        if (h) handle_free(h);
     if (r.overrideSet && have_app()) QGuiApplication::restoreOverrideCursor();
-    HCURSOR arrow = 0;
-    for (auto& [id, c] : r.cursorById)
-        if (id == 32512) arrow = c;
-    auto cursors = r.cursors;
-    auto cursorById = r.cursorById;
     r = ResourceState{};
-    r.cursors = cursors;  // system cursors stay, like the system
-    r.cursorById = cursorById;
-    r.current = arrow;
 }
-
-}  // namespace winl
-
-using namespace winl;
-
-HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) { return register_instance(res); }
 
 void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 {
@@ -275,128 +156,78 @@ void WinIconPixels(const ICONDATA* d, DWORD out[32 * 32])
 HRSRC FindResource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     const RESOURCE* e = find_resource(inst, name, type);
-    if (!e) return 0;
-    auto it = r.rsrc.find(e);
-    if (it != r.rsrc.end()) return it->second;
-    HRSRC h = handle_new(Kind::Resource);
-    if (!h) return 0;
-    r.rsrc[e] = h;
-    return h;
+    return e ? once(e, FOUND, [] { return handle_new(); }) : 0;
 }
 
 HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = find_resource(inst, name, RT_ACCELERATOR);
     if (!e || !e->lpData) return 0;
-    auto it = r.accelByRes.find(e);
-    if (it != r.accelByRes.end()) return it->second;
-    std::vector<ACCELENTRY> table;
-    size_t n = e->cbData / sizeof(ACCELENTRY);
-    const auto* d = static_cast<const ACCELENTRY*>(e->lpData);
-    for (size_t i = 0; i < n; ++i) {
-        table.push_back(d[i]);
-        if (d[i].fFlags & ACCEL_LAST) break;
-    }
-    HACCEL h = handle_new(Kind::Accel);
-    if (!h) return 0;
-    r.accels[h] = std::move(table);
-    r.accelByRes[e] = h;
-    return h;
+    return once(e, ACCEL, [e] {
+        HACCEL h = handle_new();
+        if (h) r.accels[h] = e;
+        return h;
+    });
 }
 
-int TranslateAccelerator(HWND hWnd, HACCEL hAcc, LPMSG m)
-{
-    if (!m || !IsWindow(hWnd)) return 0;
-    auto it = r.accels.find(hAcc);
-    if (it == r.accels.end()) return 0;
-    bool virt;
-    switch (m->message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: virt = true; break;
-    case WM_CHAR:
-    case WM_SYSCHAR: virt = false; break;
-    default: return 0;
-    }
-    bool shift, ctrl, alt;
-    key_mods(m->message, m->wParam, m->lParam, &shift, &ctrl, &alt);
-    if (!virt) alt = m->message == WM_SYSCHAR;
-    for (const ACCELENTRY& e : it->second) {
-        if (bool(e.fFlags & FVIRTKEY) != virt || e.wEvent != m->wParam) continue;
-        if (alt != bool(e.fFlags & FALT)) continue;
-        // A character already says whether Shift or Control made it.
-        if (virt && (shift != bool(e.fFlags & FSHIFT) || ctrl != bool(e.fFlags & FCONTROL)))
-            continue;
-        HMENU menu = GetMenu(hWnd);
-        if (!(menu && menu_item_grayed(menu, e.wId)))
-            SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
-        return 1;
-    }
-    return 0;
-}
-
-HMENU GetMenu(HWND hWnd)
+int TranslateAccelerator(HWND hWnd, HACCEL hAcc, MSG* m)
 {
     Wnd* w = wnd(hWnd);
-    return w ? w->menu : 0;
-}
-
-BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
-{
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return -1;
-    MenuItem* m = find_item(it->second.items, id);
-    if (!m) return -1;
-    BOOL old = m->flags & (MF_GRAYED | MF_DISABLED);
-    m->flags = WORD((m->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED)));
-    if (m->action) m->action->setEnabled(!(m->flags & (MF_GRAYED | MF_DISABLED)));
-    return old;
-}
-
-UINT GetMenuState(HMENU h, UINT id, UINT flags)
-{
-    (void)flags;
-    auto it = r.menus.find(h);
-    if (it == r.menus.end()) return UINT(-1);
-    MenuItem* m = find_item(it->second.items, id);
-    if (!m) return UINT(-1);
-    return UINT(m->flags & (MF_GRAYED | MF_DISABLED));
+    auto it = r.accels.find(hAcc);
+    if (!w || it == r.accels.end()) return 0;
+    bool virt = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+    if (!virt && m->message != WM_CHAR && m->message != WM_SYSCHAR) return 0;
+    Mods k = key_mods(m->message, m->wParam, m->lParam);
+    if (!virt) k.alt = m->message == WM_SYSCHAR;
+    int held = (k.shift ? FSHIFT : 0) | (k.ctrl ? FCONTROL : 0) | (k.alt ? FALT : 0);
+    int mask = virt ? FSHIFT | FCONTROL | FALT : FALT;  // a character says Shift and Control
+    const auto* entries = static_cast<const ACCELENTRY*>(it->second->lpData);
+    for (size_t i = 0; i < it->second->cbData / sizeof(ACCELENTRY); ++i) {
+        const ACCELENTRY& e = entries[i];
+        if (bool(e.fFlags & FVIRTKEY) == virt && e.wEvent == m->wParam &&
+            (e.fFlags & mask) == (held & mask)) {
+            QAction* item = menu_command(w->menu, e.wId);
+            if (!item || item->isEnabled()) SendMessage(hWnd, WM_COMMAND, e.wId, MAKELONG(0, 1));
+            return 1;
+        }
+        if (e.fFlags & ACCEL_LAST) break;
+    }
+    return 0;
 }
 
 HICON LoadIcon(HINSTANCE inst, LPCSTR name)
 {
     if (!name) return 0;
     if (inst == 0) {
-        if (!IS_INTRESOURCE(name)) return 0;
-        int id = int(uintptr_t(name));
-        const void* key = reinterpret_cast<const void*>(uintptr_t(id));
-        auto it = r.iconByKey.find(key);
-        if (it != r.iconByKey.end()) return it->second;
-        if (!have_app() || id != 32512) return 0;
-        return new_icon(key, app_icon_image());
+        if (name != IDI_APPLICATION) return 0;
+        return once(name, ICON, []() -> HICON {
+            if (!have_app()) return 0;
+            // A small window with a caption.
+            QImage img(32, 32, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.fillRect(2, 4, 28, 24, Qt::white);
+            p.fillRect(2, 4, 28, 6, QColor(0, 0, 128));
+            p.setPen(Qt::black);
+            p.drawRect(2, 4, 27, 23);
+            return new_icon(img);
+        });
     }
     const RESOURCE* e = find_resource(inst, name, RT_ICON);
     if (!e || !e->lpData || e->cbData < sizeof(ICONDATA)) return 0;
-    auto it = r.iconByKey.find(e);
-    if (it != r.iconByKey.end()) return it->second;
-    return new_icon(e, icon_image(*static_cast<const ICONDATA*>(e->lpData)));
+    return once(e, ICON, [e] {
+        DWORD pixels[32 * 32];
+        WinIconPixels(static_cast<const ICONDATA*>(e->lpData), pixels);
+        return new_icon(
+            QImage(reinterpret_cast<const uchar*>(pixels), 32, 32, QImage::Format_ARGB32).copy());
+    });
 }
 
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name)
 {
-    if (inst != 0 || !IS_INTRESOURCE(name)) return 0;
-    int id = int(uintptr_t(name));
-    Qt::CursorShape shape;
-    switch (id) {
-    case 32512: shape = Qt::ArrowCursor; break;
-    case 32514: shape = Qt::WaitCursor; break;
-    default: return 0;
-    }
-    auto it = r.cursorById.find(id);
-    if (it != r.cursorById.end()) return it->second;
-    HCURSOR h = handle_new(Kind::Cursor);
-    if (!h) return 0;
-    r.cursorById[id] = h;
-    r.cursors[h] = shape;
+    if (inst != 0 || (name != IDC_ARROW && name != IDC_WAIT)) return 0;
+    HCURSOR& h = name == IDC_ARROW ? r.arrow : r.wait;
+    if (!h) h = handle_new();
     return h;
 }
 
@@ -404,8 +235,17 @@ HCURSOR SetCursor(HCURSOR h)
 {
     if (!r.current) r.current = LoadCursor(0, IDC_ARROW);
     HCURSOR old = r.current;
-    if (h && !r.cursors.count(h)) return old;  // not a cursor: nothing changes
+    if (h && h != r.arrow && h != r.wait) return old;  // not a cursor: nothing changes
     r.current = h;
-    apply_cursor(h);
+    if (!have_app()) return old;
+    bool arrow = h && h == r.arrow;
+    QCursor shape(h ? Qt::WaitCursor : Qt::BlankCursor);
+    if (arrow && r.overrideSet)
+        QGuiApplication::restoreOverrideCursor();
+    else if (!arrow && r.overrideSet)
+        QGuiApplication::changeOverrideCursor(shape);
+    else if (!arrow)
+        QGuiApplication::setOverrideCursor(shape);
+    r.overrideSet = !arrow;
     return old;
 }

@@ -1,5 +1,4 @@
-// The start of the desktop edition: the application object, the pinned
-// look, the program's instance, WinMain.
+// The desktop edition's start: the application object, the pinned look, WinMain.
 #include "win_internal.h"
 
 #include <QApplication>
@@ -8,8 +7,7 @@
 
 namespace {
 
-// Fusion, with nothing that a desktop's settings would change: no icons on
-// dialog buttons, mnemonics always underlined.
+// Fusion, untouched by desktop settings: no icons on buttons, mnemonics shown.
 class PinnedStyle : public QProxyStyle {
   public:
     PinnedStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -41,9 +39,8 @@ void winl::pin_look()
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
              int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int))
 {
-    static int s_argc;  // the application object keeps references to both
+    static int s_argc = 1;  // the application object keeps references to both
     static char* s_argv[2];
-    s_argc = 1;
     s_argv[0] = argc > 0 ? argv[0] : const_cast<char*>("varonel");
     QGuiApplication::setDesktopSettingsAware(false);
     QApplication app(s_argc, s_argv);

@@ -1,67 +1,28 @@
-// Handles, window classes and windows: the table behind window handles,
-// creation and destruction, window texts and class words.
+// Handles, window classes and windows: creation, destruction, texts, class words.
 #include "win_internal.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QScreen>
 
-#include <algorithm>
+#include <map>
 #include <unordered_map>
 
-namespace winl {
-
-// ---------------------------------------------------------------------------
-// Handles
-// ---------------------------------------------------------------------------
+using namespace winl;
 
 namespace {
-struct HandlePool {
-    std::vector<uint8_t> kind = std::vector<uint8_t>(65536, 0);  // 0 free, else Kind + 1
-    WORD next = 1;
-} pool;
-}  // namespace
 
-WORD handle_new(Kind k)
-{
-    for (int tries = 0; tries < 65535; ++tries) {
-        WORD h = pool.next++;
-        if (pool.next == 0) pool.next = 1;
-        if (h != 0 && pool.kind[h] == 0) {
-            pool.kind[h] = uint8_t(uint8_t(k) + 1);
-            return h;
-        }
-    }
-    return 0;
-}
-
-void handle_free(WORD h) { pool.kind[h] = 0; }
-bool handle_is(WORD h, Kind k) { return h != 0 && pool.kind[h] == uint8_t(k) + 1; }
-
-// ---------------------------------------------------------------------------
-// Windows
-// ---------------------------------------------------------------------------
-
-namespace {
+std::vector<bool> handleUsed(65536);
+WORD nextHandle = 1;  // handed out in turn, so a number is not soon reused
 
 struct WindowState {
     std::vector<std::unique_ptr<WndClass>> classes;
-    std::unordered_map<HWND, std::unique_ptr<Wnd>> windows;
-    std::vector<std::unique_ptr<Wnd>> graveyard;  // destroyed, freed when no call runs
-    std::vector<QPointer<QWidget>> dying;         // widgets to delete
+    std::map<HWND, std::unique_ptr<Wnd>> windows;  // in handle order
+    // Destroyed windows and their widgets, deleted once no procedure runs.
+    std::vector<std::unique_ptr<Wnd>> graveyard;
     std::unordered_map<const QObject*, HWND> widgets;
     int callDepth = 0;
     int cascade = 0;
 } g;
-
-Wnd* find_wnd(HWND h)
-{
-    if (!h) return nullptr;
-    auto it = g.windows.find(h);
-    return it == g.windows.end() ? nullptr : it->second.get();
-}
-
-void register_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
 
 bool is_default(int v) { return v == 0x8000 || v == -32768; }
 
@@ -72,344 +33,259 @@ WndClass* find_class(const char* name)
     return nullptr;
 }
 
-bool builtin_class(const char* name, Type* t)
+// The built-in control class of that name; Type::App for any other name.
+Type builtin_type(const char* name)
 {
-    static const struct {
-        const char* name;
-        Type type;
-    } builtins[] = {{"listbox", Type::ListBox},
-                    {"edit", Type::Edit},
-                    {"static", Type::Static},
-                    {"button", Type::Button}};
-    for (const auto& b : builtins)
-        if (same_name(name, b.name)) {
-            *t = b.type;
-            return true;
-        }
-    return false;
+    static const char* const builtins[] = {"listbox", "edit", "static", "button"};  // as in Type
+    for (int i = 0; i < 4; ++i)
+        if (same_name(name, builtins[i])) return Type(i + 1);
+    return Type::App;
 }
 
-void release(Wnd* w)
+// A client area, in the class's brush (inside another window, the window).
+QWidget* app_widget(QWidget* parent, const WndClass* cls)
 {
-    drop_queued(w->h);
-    focus_forget(w->h);
-    if (Wnd* p = find_wnd(w->parent)) {
-        auto& c = p->children;
-        c.erase(std::remove(c.begin(), c.end(), w->h), c.end());
+    auto* c = new QWidget(parent);
+    c->setFocusPolicy(Qt::ClickFocus);
+    if (HBRUSH brush = cls->wc.hbrBackground) {
+        QPalette p = c->palette();
+        p.setColor(QPalette::Window, sys_color(int(brush) - 1));
+        c->setPalette(p);
+        c->setAutoFillBackground(true);
     }
-    if (w->menu) {
-        menu_destroy(w->menu);
-        w->menu = 0;
-    }
-    for (auto it = g.widgets.begin(); it != g.widgets.end();)
-        it = (it->second == w->h) ? g.widgets.erase(it) : std::next(it);
-    if (w->frame) g.dying.push_back(w->frame);
-    if (w->type == Type::Dialog) post(0, WM_NULL, 0, 0);  // wakes its loop
-    auto it = g.windows.find(w->h);
-    handle_free(w->h);
-    g.graveyard.push_back(std::move(it->second));
-    g.windows.erase(it);
+    return c;
 }
 
 void destroy_tree(Wnd* w)
 {
+    auto destroy_each = [](std::vector<HWND> hs) {
+        for (HWND h : hs)
+            if (Wnd* o = wnd(h); o && !o->destroying) destroy_tree(o);
+    };
     w->destroying = true;
-    HWND h = w->h;
     std::vector<HWND> owned;
-    for (auto& [oh, o] : g.windows)
-        if (!o->child && o->parent == h && !o->destroying) owned.push_back(oh);
-    for (HWND oh : owned)
-        if (Wnd* o = find_wnd(oh); o && !o->destroying) destroy_tree(o);
+    for (auto& [h, o] : g.windows)
+        if (!o->child && o->parent == w->h) owned.push_back(h);
+    destroy_each(owned);
     if (w->frame) w->frame->hide();
     call_proc(w, WM_DESTROY, 0, 0);
-    std::vector<HWND> kids = w->children;
-    for (HWND k : kids)
-        if (Wnd* c = find_wnd(k); c && !c->destroying) destroy_tree(c);
-    release(w);
+    destroy_each(w->children);
+    drop_queued(w->h);
+    focus_forget(w->h);
+    if (Wnd* p = wnd(w->parent)) std::erase(p->children, w->h);
+    if (w->menu) menu_destroy(w->menu);
+    std::erase_if(g.widgets, [w](const auto& e) { return e.second == w->h; });
+    if (w->type == Type::Dialog) post(0, WM_NULL, 0, 0);  // wakes its loop
+    handle_free(w->h);
+    g.graveyard.push_back(std::move(g.windows[w->h]));
+    g.windows.erase(w->h);
 }
 
 }  // namespace
 
-Wnd* wnd(HWND h) { return find_wnd(h); }
+Wnd* winl::new_wnd(Type type, HWND parent, DWORD style, HINSTANCE inst, const char* text)
+{
+    HWND h = handle_new();
+    if (!h) return nullptr;
+    auto& w = g.windows[h];
+    w.reset(new Wnd{.h = h, .type = type, .parent = parent, .style = style, .inst = inst});
+    w->text = text ? text : "";
+    return w.get();
+}
 
-HWND hwnd_of(const QObject* o)
+void winl::own_widget(QWidget* w, HWND h) { g.widgets[w] = h; }
+
+WORD winl::handle_new()
+{
+    for (int tries = 0; tries < 65535; ++tries) {
+        WORD h = std::exchange(nextHandle, WORD(nextHandle % 65535 + 1));
+        if (handleUsed[h]) continue;
+        handleUsed[h] = true;
+        return h;
+    }
+    return 0;
+}
+
+void winl::handle_free(WORD h) { handleUsed[h] = false; }
+
+Wnd* winl::wnd(HWND h)
+{
+    auto it = g.windows.find(h);
+    return it == g.windows.end() ? nullptr : it->second.get();
+}
+
+HWND winl::hwnd_of(const QObject* o)
 {
     for (const QObject* p = o; p; p = p->parent()) {
         auto it = g.widgets.find(p);
         if (it != g.widgets.end()) return it->second;
-        // A window that is not ours (a message box, a menu) ends the search,
-        // even when it belongs to one of ours.
+        // A window not ours (a message box, a menu) ends the search.
         if (p->isWidgetType() && static_cast<const QWidget*>(p)->isWindow()) return 0;
     }
     return 0;
 }
 
-Wnd* top_of(Wnd* w)
+Wnd* winl::top_of(Wnd* w)
 {
-    while (w && w->child) w = find_wnd(w->parent);
+    while (w && w->child) w = wnd(w->parent);
     return w;
 }
 
-QWidget* top_widget(HWND h)
+QWidget* winl::top_widget(HWND h)
 {
-    Wnd* t = top_of(find_wnd(h));
+    Wnd* t = top_of(wnd(h));
     return t ? t->frame.data() : nullptr;
 }
 
-bool input_blocked(HWND h)
+bool winl::input_blocked(HWND h)
 {
-    for (Wnd* w = find_wnd(h); w; w = w->child ? find_wnd(w->parent) : nullptr)
+    for (Wnd* w = wnd(h); w; w = w->child ? wnd(w->parent) : nullptr)
         if (w->disabled) return true;
     return false;
 }
 
-std::vector<HWND> top_windows()
+bool winl::query_end_session()
 {
-    std::vector<HWND> tops;
+    std::vector<HWND> tops;  // in handle order
     for (auto& [h, w] : g.windows)
         if (!w->child && w->type == Type::App) tops.push_back(h);
-    std::sort(tops.begin(), tops.end());
-    return tops;
+    bool all = true;
+    for (HWND h : tops)
+        if (wnd(h) && !SendMessage(h, WM_QUERYENDSESSION, 0, 0)) all = false;
+    for (HWND h : tops)
+        if (wnd(h)) SendMessage(h, WM_ENDSESSION, WPARAM(all), 0);
+    return all;
 }
 
-void windows_reset()
+void winl::windows_reset()
 {
     for (auto& [h, w] : g.windows) {
-        if (w->frame) {
-            w->frame->hide();
-            g.dying.push_back(w->frame);
-        }
+        if (w->frame) w->frame->hide();
         handle_free(h);
-        w->menu = 0;  // menus go with the resources
+        g.graveyard.push_back(std::move(w));
     }
-    for (auto& [h, w] : g.windows) g.graveyard.push_back(std::move(w));
     g.windows.clear();
     g.widgets.clear();
     g.classes.clear();
     focus_forget(0);
-    int depth = g.callDepth;
-    g.callDepth = 0;
+    int depth = std::exchange(g.callDepth, 0);
     flush_deleted();
     g.callDepth = depth;
 }
 
-LONG call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
+LONG winl::call_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     ++g.callDepth;
-    LONG r = 0;
-    switch (w->type) {
-    case Type::App:
-        r = w->cls->wc.lpfnWndProc ? w->cls->wc.lpfnWndProc(w->h, msg, wp, lp)
-                                   : DefWindowProc(w->h, msg, wp, lp);
-        break;
-    case Type::Dialog:
-        if (!w->dlgProc || !w->dlgProc(w->h, msg, wp, lp))
-            r = dialog_default(w, msg, wp, lp);
-        else
-            r = TRUE;
-        break;
-    default: r = control_proc(w, msg, wp, lp); break;
-    }
+    LONG r;
+    if (w->type == Type::App)
+        r = w->cls->wc.lpfnWndProc(w->h, msg, wp, lp);
+    else if (w->type == Type::Dialog)
+        r = w->dlgProc && w->dlgProc(w->h, msg, wp, lp) ? TRUE : DefWindowProc(w->h, msg, wp, lp);
+    else
+        r = control_proc(w, msg, wp, lp);
     --g.callDepth;
     return r;
 }
 
-void flush_deleted()
+void winl::flush_deleted()
 {
     if (g.callDepth > 0) return;
-    for (auto& p : g.dying)
-        if (p) p->deleteLater();
-    g.dying.clear();
+    for (auto& w : g.graveyard)
+        if (w->frame) w->frame->deleteLater();
     if (have_app()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     g.graveyard.clear();
 }
 
-HWND create_dialog(DWORD style, const char* caption, HINSTANCE inst, HWND ownerTop, DLGPROC proc,
-                   const QRect& geometry)
-{
-    HWND h = handle_new(Kind::Window);
-    if (!h) return 0;
-    auto owned = std::make_unique<Wnd>();
-    Wnd* w = owned.get();
-    w->h = h;
-    w->type = Type::Dialog;
-    w->parent = ownerTop;
-    w->style = style;
-    w->inst = inst;
-    w->dlgProc = proc;
-    w->text = caption ? caption : "";
-    QWidget* f = new_frame(h, top_widget(ownerTop), style, true);
-    w->frame = w->client = f;
-    f->setWindowTitle(qstr(w->text.c_str()));
-    f->setFixedSize(geometry.size());
-    f->move(geometry.topLeft());
-    register_widget(f, h);
-    g.windows[h] = std::move(owned);
-    return h;
-}
-
-}  // namespace winl
-
-using namespace winl;
-
-// ---------------------------------------------------------------------------
-// Window classes and windows
-// ---------------------------------------------------------------------------
-
 BOOL RegisterClass(const WNDCLASS* wc)
 {
-    if (!wc || !wc->lpszClassName || !*wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))
+    if (!wc || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName || !wc->lpfnWndProc ||
+        wc->cbClsExtra || wc->cbWndExtra)
         return FALSE;
-    if (wc->cbClsExtra || wc->cbWndExtra) return FALSE;
-    Type t;
-    if (find_class(wc->lpszClassName) || builtin_class(wc->lpszClassName, &t)) return FALSE;
+    if (find_class(wc->lpszClassName) || builtin_type(wc->lpszClassName) != Type::App) return FALSE;
     auto c = std::make_unique<WndClass>();
     c->name = wc->lpszClassName;
     c->wc = *wc;
     if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
-    c->wc.lpszClassName = nullptr;  // the copies above stand for the texts
-    c->wc.lpszMenuName = nullptr;
     g.classes.push_back(std::move(c));
     return TRUE;
 }
 
 HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
-                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam)
+                  int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID)
 {
-    (void)lpParam;
     ensure_init();
     if (!have_app() || !lpClassName || IS_INTRESOURCE(lpClassName)) return 0;
-    Type type = Type::App;
-    WndClass* cls = nullptr;
-    if (!builtin_class(lpClassName, &type)) {
-        cls = find_class(lpClassName);
-        if (!cls) return 0;
-    }
+    Type type = builtin_type(lpClassName);
+    WndClass* cls = type == Type::App ? find_class(lpClassName) : nullptr;
     bool child = dwStyle & WS_CHILD;
-    Wnd* parent = find_wnd(hWndParent);
-    if (child && !parent) return 0;
-    if (hWndParent && !parent) return 0;
+    Wnd* parent = wnd(hWndParent);
+    if (type == Type::App && !cls) return 0;
+    if ((child || hWndParent) && !parent) return 0;
     if (type != Type::App && !child) return 0;  // controls live in a parent
 
-    HWND h = handle_new(Kind::Window);
-    if (!h) return 0;
-    auto owned = std::make_unique<Wnd>();
-    Wnd* w = owned.get();
-    w->h = h;
-    w->type = type;
+    Wnd* w = new_wnd(type, hWndParent, dwStyle, hInstance, lpWindowName);
+    if (!w) return 0;
+    HWND h = w->h;
     w->cls = cls;
-    w->parent = hWndParent;
     w->child = child;
     w->id = child ? WORD(hMenu) : 0;
-    w->style = dwStyle;
-    w->inst = hInstance;
-    w->text = lpWindowName ? lpWindowName : "";
-    g.windows[h] = std::move(owned);
-
-    if (type == Type::App && !child) {
-        QWidget* ownerTop = parent ? top_widget(hWndParent) : nullptr;
-        QWidget* f = new_frame(h, ownerTop, dwStyle, false);
+    if (!child) {
+        QWidget* f = new_frame(h, parent ? top_widget(hWndParent) : nullptr, dwStyle, false);
         w->frame = f;
-        auto* client = new QWidget(f);
-        client->setFocusPolicy(Qt::ClickFocus);
-        w->client = client;
-        fill_background(client, cls->wc.hbrBackground);
-        HMENU menu =
-            cls->menuName.empty() ? 0 : load_menu(cls->wc.hInstance, cls->menuName.c_str());
-        if (menu) {
-            w->menu = menu;
-            w->menuBar = menu_attach(menu, f, h);
-        }
-        if (cls->wc.hIcon) f->setWindowIcon(icon_of(cls->wc.hIcon));
-        f->setWindowTitle(qstr(w->text.c_str()));
-        QRect avail = QGuiApplication::primaryScreen()
-                          ? QGuiApplication::primaryScreen()->availableGeometry()
-                          : QRect(0, 0, 800, 600);
+        w->client = app_widget(f, cls);
+        if (!cls->menuName.empty()) attach_menu(w, cls->wc.hInstance, cls->menuName.c_str());
+        if (cls->wc.hIcon) f->setWindowIcon(QIcon(icon_pixmap(cls->wc.hIcon)));
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
         int step = 24 * (g.cascade++ % 8);
-        int x = is_default(X) ? avail.x() + avail.width() / 16 + step : X;
-        int y = is_default(X) ? avail.y() + avail.height() / 16 + step : Y;
-        int cx = is_default(nWidth) ? avail.width() * 3 / 4 : nWidth;
-        int cy = is_default(nWidth) ? avail.height() * 3 / 4 : nHeight;
-        f->setGeometry(x, y, std::max(cx, 1), std::max(cy, 1));
+        QRect r(X, Y, nWidth, nHeight);
+        if (is_default(X))
+            r.moveTo(avail.x() + avail.width() / 16 + step, avail.y() + avail.height() / 16 + step);
+        if (is_default(nWidth)) r.setSize(QSize(avail.width() * 3 / 4, avail.height() * 3 / 4));
+        f->setGeometry(r.x(), r.y(), std::max(r.width(), 1), std::max(r.height(), 1));
         layout_frame(w, false);
-        register_widget(f, h);
-        register_widget(client, h);
     } else {
-        QWidget* c;
-        if (type == Type::App) {
-            c = new QWidget(parent->client);
-            c->setFocusPolicy(Qt::ClickFocus);
-            fill_background(c, cls->wc.hbrBackground);
-        } else {
-            c = make_control(w, parent->client, lpWindowName);
-        }
+        QWidget* c =
+            type == Type::App ? app_widget(parent->client, cls) : make_control(w, parent->client);
         w->frame = w->client = c;
         c->setGeometry(X, Y, std::max(nWidth, 0), std::max(nHeight, 0));
         if (type == Type::Static && (dwStyle & 0x0F) == SS_ICON) c->resize(32, 32);
-        register_widget(c, h);
         c->hide();  // until WS_VISIBLE or ShowWindow shows it
         parent->children.push_back(h);
     }
+    g.widgets[w->client] = h;
+    apply_text(w);
 
     if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(h);
         return 0;
     }
-    if (!find_wnd(h)) return 0;
-    size_changed(w);
-    if (find_wnd(h) && (dwStyle & WS_VISIBLE)) ShowWindow(h, SW_SHOW);
-    return find_wnd(h) ? h : 0;
+    if (wnd(h)) size_changed(w);
+    if (wnd(h) && (dwStyle & WS_VISIBLE)) ShowWindow(h, SW_SHOW);
+    return wnd(h) ? h : 0;
 }
 
 BOOL DestroyWindow(HWND hWnd)
 {
-    Wnd* w = find_wnd(hWnd);
+    Wnd* w = wnd(hWnd);
     if (!w || w->destroying) return FALSE;
     destroy_tree(w);
     return TRUE;
 }
 
-BOOL IsWindow(HWND hWnd) { return find_wnd(hWnd) != nullptr; }
+BOOL IsWindow(HWND hWnd) { return wnd(hWnd) != nullptr; }
 
 void SetWindowText(HWND hWnd, LPCSTR s) { SendMessage(hWnd, WM_SETTEXT, 0, LPARAM(s)); }
 
-int GetWindowText(HWND hWnd, LPSTR s, int n)
-{
-    if (!s || n <= 0) return 0;
-    if (!find_wnd(hWnd)) {
-        s[0] = '\0';
-        return 0;
-    }
-    return int(SendMessage(hWnd, WM_GETTEXT, WPARAM(std::min(n, 0xFFFF)), LPARAM(s)));
-}
-
 int GetWindowTextLength(HWND hWnd) { return int(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
-
-HWND GetParent(HWND hWnd)
-{
-    Wnd* w = find_wnd(hWnd);
-    return w && find_wnd(w->parent) ? w->parent : 0;
-}
 
 WORD SetClassWord(HWND hWnd, int nIndex, WORD v)
 {
-    Wnd* w = find_wnd(hWnd);
+    Wnd* w = wnd(hWnd);
     if (!w || !w->cls || nIndex != GCW_HICON) return 0;
-    WndClass* c = w->cls;
-    WORD old = c->wc.hIcon;
-    c->wc.hIcon = v;
+    WORD old = std::exchange(w->cls->wc.hIcon, v);
     for (auto& [h, o] : g.windows)
-        if (o->cls == c && !o->child && o->frame) o->frame->setWindowIcon(icon_of(v));
+        if (o->cls == w->cls && !o->child && o->frame)
+            o->frame->setWindowIcon(QIcon(icon_pixmap(v)));
     return old;
-}
-
-WORD GetClassWord(HWND hWnd, int nIndex)
-{
-    Wnd* w = find_wnd(hWnd);
-    if (!w || !w->cls) return 0;
-    switch (nIndex) {
-    case GCW_HICON: return w->cls->wc.hIcon;
-    case GCW_HBRBACKGROUND: return w->cls->wc.hbrBackground;
-    default: return 0;
-    }
 }

@@ -1,6 +1,5 @@
-// The shell's file drop: files dragged from a file manager onto a window.
-// A service of the platform's shell library, not of USER or KERNEL; any
-// code may include it.
+// The shell's file drop: files dragged from a file manager onto a window. A
+// service of the platform's shell library, not of USER or KERNEL.
 #pragma once
 
 #include "winapi.h"
@@ -8,20 +7,16 @@
 // The files of one drop: a handle of the pool, valid until DragFinish.
 typedef HANDLE HDROP;
 
-// Posted to a window that takes dropped files when files are dropped on it
-// or on a child that does not take them itself; wParam is the HDROP.
+// Posted to the window that takes dropped files, for a drop on it or on a
+// child that does not take them itself; wParam is the HDROP.
 #define WM_DROPFILES 0x0233
 
-// The window takes dropped files (fAccept TRUE) or no longer does. Only
-// local files count: a drag that holds none is refused, and so is every
-// drag while the window takes no input (a modal dialog or box it owns runs).
-// No window takes any other drop: controls take none of their own.
+// Only local files count: a drag with none is refused, and so is every drag
+// while the window takes no input (a modal dialog or box it owns runs).
 void DragAcceptFiles(HWND hWnd, BOOL fAccept);
-// iFile 0xFFFF gives the number of files. Otherwise, with lpszFile NULL, the
-// length of file iFile's name (its bytes as the file system has them),
-// without the NUL; with a buffer, copies at most cb - 1 bytes of it and a
-// NUL and returns the count copied. 0 for a handle that is not a drop or an
-// index past the last file.
+// iFile 0xFFFF: the number of files. Else the length of the name (the file
+// system's bytes, without NUL) with lpszFile NULL, or a copy of at most cb - 1
+// bytes and a NUL, returning the count. 0 for no drop or no such file.
 UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cb);
-// Frees the drop: the handle is no longer valid.
+// The handle is no longer valid after.
 void DragFinish(HDROP hDrop);

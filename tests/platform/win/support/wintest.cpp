@@ -1,7 +1,9 @@
-// The hooks of wintest.h: thin wrappers over the layer's own calls, and the
-// drag that a test plays. Nothing of the product calls them.
-#include "win_internal.h"
+// What only tests call: the window system's calls that the edition never
+// makes, the hooks, and the drag that a test plays; thin wrappers over the
+// layer's own calls where the layer has them.
+#include "wintest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
@@ -9,7 +11,126 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace winl;
+
+DWORD GetSysColor(int nIndex)
+{
+    QColor c = sys_color(nIndex);
+    return DWORD(c.red()) | DWORD(c.green()) << 8 | DWORD(c.blue()) << 16;
+}
+
+BOOL IsWindowVisible(HWND hWnd)
+{
+    Wnd* w = wnd(hWnd);
+    return w && w->frame && w->frame->isVisible();
+}
+
+BOOL IsWindowEnabled(HWND hWnd)
+{
+    Wnd* w = wnd(hWnd);
+    return w && !w->disabled;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable)
+{
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    BOOL was = w->disabled;
+    w->disabled = !bEnable;
+    return was;
+}
+
+int GetWindowText(HWND hWnd, LPSTR s, int n)
+{
+    if (!s || n <= 0) return 0;
+    if (!wnd(hWnd)) {
+        s[0] = '\0';
+        return 0;
+    }
+    return int(SendMessage(hWnd, WM_GETTEXT, WPARAM(std::min(n, 0xFFFF)), LPARAM(s)));
+}
+
+HWND GetParent(HWND hWnd)
+{
+    Wnd* w = wnd(hWnd);
+    return w && wnd(w->parent) ? w->parent : 0;
+}
+
+HWND GetActiveWindow(void)
+{
+    QWidget* a = have_app() ? QApplication::activeWindow() : nullptr;
+    return a ? hwnd_of(a) : 0;
+}
+
+WORD GetClassWord(HWND hWnd, int nIndex)
+{
+    Wnd* w = wnd(hWnd);
+    if (!w || !w->cls) return 0;
+    switch (nIndex) {
+    case GCW_HICON: return w->cls->wc.hIcon;
+    case GCW_HBRBACKGROUND: return w->cls->wc.hbrBackground;
+    default: return 0;
+    }
+}
+
+BOOL PeekMessage(MSG* m, HWND, UINT, UINT, UINT remove)
+{
+    if (!m) return FALSE;
+    if (have_app()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return take(m, remove & PM_REMOVE);
+}
+
+BOOL PostMessage(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (hWnd && !wnd(hWnd)) return FALSE;
+    post(hWnd, msg, wp, lp);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hWnd)
+{
+    Wnd* w = wnd(hWnd);
+    return w ? w->menu : 0;
+}
+
+BOOL EnableMenuItem(HMENU h, UINT id, UINT flags)
+{
+    QAction* a = menu_command(h, WORD(id));
+    if (!a) return -1;
+    BOOL old = a->isEnabled() ? MF_ENABLED : MF_GRAYED;
+    a->setEnabled(!(flags & (MF_GRAYED | MF_DISABLED)));
+    return old;
+}
+
+UINT GetMenuState(HMENU h, UINT id, UINT)
+{
+    QAction* a = menu_command(h, WORD(id));
+    return a ? UINT(a->isEnabled() ? MF_ENABLED : MF_GRAYED) : UINT(-1);
+}
+
+int GetDlgCtrlID(HWND hWnd)
+{
+    Wnd* w = wnd(hWnd);
+    return (w && w->child) ? int(int16_t(w->id)) : 0;
+}
+
+BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList)
+{
+    return DlgDirSelectEx(hDlg, out, DLGDIR_MAXSELECT, idList);
+}
+
+int wsprintf(LPSTR out, LPCSTR fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vformat(out, 1024, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) { return register_instance(res); }
 
 void WinTestSetListBoxLimit(int nMaxLines)
 {
@@ -37,8 +158,8 @@ int WinTestDrain(int nMax)
     MSG m;
     while (n < nMax) {
         flush_deleted();
-        if (!take(&m, 0, 0, 0, false) || m.message == WM_QUIT) break;
-        take(&m, 0, 0, 0, true);
+        if (!take(&m, false) || m.message == WM_QUIT) break;
+        take(&m, true);
         TranslateMessage(&m);
         DispatchMessage(&m);
         ++n;
@@ -64,10 +185,9 @@ QWidget* WinTestClientWidget(HWND hWnd)
 
 void WinTestDialogBaseUnits(int* cx, int* cy)
 {
-    int a, b;
-    dialog_base_units(&a, &b);
-    if (cx) *cx = a;
-    if (cy) *cy = b;
+    QSize units = base_units();
+    if (cx) *cx = units.width();
+    if (cy) *cy = units.height();
 }
 
 void WinTestReset(void) { reset_all(); }

@@ -1,14 +1,11 @@
 // For tests and benchmarks only: the rest of the window system's interface
 // that only they call, and hooks that let a test provoke failures the real
 // system gave only under pressure, run the message queue without a message
-// loop of its own, and reach the toolkit's widgets. Tests, benchmarks and
-// the layer that implements it include it; the edition never does.
+// loop of its own, and reach the toolkit's widgets. Built as a library of its
+// own over the window layer; the edition never includes it.
 #pragma once
 
-#include "windrop.h"
-#include "winhost.h"
-
-class QWidget;
+#include "win_internal.h"
 
 // ---------------------------------------------------------------------------
 // The platform's interface, as far as only tests use it
@@ -16,23 +13,13 @@ class QWidget;
 
 #define HFILE_ERROR (-1)
 
-// System colours, and the parts of an RGB value.
-#define COLOR_WINDOW 5
 #define GetRValue(c) ((BYTE)((c)&0xFF))
 #define GetGValue(c) ((BYTE)(((c) >> 8) & 0xFF))
 #define GetBValue(c) ((BYTE)(((c) >> 16) & 0xFF))
 // The colour of a system colour index, as 0x00BBGGRR.
 DWORD GetSysColor(int nIndex);
 
-#define WS_VISIBLE 0x10000000
-#define WS_BORDER 0x00800000
-
-#define SW_HIDE 0
-#define SW_SHOWNORMAL 1
 #define SW_SHOWMAXIMIZED 3
-#define SW_MAXIMIZE 3
-#define SW_MINIMIZE 6
-#define SW_RESTORE 9
 
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
@@ -48,63 +35,28 @@ HWND GetActiveWindow(void);
 #define GCW_HBRBACKGROUND (-10)
 WORD GetClassWord(HWND hWnd, int nIndex);
 
-#define WM_KILLFOCUS 0x0008
-#define WM_QUIT 0x0012
-#define WM_ENDSESSION 0x0016
-#define WM_KEYDOWN 0x0100
-#define WM_KEYUP 0x0101
-#define WM_CHAR 0x0102
-#define WM_SYSKEYDOWN 0x0104
-#define WM_SYSCHAR 0x0106
-
-// WM_SIZE wParam.
-#define SIZE_RESTORED 0
-#define SIZE_MINIMIZED 1
-#define SIZE_MAXIMIZED 2
-
-// In lParam of key messages: bit 29 is set while Alt is held.
-#define KF_ALTDOWN_BIT 0x20000000
-
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 // As GetMessage, without waiting; returns FALSE when there is no message.
-BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL PeekMessage(MSG* lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 // Returns FALSE when hWnd is neither 0 nor a window.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 
 #define MF_BYCOMMAND 0x0000
-#define MF_DISABLED 0x0002
 HMENU GetMenu(HWND hWnd);
-// Returns the former state (MF_GRAYED/MF_DISABLED bits), -1 for no such item.
+// Returns the former state (MF_GRAYED or MF_ENABLED), -1 for no such item.
 BOOL EnableMenuItem(HMENU hMenu, UINT wIDEnableItem, UINT wEnable);
-// The item's flags (MF_GRAYED, MF_DISABLED), (UINT)-1 for no such item.
+// MF_GRAYED for an item that cannot be chosen, MF_ENABLED for one that can,
+// (UINT)-1 for no such item.
 UINT GetMenuState(HMENU hMenu, UINT wId, UINT wFlags);
 
 // A child window's control id; 0 for a window that is not a child.
 int GetDlgCtrlID(HWND hWnd);
 
-#define IDRETRY 4
-#define IDIGNORE 5
-
 #define ES_AUTOHSCROLL 0x0080
-// EM_GETSEL returns the selection as EM_SETSEL takes it.
-#define EM_GETSEL (WM_USER + 0)
 
-// LB_GETTEXT copies line wParam into the buffer at lParam, which must hold
-// LB_GETTEXTLEN + 1 bytes.
-#define LBS_NOTIFY 0x0001
-#define LB_SETCURSEL (WM_USER + 7)
-#define LB_GETCURSEL (WM_USER + 9)
-#define LB_GETTEXT (WM_USER + 10)
-#define LB_GETTEXTLEN (WM_USER + 11)
-#define LB_GETCOUNT (WM_USER + 12)
-
-#define DDL_HIDDEN 0x0002
 // DlgDirSelectEx with a buffer of DLGDIR_MAXSELECT bytes.
 BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox);
-
-#define OF_WRITE 0x0001
-#define OF_READWRITE 0x0002
 
 // wnsprintf into at most 1024 bytes, its NUL included, as the original did.
 int wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) __attribute__((format(printf, 2, 3)));
