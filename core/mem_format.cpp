@@ -12,11 +12,15 @@ MEM_DEF mem_header(const unsigned char* p)
 uint32_t entry_size(const MEM_DEF& mem)
 {
     switch (mem_type(mem)) {
-    case 'C': return MEM_HEADER_SIZE + mem_char_len(mem);
+    case 'C':
+        return MEM_HEADER_SIZE + mem_char_len(mem);
     case 'D':
-    case 'N': return MEM_HEADER_SIZE + 8;
-    case 'L': return MEM_HEADER_SIZE + 1;
-    default: return MEM_HEADER_SIZE;
+    case 'N':
+        return MEM_HEADER_SIZE + 8;
+    case 'L':
+        return MEM_HEADER_SIZE + 1;
+    default:
+        return MEM_HEADER_SIZE;
     }
 }
 

@@ -160,10 +160,15 @@ int hdl_key(void)
         lines = 0;
         size_t to;
         switch (key) {
-        case KEY_CTRL_C: return 0;
-        case KEY_HOME: to = 0; break;
+        case KEY_CTRL_C:
+            return 0;
+        case KEY_HOME:
+            to = 0;
+            break;
         case KEY_UP:
-        case KEY_PGUP: to = pi > 0 ? static_cast<size_t>(pi - 1) : 0; break;
+        case KEY_PGUP:
+            to = pi > 0 ? static_cast<size_t>(pi - 1) : 0;
+            break;
         default:
             ++pi;
             if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR)))

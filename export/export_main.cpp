@@ -49,10 +49,14 @@ int export_main(int argc, char** argv)
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {
-    case Parse::RUN: break;
-    case Parse::HELP: return print(USAGE_TEXT);
-    case Parse::VERSION: return print("varonel-export (Varonel) " VARONEL_VERSION "\n");
-    case Parse::USAGE: return usage_error(message);
+    case Parse::RUN:
+        break;
+    case Parse::HELP:
+        return print(USAGE_TEXT);
+    case Parse::VERSION:
+        return print("varonel-export (Varonel) " VARONEL_VERSION "\n");
+    case Parse::USAGE:
+        return usage_error(message);
     }
     std::unique_ptr<Encoding> encoding = Encoding::open(options.encoding);
     if (!encoding) return usage_error("unknown encoding '" + options.encoding + "'");

@@ -58,7 +58,9 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             }
             break;
         }
-        case OPT_ENCODING: options.encoding = optarg; break;
+        case OPT_ENCODING:
+            options.encoding = optarg;
+            break;
         case 'o':
             if (!*optarg) {
                 message = "the output file name is empty";
@@ -66,8 +68,10 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             }
             options.output = optarg;
             break;
-        case OPT_HELP: return Parse::HELP;
-        case OPT_VERSION: return Parse::VERSION;
+        case OPT_HELP:
+            return Parse::HELP;
+        case OPT_VERSION:
+            return Parse::VERSION;
         case ':':
             message = std::string("option '") + argv[optind - 1] + "' needs an argument";
             return Parse::USAGE;

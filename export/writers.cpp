@@ -231,9 +231,15 @@ class JsonWriter : public Writer {
         char* p = sink_.room(64);
         switch (v.kind) {
         case Kind::STRING:
-        case Kind::NONE: p = cat(p, "null"); break;
-        case Kind::NUMBER: p = put_double(p, v.number); break;
-        case Kind::BOOLEAN: p = v.boolean ? cat(p, "true") : cat(p, "false"); break;
+        case Kind::NONE:
+            p = cat(p, "null");
+            break;
+        case Kind::NUMBER:
+            p = put_double(p, v.number);
+            break;
+        case Kind::BOOLEAN:
+            p = v.boolean ? cat(p, "true") : cat(p, "false");
+            break;
         case Kind::DATE:
         case Kind::TIMESTAMP:
             *p++ = '"';
@@ -312,12 +318,21 @@ class CsvWriter : public Writer {
         sink_.put(',');
         const Value& v = e.value;
         switch (v.kind) {
-        case Kind::NONE: break;
-        case Kind::STRING: text_field(v.bytes, v.len); break;
-        case Kind::NUMBER: sink_.advance(put_double(sink_.room(32), v.number)); break;
-        case Kind::BOOLEAN: lit(v.boolean ? "true" : "false"); break;
+        case Kind::NONE:
+            break;
+        case Kind::STRING:
+            text_field(v.bytes, v.len);
+            break;
+        case Kind::NUMBER:
+            sink_.advance(put_double(sink_.room(32), v.number));
+            break;
+        case Kind::BOOLEAN:
+            lit(v.boolean ? "true" : "false");
+            break;
         case Kind::DATE:
-        case Kind::TIMESTAMP: sink_.put(v.text, v.text_len); break;
+        case Kind::TIMESTAMP:
+            sink_.put(v.text, v.text_len);
+            break;
         }
         lit("\r\n");
     }
@@ -394,13 +409,27 @@ void json_escape_utf8(const char* s, size_t n, std::string& out)
         }
         if (k == 1) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F)
                     put_u00(out, c);
@@ -419,9 +448,12 @@ void json_escape_utf8(const char* s, size_t n, std::string& out)
 std::unique_ptr<Writer> make_writer(Format format, Sink& sink, Encoding& encoding)
 {
     switch (format) {
-    case Format::JSONL: return std::make_unique<JsonWriter>(sink, encoding, false);
-    case Format::JSON: return std::make_unique<JsonWriter>(sink, encoding, true);
-    case Format::CSV: return std::make_unique<CsvWriter>(sink, encoding);
+    case Format::JSONL:
+        return std::make_unique<JsonWriter>(sink, encoding, false);
+    case Format::JSON:
+        return std::make_unique<JsonWriter>(sink, encoding, true);
+    case Format::CSV:
+        return std::make_unique<CsvWriter>(sink, encoding);
     }
     return nullptr;
 }

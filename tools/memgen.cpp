@@ -47,10 +47,18 @@ bool word(Line& l, std::string& out, bool* quoted = nullptr)
         if (l.pos >= l.text.size()) break;
         char e = l.text[l.pos++];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '0': out += '\0'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '0':
+            out += '\0';
+            break;
         case 'x': {
             if (l.pos + 2 > l.text.size()) {
                 l.error = "\\x needs two hex digits";
@@ -67,7 +75,9 @@ bool word(Line& l, std::string& out, bool* quoted = nullptr)
             l.pos += 2;
             break;
         }
-        default: out += e; break;
+        default:
+            out += e;
+            break;
         }
     }
     if (l.pos >= l.text.size()) {

@@ -107,9 +107,13 @@ BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 
     case WM_COMMAND:
         switch (wParam) {
-        case IDOK: OpenAction(hDlg); return TRUE;
+        case IDOK:
+            OpenAction(hDlg);
+            return TRUE;
 
-        case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
+        case IDCANCEL:
+            EndDialog(hDlg, 0);
+            return TRUE;
 
         case IDC_FILELIST:
             switch (HIWORD(lParam)) {
@@ -121,7 +125,9 @@ BOOL OPENDLG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
                 SelectNameField(hDlg);
                 return TRUE;
 
-            case LBN_DBLCLK: OpenAction(hDlg); return TRUE;
+            case LBN_DBLCLK:
+                OpenAction(hDlg);
+                return TRUE;
             }
             return TRUE;
         }

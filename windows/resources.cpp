@@ -53,24 +53,43 @@ const ACCELENTRY VaronelAcc[] = {
 // digit is a colour of the 16-colour palette, '.' is transparent.
 // ---------------------------------------------------------------------------
 
+// One row of the picture a line.
+// clang-format off
 constexpr const char* IconPicture[32] = {
-    "................................", "...8888888888888888888..........",
-    "...8FFFFFFFFFFFFFFFFF888........", "...8FFFFFFFFFFFFFFFFF8F88.......",
-    "...8FF444444FF9999FFF8FF88......", "...8FFFFFFFFFFFFFFFFF888888.....",
-    "...8FF44444FFFF22222FFFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF4444444FF999FFFFFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF444FFFFF2222222FFFFF8.....", "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
-    "...8FF44444FFF888888.FFFFF8.....", "...8FFFFFFFFF88BBBBB88FFFF8.....",
-    "...8FF4444FF8BBFFBBBBB8FFF8.....", "...8FFFFFFF8BBFFBBBBBBB8FF8.....",
-    "...8FF44448BBFBBBBBBBBBB8F8.....", "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
-    "...8FF4448BBBBBBBBBBBBBBB88.....", "...8FFFFF8BBBBBBBBBBBBBBB88.....",
-    "...8FF4448BBBBBBBBBBBBBBB88.....", "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
-    "...8FF44448BBBBBBBBBBBBB8F8.....", "...8FFFFFFF8BBBBBBBBBBB8FF8.....",
-    "...8FFFFFFFF8BBBBBBBBB808F8.....", "...8FFFFFFFFF88BBBBB880008......",
-    "...8888888888888888888800000....", "........................000000..",
-    ".........................000000.", "..........................00000.",
-    "...........................000..", "................................",
+    "................................",
+    "...8888888888888888888..........",
+    "...8FFFFFFFFFFFFFFFFF888........",
+    "...8FFFFFFFFFFFFFFFFF8F88.......",
+    "...8FF444444FF9999FFF8FF88......",
+    "...8FFFFFFFFFFFFFFFFF888888.....",
+    "...8FF44444FFFF22222FFFFFF8.....",
+    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF4444444FF999FFFFFFFF8.....",
+    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF444FFFFF2222222FFFFF8.....",
+    "...8FFFFFFFFFFFFFFFFFFFFFF8.....",
+    "...8FF44444FFF888888.FFFFF8.....",
+    "...8FFFFFFFFF88BBBBB88FFFF8.....",
+    "...8FF4444FF8BBFFBBBBB8FFF8.....",
+    "...8FFFFFFF8BBFFBBBBBBB8FF8.....",
+    "...8FF44448BBFBBBBBBBBBB8F8.....",
+    "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
+    "...8FF4448BBBBBBBBBBBBBBB88.....",
+    "...8FFFFF8BBBBBBBBBBBBBBB88.....",
+    "...8FF4448BBBBBBBBBBBBBBB88.....",
+    "...8FFFFFF8BBBBBBBBBBBBB8F8.....",
+    "...8FF44448BBBBBBBBBBBBB8F8.....",
+    "...8FFFFFFF8BBBBBBBBBBB8FF8.....",
+    "...8FFFFFFFF8BBBBBBBBB808F8.....",
+    "...8FFFFFFFFF88BBBBB880008......",
+    "...8888888888888888888800000....",
+    "........................000000..",
+    ".........................000000.",
+    "..........................00000.",
+    "...........................000..",
+    "................................",
 };
+// clang-format on
 
 constexpr int HexDigit(char c)
 {

@@ -38,22 +38,34 @@ void OutOfMemoryBox(void)
 void MainCommand(HWND hWnd, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
-    case IDM_NEW: CmdNew(hWnd); break;
-    case IDM_OPEN: CmdOpen(hWnd, hAppInstance, &hMemFile); break;
+    case IDM_NEW:
+        CmdNew(hWnd);
+        break;
+    case IDM_OPEN:
+        CmdOpen(hWnd, hAppInstance, &hMemFile);
+        break;
     case IDM_SAVE:
-    case IDM_SAVEAS: break;  // there is never anything to save
+    case IDM_SAVEAS:
+        break;  // there is never anything to save
     case IDM_PRINT:
     case IDM_UNDO:
     case IDM_CUT:
     case IDM_COPY:
     case IDM_PASTE:
-    case IDM_DELETE: NotImplementedBox(); break;
-    case IDM_EXIT: DestroyWindow(hWnd); break;
-    case IDM_ABOUT: CmdAbout(hWnd, hAppInstance); break;
+    case IDM_DELETE:
+        NotImplementedBox();
+        break;
+    case IDM_EXIT:
+        DestroyWindow(hWnd);
+        break;
+    case IDM_ABOUT:
+        CmdAbout(hWnd, hAppInstance);
+        break;
     case IDC_LIST:
         if (HIWORD(lParam) == LBN_ERRSPACE) OutOfMemoryBox();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -80,7 +92,8 @@ BOOL InitListWindow(void)
 LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: return 0;
+    case WM_CREATE:
+        return 0;
 
     case WM_SIZE:
         // Also sent while the main window is created, before the list exists.
@@ -95,13 +108,20 @@ LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow(hWnd);  // nothing to save, so nothing to ask
         return 0;
 
-    case WM_QUERYENDSESSION: return 1;
+    case WM_QUERYENDSESSION:
+        return 1;
 
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
 
-    case WM_COMMAND: MainCommand(hWnd, wParam, lParam); return 0;
+    case WM_COMMAND:
+        MainCommand(hWnd, wParam, lParam);
+        return 0;
 
-    case WM_DROPFILES: CmdDropFiles(hWnd, (HDROP)wParam); return 0;
+    case WM_DROPFILES:
+        CmdDropFiles(hWnd, (HDROP)wParam);
+        return 0;
     }
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
@@ -202,7 +222,8 @@ BOOL ABOUTDLGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
     switch (message) {
-    case WM_INITDIALOG: return TRUE;
+    case WM_INITDIALOG:
+        return TRUE;
 
     case WM_COMMAND:
         if (wParam == IDOK || wParam == IDCANCEL) {

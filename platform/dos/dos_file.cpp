@@ -144,8 +144,12 @@ long dos_lseek(int handle, long offset, int origin)
     if (!s) return -1;
     long target;
     switch (origin) {
-    case DOS_SEEK_SET: target = offset; break;
-    case DOS_SEEK_CUR: target = s->base + static_cast<long>(s->pos) + offset; break;
+    case DOS_SEEK_SET:
+        target = offset;
+        break;
+    case DOS_SEEK_CUR:
+        target = s->base + static_cast<long>(s->pos) + offset;
+        break;
     case DOS_SEEK_END: {
         off_t end = s->seekable ? ::lseek(s->fd, offset, SEEK_END) : -1;
         if (end < 0) return -1;
@@ -153,7 +157,8 @@ long dos_lseek(int handle, long offset, int origin)
         s->len = s->pos = 0;
         return end;
     }
-    default: return -1;
+    default:
+        return -1;
     }
     if (target < 0) return -1;
     // Inside the buffer: only the buffer's own position moves.

@@ -13,26 +13,45 @@ int tilde_key(int n)
 {
     switch (n) {
     case 1:
-    case 7: return KEY_HOME;
-    case 2: return KEY_INS;
-    case 3: return KEY_DEL;
+    case 7:
+        return KEY_HOME;
+    case 2:
+        return KEY_INS;
+    case 3:
+        return KEY_DEL;
     case 4:
-    case 8: return KEY_END;
-    case 5: return KEY_PGUP;
-    case 6: return KEY_PGDN;
-    case 11: return KEY_F1;
-    case 12: return KEY_F2;
-    case 13: return KEY_F3;
-    case 14: return KEY_F4;
-    case 15: return KEY_F5;
-    case 17: return KEY_F6;
-    case 18: return KEY_F7;
-    case 19: return KEY_F8;
-    case 20: return KEY_F9;
-    case 21: return KEY_F10;
-    case 23: return KEY_F11;
-    case 24: return KEY_F12;
-    default: return KEY_UNKNOWN;
+    case 8:
+        return KEY_END;
+    case 5:
+        return KEY_PGUP;
+    case 6:
+        return KEY_PGDN;
+    case 11:
+        return KEY_F1;
+    case 12:
+        return KEY_F2;
+    case 13:
+        return KEY_F3;
+    case 14:
+        return KEY_F4;
+    case 15:
+        return KEY_F5;
+    case 17:
+        return KEY_F6;
+    case 18:
+        return KEY_F7;
+    case 19:
+        return KEY_F8;
+    case 20:
+        return KEY_F9;
+    case 21:
+        return KEY_F10;
+    case 23:
+        return KEY_F11;
+    case 24:
+        return KEY_F12;
+    default:
+        return KEY_UNKNOWN;
     }
 }
 
@@ -40,17 +59,28 @@ int tilde_key(int n)
 int letter_key(unsigned char c)
 {
     switch (c) {
-    case 'A': return KEY_UP;
-    case 'B': return KEY_DOWN;
-    case 'C': return KEY_RIGHT;
-    case 'D': return KEY_LEFT;
-    case 'H': return KEY_HOME;
-    case 'F': return KEY_END;
-    case 'P': return KEY_F1;
-    case 'Q': return KEY_F2;
-    case 'R': return KEY_F3;
-    case 'S': return KEY_F4;
-    default: return KEY_UNKNOWN;
+    case 'A':
+        return KEY_UP;
+    case 'B':
+        return KEY_DOWN;
+    case 'C':
+        return KEY_RIGHT;
+    case 'D':
+        return KEY_LEFT;
+    case 'H':
+        return KEY_HOME;
+    case 'F':
+        return KEY_END;
+    case 'P':
+        return KEY_F1;
+    case 'Q':
+        return KEY_F2;
+    case 'R':
+        return KEY_F3;
+    case 'S':
+        return KEY_F4;
+    default:
+        return KEY_UNKNOWN;
     }
 }
 

@@ -77,7 +77,9 @@ size_t video_sequence(const VIDEO_REGS& r, char* out)
         if (r.bh != 0) return 0;
         add(s, "\x1b[%d;%dH", r.dh + 1, r.dl + 1);
         return s.len;
-    case 0x06: return scroll_up(r, s);
-    default: return 0;
+    case 0x06:
+        return scroll_up(r, s);
+    default:
+        return 0;
     }
 }

@@ -14,8 +14,10 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     auto* e = static_cast<QLineEdit*>(w->frame.data());
     switch (msg) {
-    case WM_GETTEXT: return copy_out(bytes(e->text()), reinterpret_cast<char*>(lp), int(wp));
-    case WM_GETTEXTLENGTH: return LONG(e->text().size());
+    case WM_GETTEXT:
+        return copy_out(bytes(e->text()), reinterpret_cast<char*>(lp), int(wp));
+    case WM_GETTEXTLENGTH:
+        return LONG(e->text().size());
     case EM_SETSEL: {
         int len = int(e->text().size());
         int start = std::min(int(LOWORD(lp)), len), end = std::min(int(HIWORD(lp)), len);
@@ -27,7 +29,8 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         int b = e->hasSelectedText() ? int(e->selectionEnd()) : a;
         return MAKELONG(a, b);
     }
-    default: return DefWindowProc(w->h, msg, wp, lp);
+    default:
+        return DefWindowProc(w->h, msg, wp, lp);
     }
 }
 

@@ -102,8 +102,11 @@ bool dialog_key(HWND hDlg, const MSG* m)
         if (k.alt) return false;
         press_default(dlg);
         return true;
-    case VK_ESCAPE: press(dlg, IDCANCEL); return true;
-    default: break;
+    case VK_ESCAPE:
+        press(dlg, IDCANCEL);
+        return true;
+    default:
+        break;
     }
     int vk = m->wParam;
     bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');

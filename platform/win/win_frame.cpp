@@ -132,12 +132,22 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         return was;
     }
     switch (nCmdShow) {
-    case SW_HIDE: f->hide(); break;
-    case SW_MINIMIZE: f->showMinimized(); break;
-    case SW_MAXIMIZE: f->showMaximized(); break;
+    case SW_HIDE:
+        f->hide();
+        break;
+    case SW_MINIMIZE:
+        f->showMinimized();
+        break;
+    case SW_MAXIMIZE:
+        f->showMaximized();
+        break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: f->showNormal(); break;
-    default: f->show(); break;
+    case SW_RESTORE:
+        f->showNormal();
+        break;
+    default:
+        f->show();
+        break;
     }
     if (show && nCmdShow != SW_MINIMIZE) raise_window(f);
     if (Wnd* again = wnd(hWnd)) layout_frame(again, true);

@@ -35,10 +35,13 @@ int dos_error(int err)
     switch (err) {
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP:
+        return 3;
     case EMFILE:
-    case ENFILE: return 4;
-    default: return 5;
+    case ENFILE:
+        return 4;
+    default:
+        return 5;
     }
 }
 

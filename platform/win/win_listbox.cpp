@@ -176,7 +176,8 @@ LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     int idx = int(int16_t(wp));  // indexes are 16-bit, -1 for none
     bool valid = idx >= 0 && size_t(idx) < lines.size();
     switch (msg) {
-    case LB_ADDSTRING: return list_add(w, reinterpret_cast<const char*>(lp), 0);
+    case LB_ADDSTRING:
+        return list_add(w, reinterpret_cast<const char*>(lp), 0);
     case LB_RESETCONTENT:
         ++m->quiet;
         m->clear();
@@ -197,8 +198,10 @@ LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         QModelIndexList sel = v->selectionModel()->selectedIndexes();
         return sel.isEmpty() ? LB_ERR : sel.first().row();
     }
-    case LB_GETCOUNT: return LONG(lines.size());
-    case LB_GETTEXTLEN: return valid ? LONG(lines[size_t(idx)].text.size()) : LB_ERR;
+    case LB_GETCOUNT:
+        return LONG(lines.size());
+    case LB_GETTEXTLEN:
+        return valid ? LONG(lines[size_t(idx)].text.size()) : LB_ERR;
     case LB_GETTEXT: {
         if (!valid || !lp) return LB_ERR;
         const std::string& t = lines[size_t(idx)].text;
@@ -208,7 +211,8 @@ LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         v->setUpdatesEnabled(wp != 0);
         if (wp) v->viewport()->update();
         return 0;
-    default: return DefWindowProc(w->h, msg, wp, lp);
+    default:
+        return DefWindowProc(w->h, msg, wp, lp);
     }
 }
 

@@ -97,7 +97,8 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
         else
             DestroyWindow(hWnd);
         return 0;
-    case WM_QUERYENDSESSION: return TRUE;
+    case WM_QUERYENDSESSION:
+        return TRUE;
     case WM_SYSKEYDOWN:
         if (wp == VK_F4 && (lp & KF_ALTDOWN_BIT)) post(top_of(w)->h, WM_CLOSE, 0, 0);
         return 0;
@@ -105,8 +106,11 @@ LONG DefWindowProc(HWND hWnd, UINT msg, WPARAM wp, LPARAM lp)
         w->text = lp ? reinterpret_cast<const char*>(lp) : "";
         apply_text(w);
         return TRUE;
-    case WM_GETTEXT: return copy_out(w->text, reinterpret_cast<char*>(lp), int(wp));
-    case WM_GETTEXTLENGTH: return LONG(w->text.size());
-    default: return 0;
+    case WM_GETTEXT:
+        return copy_out(w->text, reinterpret_cast<char*>(lp), int(wp));
+    case WM_GETTEXTLENGTH:
+        return LONG(w->text.size());
+    default:
+        return 0;
     }
 }

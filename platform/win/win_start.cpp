@@ -15,9 +15,12 @@ class PinnedStyle : public QProxyStyle {
                   QStyleHintReturn* ret) const override
     {
         switch (hint) {
-        case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
-        case SH_UnderlineShortcut: return 1;
-        default: return QProxyStyle::styleHint(hint, option, widget, ret);
+        case SH_DialogButtonBox_ButtonsHaveIcons:
+            return 0;
+        case SH_UnderlineShortcut:
+            return 1;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, ret);
         }
     }
 };

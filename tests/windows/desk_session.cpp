@@ -356,10 +356,17 @@ SEEN_BOX Describe(QWidget* w)
     seen.owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
         switch (box->icon()) {
-        case QMessageBox::Critical: seen.icon = MB_ICONHAND; break;
-        case QMessageBox::Warning: seen.icon = MB_ICONEXCLAMATION; break;
-        case QMessageBox::Information: seen.icon = MB_ICONASTERISK; break;
-        default: break;
+        case QMessageBox::Critical:
+            seen.icon = MB_ICONHAND;
+            break;
+        case QMessageBox::Warning:
+            seen.icon = MB_ICONEXCLAMATION;
+            break;
+        case QMessageBox::Information:
+            seen.icon = MB_ICONASTERISK;
+            break;
+        default:
+            break;
         }
     }
     for (QLabel* label : w->findChildren<QLabel*>()) {

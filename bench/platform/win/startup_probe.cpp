@@ -33,8 +33,11 @@ const RESOURCE_TABLE table = {entries, 1};
 LONG STARTPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: return DefWindowProc(h, msg, wp, lp);
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProc(h, msg, wp, lp);
     }
 }
 

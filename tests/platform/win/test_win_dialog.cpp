@@ -31,7 +31,8 @@ BOOL TESTDLG(HWND h, UINT msg, WPARAM wp, LPARAM)
         dl.commands.push_back(wp);
         if (int(wp) == dl.endOn) EndDialog(h, 100 + int(wp));
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 

@@ -169,7 +169,9 @@ TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped)
 BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_INITDIALOG: DlgDirList(h, "*.mem", 404, 403, ATTR); return TRUE;
+    case WM_INITDIALOG:
+        DlgDirList(h, "*.mem", 404, 403, ATTR);
+        return TRUE;
     case WM_COMMAND:
         if (wp == 404 && HIWORD(lp) == LBN_SELCHANGE) {
             char buf[256];
@@ -185,7 +187,8 @@ BOOL BROWSEDLG(HWND h, UINT msg, WPARAM wp, LPARAM lp)
             EndDialog(h, 0);
         }
         return TRUE;
-    default: return FALSE;
+    default:
+        return FALSE;
     }
 }
 

@@ -91,8 +91,10 @@ static LONG TESTWNDPROC(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
     seen.push_back({h, msg, wp, lp});
     switch (msg) {
-    case WM_DESTROY: return 0;
-    default: return DefWindowProc(h, msg, wp, lp);
+    case WM_DESTROY:
+        return 0;
+    default:
+        return DefWindowProc(h, msg, wp, lp);
     }
 }
 

@@ -69,9 +69,12 @@ WORD GetClassWord(HWND hWnd, int nIndex)
     Wnd* w = wnd(hWnd);
     if (!w || !w->cls) return 0;
     switch (nIndex) {
-    case GCW_HICON: return w->cls->wc.hIcon;
-    case GCW_HBRBACKGROUND: return w->cls->wc.hbrBackground;
-    default: return 0;
+    case GCW_HICON:
+        return w->cls->wc.hIcon;
+    case GCW_HBRBACKGROUND:
+        return w->cls->wc.hbrBackground;
+    default:
+        return 0;
     }
 }
 
