@@ -42,15 +42,6 @@ const std::string BANNER = read_banner();
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int ms_left(Clock::time_point deadline)
-{
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
 std::vector<char*> c_argv(const std::vector<std::string>& argv)
 {
     std::vector<char*> v;
@@ -76,6 +67,50 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv)
 }
 
 }  // namespace
+
+int ms_left(Clock::time_point deadline)
+{
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool on_path(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        size_t end = p.find(':', start);
+        std::string dir = p.substr(start, end == std::string::npos ? end : end - start);
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+bool read_both(int& out_fd, int& err_fd, std::string& out, std::string& err,
+               Clock::time_point deadline)
+{
+    int* fds[2] = {&out_fd, &err_fd};
+    std::string* into[2] = {&out, &err};
+    while (out_fd >= 0 || err_fd >= 0) {
+        pollfd p[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+        if (poll(p, 2, ms_left(deadline)) <= 0) return false;
+        for (int i = 0; i < 2; ++i) {
+            if (*fds[i] < 0 || !p[i].revents) continue;
+            char buf[65536];
+            ssize_t n = read(*fds[i], buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                close(*fds[i]);
+                *fds[i] = -1;
+            }
+        }
+    }
+    return true;
+}
 
 TempDir::TempDir()
 {

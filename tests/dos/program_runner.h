@@ -3,6 +3,7 @@
 // bounded, so a program that hangs fails the test instead of stalling it.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,19 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
 Result collect_child(pid_t pid, int out_fd, const std::string& what);
 
 int exit_code(int status);  // -1 unless it exited normally
+
+using Clock = std::chrono::steady_clock;
+int ms_left(Clock::time_point deadline);  // 0 once it has passed
+
+// Whether a program of that name is on PATH.
+bool on_path(const char* program);
+
+// Reads a child's standard output and standard error from their pipes into
+// out and err until both end or the deadline passes. A pipe that has ended
+// is closed and its descriptor set to -1; one still open at the deadline is
+// left open. Returns true when both ended.
+bool read_both(int& out_fd, int& err_fd, std::string& out, std::string& err,
+               Clock::time_point deadline);
 
 // A run with standard input and output on paths of the test's choosing
 // (files, FIFOs, /dev/full ...), no controlling terminal, and standard

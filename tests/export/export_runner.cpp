@@ -25,42 +25,16 @@ namespace {
 // With term_after_ms, the child gets SIGTERM once that time has passed.
 void collect(pid_t pid, int out_fd, int err_fd, int term_after_ms, ExportRun& r)
 {
-    using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
-    auto deadline = start + std::chrono::seconds(60);
-    auto term_at = start + std::chrono::milliseconds(term_after_ms);
-    bool term_due = term_after_ms >= 0;
-    pollfd p[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    std::string* to[2] = {&r.out, &r.err};
-    char buf[65536];
-    while (p[0].fd >= 0 || p[1].fd >= 0) {
-        auto until = term_due && term_at < deadline ? term_at : deadline;
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-        int ready = poll(p, 2, left > 0 ? static_cast<int>(left) : 0);
-        if (ready == 0 && term_due) {
-            kill(pid, SIGTERM);
-            term_due = false;
-            continue;
-        }
-        if (ready <= 0) {
-            ADD_FAILURE() << "varonel-export did not end in time";
-            kill(pid, SIGKILL);
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (p[i].fd < 0 || !p[i].revents) continue;
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                to[i]->append(buf, static_cast<size_t>(n));
-            } else {
-                close(p[i].fd);
-                p[i].fd = -1;
-            }
-        }
+    if (term_after_ms >= 0 &&
+        !read_both(out_fd, err_fd, r.out, r.err, start + std::chrono::milliseconds(term_after_ms)))
+        kill(pid, SIGTERM);
+    if (!read_both(out_fd, err_fd, r.out, r.err, start + std::chrono::seconds(60))) {
+        ADD_FAILURE() << "varonel-export did not end in time";
+        kill(pid, SIGKILL);
     }
-    for (pollfd& q : p)
-        if (q.fd >= 0) close(q.fd);
+    for (int fd : {out_fd, err_fd})
+        if (fd >= 0) close(fd);
     waitpid(pid, &r.status, 0);
 }
 

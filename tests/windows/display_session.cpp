@@ -25,29 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int ms_left(Clock::time_point deadline)
-{
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
-
-bool on_path(const char* prog)
-{
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    for (;;) {
-        size_t end = p.find(':', start);
-        std::string dir = p.substr(start, end == std::string::npos ? end : end - start);
-        if (!dir.empty() && access((dir + "/" + prog).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) return false;
-        start = end + 1;
-    }
-}
-
 // In a child just forked: its own process group, killed with the test
 // process, the environment changed, then prog.
 [[noreturn]] void exec_in_child(pid_t parent, const std::vector<std::string>& argv,
@@ -256,29 +233,11 @@ ProgramRun run_varonel(const std::vector<std::string>& args, const std::string& 
     close(err[1]);
 
     // Both outputs to their ends, within a minute; then the exit.
-    auto deadline = Clock::now() + std::chrono::seconds(60);
-    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* into[2] = {&r.out, &r.err};
-    bool timed_out = false;
-    while (p[0].fd >= 0 || p[1].fd >= 0) {
-        if (poll(p, 2, ms_left(deadline)) <= 0) {
-            timed_out = true;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (p[i].fd < 0 || !p[i].revents) continue;
-            char buf[4096];
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                into[i]->append(buf, static_cast<size_t>(n));
-            } else {
-                close(p[i].fd);
-                p[i].fd = -1;
-            }
-        }
-    }
-    for (pollfd& f : p)
-        if (f.fd >= 0) close(f.fd);
+    int out_fd = out[0], err_fd = err[0];
+    bool timed_out =
+        !read_both(out_fd, err_fd, r.out, r.err, Clock::now() + std::chrono::seconds(60));
+    for (int fd : {out_fd, err_fd})
+        if (fd >= 0) close(fd);
     if (timed_out || !reap(pid, r.status, 10000)) {
         ADD_FAILURE() << "varonel did not end in time; stderr: " << r.err;
         kill(-pid, SIGKILL);
