@@ -1,5 +1,6 @@
 #include "value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,9 +118,7 @@ ExportEntry export_entry(const MEM_ENTRY& e, const unsigned char* value)
         x.length = static_cast<int>(mem_char_len(e.mem)) - 1;
         x.value.kind = Kind::STRING;
         x.value.bytes = value;
-        x.value.len = x.length > 0 && e.got > static_cast<uint32_t>(x.length)
-                          ? static_cast<size_t>(x.length)
-                          : (x.length > 0 ? e.got : 0);
+        x.value.len = x.length > 0 ? std::min<size_t>(e.got, static_cast<size_t>(x.length)) : 0;
         break;
     }
     case 'N':
