@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the desktop edition's pictures in docs/: the real varonel
 # program on a virtual X display, played by the toolkit input plugin that
-# the tests use (tests/windows/driver). Needs xvfb (xvfb-run).
+# the tests use (tests/desktop/driver). Needs xvfb (xvfb-run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,7 +25,7 @@ script+=";about;shot=$root/docs/about-box.png;key=Return;exit"
 
 cd "$work"
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-  QT_PLUGIN_PATH="$root/build/dev/tests/windows/plugins" \
+  QT_PLUGIN_PATH="$root/build/dev/tests/desktop/plugins" \
   QT_QPA_GENERIC_PLUGINS="varonel_driver:$script" \
   xvfb-run -a -s "-screen 0 1024x768x24" "$root/build/dev/app/varonel"
 ls -l "$root"/docs/*.png

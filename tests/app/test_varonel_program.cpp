@@ -20,7 +20,7 @@ TEST(OneExecutable, DravellIsASymlinkToVaronel)
 
 // dravell runs the console edition with or without a display; varonel runs
 // it without one, also where DISPLAY names a server that is not there (with
-// a display it runs the desktop edition: tests/windows).
+// a display it runs the desktop edition: tests/desktop).
 TEST(OneExecutable, BothNamesRunTheConsoleEdition)
 {
     TempDir dir;

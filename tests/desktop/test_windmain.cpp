@@ -155,7 +155,7 @@ TEST(StartUp, TheEndOfTheSessionIsAgreedTo)
 // The line of the check in its module, read from the source.
 static int LineOf(const char* module, const char* call)
 {
-    std::ifstream in(std::string(VARONEL_SOURCE_DIR) + "/windows/" + module);
+    std::ifstream in(std::string(VARONEL_SOURCE_DIR) + "/desktop/" + module);
     std::string line;
     for (int n = 1; std::getline(in, line); ++n)
         if (line.find(call) != std::string::npos) return n;

@@ -203,7 +203,7 @@ ProgramRun run_varonel(const std::vector<std::string>& args, const std::string& 
     std::vector<std::string> argv = {VARONEL};
     argv.insert(argv.end(), args.begin(), args.end());
     // In the sanitizer build: what the display libraries keep till the end
-    // is not reported as leaked (tests/windows/lsan_display.supp).
+    // is not reported as leaked (tests/desktop/lsan_display.supp).
     std::vector<std::string> all = {"ASAN_OPTIONS=fast_unwind_on_malloc=0",
                                     std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
                                         LSAN_DISPLAY_SUPP};
