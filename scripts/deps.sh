@@ -1,32 +1,70 @@
 #!/usr/bin/env bash
-# Installs the Debian/Ubuntu packages the build and the tests need, but only
-# the ones that are missing, so a machine that has them all is left alone.
+# Installs the Debian/Ubuntu packages of the groups asked for, but only the
+# ones that are missing, so a machine that has them all is left alone.
+#   scripts/deps.sh [GROUP...]   build (the default), test, package, windows, web, all
+# build: compile the programs and the library; test: run every test;
+# package: make the Debian packages and check them; windows: the
+# cross-build and Wine; web: the browser page and a browser to test it.
 set -euo pipefail
 
-PACKAGES=(
-  cmake make g++ pkg-config git
-  clang-format                        # the formatting check
+BUILD=(
+  cmake make g++ pkg-config
+  qt6-base-dev libgl-dev              # the window layer
+  python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
+)
+TEST=(
+  git clang-format                    # the formatting check
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev python3          # the export's JSON checks; its CSV read back by Python's csv
-  qt6-base-dev libgl-dev              # the window layer
+  nlohmann-json3-dev                  # the export's JSON read back
+  python3-pytest python3-pandas python3-venv  # the Python module's tests
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   openbox                             # a window manager on Xvfb for the program tests
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell
   hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test
+)
+PACKAGE=(
   dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
+  fakeroot
+)
+WINDOWS=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the cross-build
+  wine wine64                         # the Windows programs run under it
+  nsis zip unzip                      # the installer and the portable zip
+)
+WEB=(
+  emscripten nodejs                   # the page's WebAssembly, and node for its benchmark
+  chromium chromium-driver python3-selenium firefox-esr  # the page in real browsers
 )
 
+groups=("$@")
+[ ${#groups[@]} -gt 0 ] || groups=(build)
+wanted=()
+for g in "${groups[@]}"; do
+  case "$g" in
+    build) wanted+=("${BUILD[@]}") ;;
+    test) wanted+=("${TEST[@]}") ;;
+    package) wanted+=("${PACKAGE[@]}") ;;
+    windows) wanted+=("${WINDOWS[@]}") ;;
+    web) wanted+=("${WEB[@]}") ;;
+    all) wanted+=("${BUILD[@]}" "${TEST[@]}" "${PACKAGE[@]}" "${WINDOWS[@]}" "${WEB[@]}") ;;
+    *) echo "deps.sh: unknown group '$g' (build, test, package, windows, web, all)" >&2; exit 2 ;;
+  esac
+done
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+echo "deps.sh: installing ${missing[*]}"
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+# Another apt at work (an unattended upgrade, say) is waited for, not failed on.
+APT=(apt-get -o DPkg::Lock::Timeout=300)
+$SUDO "${APT[@]}" update
+$SUDO "${APT[@]}" install -y --no-install-recommends "${missing[@]}"

@@ -3,5 +3,5 @@
 # checked unpacked, left as build/package/varonel_<version>_<arch>.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh build package
 cmake --workflow --preset package

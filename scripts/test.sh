@@ -4,7 +4,7 @@
 # and a bounded fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh all
 bash scripts/format.sh
 
 for preset in dev asan; do
