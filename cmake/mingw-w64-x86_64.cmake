@@ -1,0 +1,20 @@
+# Cross-build for 64-bit Windows with Debian's mingw-w64 (the posix thread
+# model, for std::thread and friends). The programs include the toolchain's
+# own Windows headers and link statically, so they need only what every
+# Windows has.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Tests of the programs run them under Wine.
+find_program(VARONEL_WINE NAMES wine wine64)
+if(VARONEL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${VARONEL_WINE})
+endif()
