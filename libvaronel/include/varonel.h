@@ -1,0 +1,191 @@
+/* varonel.h: reading the memory-variable files (.MEM) that dBase and
+ * Clipper programs write with SAVE TO.
+ *
+ * A reader walks a file one entry at a time: each call of varonel_next()
+ * fills a varonel_entry with the entry's header fields and its typed value.
+ * Nothing is allocated per entry and memory stays the same whatever the
+ * size of the file. The library only reads; it takes any bytes and never
+ * reads past what it was given.
+ *
+ * Errors are codes (VARONEL_OK is 0, errors are negative) with a message per
+ * reader. There is no global state: readers on different threads are
+ * independent. One reader must not be used by two threads at once.
+ *
+ * C99 and C++. Link with `pkg-config --cflags --libs varonel`, or in CMake
+ * find_package(Varonel) and Varonel::varonel. */
+#ifndef VARONEL_H
+#define VARONEL_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define VARONEL_VERSION_MAJOR 2
+#define VARONEL_VERSION_MINOR 0
+#define VARONEL_VERSION_PATCH 0
+#define VARONEL_VERSION_STRING "2.0.0"
+
+#if defined(_WIN32) && !defined(VARONEL_STATIC)
+#ifdef VARONEL_BUILDING
+#define VARONEL_API __declspec(dllexport)
+#else
+#define VARONEL_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define VARONEL_API __attribute__((visibility("default")))
+#else
+#define VARONEL_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Return codes. varonel_next() also returns VARONEL_ENTRY and VARONEL_END. */
+enum {
+    VARONEL_ENTRY = 1,        /* an entry was read */
+    VARONEL_END = 0,          /* no more entries (also VARONEL_OK elsewhere) */
+    VARONEL_OK = 0,
+    VARONEL_E_OPEN = -1,      /* the path could not be opened: varonel_os_error() says why */
+    VARONEL_E_READ = -2,      /* a read failed: varonel_os_error() says why, where known */
+    VARONEL_E_NOMEM = -3,     /* memory could not be had */
+    VARONEL_E_ENCODING = -4,  /* the encoding's name is not known */
+    VARONEL_E_DECODE = -5,    /* strict: a name or value has bytes the code page cannot map */
+    VARONEL_E_ARGUMENT = -6   /* a null pointer or a bad option where one is needed */
+};
+
+/* What a value is, by the entry's type letter. */
+typedef enum varonel_kind {
+    VARONEL_CHARACTER = 1, /* C */
+    VARONEL_NUMBER,        /* N */
+    VARONEL_DATE,          /* D */
+    VARONEL_LOGICAL,       /* L */
+    VARONEL_TIMESTAMP,     /* T (type byte 0xD4): a day number and a fraction of the day */
+    VARONEL_OTHER          /* any other type letter: no value */
+} varonel_kind;
+
+/* Why a number, date or timestamp has no value. */
+typedef enum varonel_special {
+    VARONEL_SPECIAL_NONE = 0,
+    VARONEL_SPECIAL_EMPTY,        /* an empty date (first byte 0x7D, or 0.0), a timestamp of 0.0 */
+    VARONEL_SPECIAL_NAN,          /* not a number */
+    VARONEL_SPECIAL_INF,          /* +infinity */
+    VARONEL_SPECIAL_NEG_INF,      /* -infinity */
+    VARONEL_SPECIAL_OUT_OF_RANGE, /* a day number that gives no calendar date */
+    VARONEL_SPECIAL_TRUNCATED     /* the file ends inside the value */
+} varonel_special;
+
+/* A calendar date: the Julian calendar before 15 October 1582, the
+ * Gregorian calendar from then on. */
+typedef struct varonel_date {
+    int32_t julian_day; /* day 0 is 1 January 4713 BC (year -4712) */
+    int32_t year;
+    int32_t month; /* 1 to 12 */
+    int32_t day;   /* 1 to 31 */
+} varonel_date;
+
+/* One entry. Every pointer stays valid until the next varonel_next() or
+ * varonel_close() on the same reader. */
+typedef struct varonel_entry {
+    long long offset; /* of the entry's 32-byte header in the input */
+
+    const unsigned char* name; /* the name's bytes: up to the first NUL of its 11 */
+    size_t name_len;
+    const char* name_text; /* the name as UTF-8 through the code page, NUL-terminated */
+    size_t name_text_len;
+
+    char type;               /* the type letter: the type byte with bit 7 cleared */
+    unsigned char type_byte; /* as stored */
+    int width;               /* header byte 16 as stored (a number's declared width) */
+    int decimals;            /* header byte 17 as stored (a number's declared decimals) */
+    int shown_length;        /* the length a viewer shows: C the stored length less its
+                                terminator, D N T 8, L 1, other types width */
+    uint32_t stored_length;  /* the value bytes the entry takes in the file */
+    int truncated;           /* the file ends inside the value */
+    int name_valid;          /* the name is a well-formed variable name */
+    const char* malformed;   /* NULL when the entry is well formed, else why not
+                                (a static English text, e.g. "unknown type 0x45") */
+
+    varonel_kind kind;
+    varonel_special special; /* NONE when the value below holds */
+
+    /* C: every byte of the value but its terminator (NUL bytes inside are
+     * data); other kinds: the value bytes as read. */
+    const unsigned char* bytes;
+    size_t bytes_len;
+    /* C: the value as UTF-8 through the code page, NUL-terminated (NULL
+     * with VARONEL_RAW_VALUES). */
+    const char* text;
+    size_t text_len;
+    int replaced; /* bytes of the name and value the code page could not map (replace mode) */
+
+    double number;       /* N; D and T: the stored double */
+    int logical;         /* L: 0 or 1 */
+    varonel_date date;   /* D, and T's day */
+    int32_t millisecond; /* T: of the day, 0 to 86,399,999 */
+} varonel_entry;
+
+/* Reads up to size bytes into buf. Returns the count read (0 at the end of
+ * the input; fewer than size is fine), or a negative number on failure. */
+typedef ptrdiff_t (*varonel_read_fn)(void* ctx, void* buf, size_t size);
+
+enum {
+    VARONEL_ERRORS_REPLACE = 0, /* a byte the code page cannot map becomes U+FFFD */
+    VARONEL_ERRORS_STRICT = 1   /* ... makes varonel_next() return VARONEL_E_DECODE */
+};
+
+enum {
+    /* varonel_open_path: a path that cannot be opened as given and holds no
+     * '.' is tried with ".MEM" added; either is also matched by the one name
+     * in its directory that differs only in case. */
+    VARONEL_DEFAULT_EXT = 1,
+    /* Character values are not decoded: text is NULL, bytes hold them. */
+    VARONEL_RAW_VALUES = 2
+};
+
+typedef struct varonel_options {
+    const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
+                             utf-8, and any name the system's converter knows */
+    int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
+    int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
+} varonel_options;
+
+typedef struct varonel_reader varonel_reader;
+
+/* Each open call puts a new reader into *reader and returns VARONEL_OK or an
+ * error code. On an error other than VARONEL_E_NOMEM *reader still holds a
+ * reader whose varonel_errmsg() says why; always varonel_close() it.
+ * options may be NULL for the defaults. */
+VARONEL_API int varonel_open_path(const char* path, const varonel_options* options,
+                                  varonel_reader** reader);
+/* The size bytes at data, which must stay as they are until the reader is
+ * closed. */
+VARONEL_API int varonel_open_memory(const void* data, size_t size, const varonel_options* options,
+                                    varonel_reader** reader);
+VARONEL_API int varonel_open_callback(varonel_read_fn read, void* ctx,
+                                      const varonel_options* options, varonel_reader** reader);
+
+/* Reads the next entry into *entry. Returns VARONEL_ENTRY, VARONEL_END when
+ * fewer than 32 bytes are left, or an error code. After VARONEL_E_DECODE
+ * the entry is filled all the same (with U+FFFD) and the walk can go on. */
+VARONEL_API int varonel_next(varonel_reader* reader, varonel_entry* entry);
+
+/* The last error's code and its message (one line, English, naming the
+ * variable and its offset where there is one); "" when there was none. */
+VARONEL_API int varonel_errcode(const varonel_reader* reader);
+VARONEL_API const char* varonel_errmsg(const varonel_reader* reader);
+/* The system's error number of a failed open or read (errno), or 0. */
+VARONEL_API int varonel_os_error(const varonel_reader* reader);
+/* The path opened, as found after VARONEL_DEFAULT_EXT; NULL for memory and
+ * callback readers. */
+VARONEL_API const char* varonel_path(const varonel_reader* reader);
+
+VARONEL_API void varonel_close(varonel_reader* reader);
+
+/* The library's version, "MAJOR.MINOR.PATCH". */
+VARONEL_API const char* varonel_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VARONEL_H */
