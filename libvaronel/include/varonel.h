@@ -42,15 +42,15 @@ extern "C" {
 
 /* Return codes. varonel_next() also returns VARONEL_ENTRY and VARONEL_END. */
 enum {
-    VARONEL_ENTRY = 1,        /* an entry was read */
-    VARONEL_END = 0,          /* no more entries (also VARONEL_OK elsewhere) */
+    VARONEL_ENTRY = 1, /* an entry was read */
+    VARONEL_END = 0,   /* no more entries (also VARONEL_OK elsewhere) */
     VARONEL_OK = 0,
-    VARONEL_E_OPEN = -1,      /* the path could not be opened: varonel_os_error() says why */
-    VARONEL_E_READ = -2,      /* a read failed: varonel_os_error() says why, where known */
-    VARONEL_E_NOMEM = -3,     /* memory could not be had */
-    VARONEL_E_ENCODING = -4,  /* the encoding's name is not known */
-    VARONEL_E_DECODE = -5,    /* strict: a name or value has bytes the code page cannot map */
-    VARONEL_E_ARGUMENT = -6   /* a null pointer or a bad option where one is needed */
+    VARONEL_E_OPEN = -1,     /* the path could not be opened: varonel_os_error() says why */
+    VARONEL_E_READ = -2,     /* a read failed: varonel_os_error() says why, where known */
+    VARONEL_E_NOMEM = -3,    /* memory could not be had */
+    VARONEL_E_ENCODING = -4, /* the encoding's name is not known */
+    VARONEL_E_DECODE = -5,   /* strict: a name or value has bytes the code page cannot map */
+    VARONEL_E_ARGUMENT = -6  /* a null pointer or a bad option where one is needed */
 };
 
 /* What a value is, by the entry's type letter. */
