@@ -23,7 +23,7 @@ ssize_t read_once(FdInput* in, void* buf, size_t n)
 
 }  // namespace
 
-int read_fd_input(void* ctx, void* buf, unsigned n)
+ptrdiff_t read_fd_input(void* ctx, void* buf, size_t n)
 {
     FdInput* in = static_cast<FdInput*>(ctx);
     unsigned char* out = static_cast<unsigned char*>(buf);
@@ -49,5 +49,21 @@ int read_fd_input(void* ctx, void* buf, unsigned n)
             in->len = static_cast<size_t>(r);
         }
     }
-    return static_cast<int>(done);
+    return static_cast<ptrdiff_t>(done);
+}
+
+int write_fd(void* ctx, const char* p, size_t n)
+{
+    int fd = *static_cast<int*>(ctx);
+    while (n) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return EIO;  // no progress: taken as a failed device
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
 }
