@@ -261,8 +261,8 @@ int EntryReader::next(varonel_entry& e)
     if (bad && decoder_.strict_) {
         char where[40];
         std::snprintf(where, sizeof where, " at offset %lld: ", e.offset);
-        message_ = "variable " + name_text_ + where + "bytes that have no character in " +
-                   decoder_.name_;
+        message_ =
+            "variable " + name_text_ + where + "bytes that have no character in " + decoder_.name_;
         return VARONEL_E_DECODE;
     }
     return VARONEL_ENTRY;

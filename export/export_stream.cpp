@@ -26,9 +26,9 @@ StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::strin
         if (!run.names.matches(e.name_text, e.name_text_len)) continue;
         if (e.replaced && !run.replaced_said) {
             run.replaced_said = true;
-            run.warn(name + ": the entry at offset " + std::to_string(e.offset) +
-                     " has bytes with no character in " + run.encoding +
-                     "; written as U+FFFD, here and wherever they recur");
+            run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +
+                     " at offset " + std::to_string(e.offset) + " has bytes with no character in " +
+                     run.encoding + "; written as U+FFFD, here and wherever they recur");
         }
         if (!run.writer.entry(e))
             run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +

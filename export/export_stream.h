@@ -27,9 +27,9 @@ struct ExportRun {
 };
 
 enum class Outcome {
-    DONE,       // every entry was read (the sink may have failed: see its error)
-    READ_ERROR, // a read failed; the entries before it are written
-    STOPPED,    // --errors=strict: a byte without a character; the message was warned
+    DONE,        // every entry was read (the sink may have failed: see its error)
+    READ_ERROR,  // a read failed; the entries before it are written
+    STOPPED,     // --errors=strict: a byte without a character; the message was warned
 };
 
 struct StreamResult {

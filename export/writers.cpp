@@ -106,10 +106,10 @@ enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
 
 Shape shape(const varonel_entry& e)
 {
+    // A character value cut short is written as far as it goes.
+    if (e.kind == VARONEL_CHARACTER) return e.text ? Shape::TEXT : Shape::NUL;
     if (e.special != VARONEL_SPECIAL_NONE) return Shape::NUL;
     switch (e.kind) {
-    case VARONEL_CHARACTER:
-        return e.text ? Shape::TEXT : Shape::NUL;
     case VARONEL_NUMBER:
         return Shape::NUMBER;
     case VARONEL_LOGICAL:
