@@ -24,6 +24,8 @@ struct RunSetup {
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     int umask = 022;
     int term_after_ms = -1;  // SIGTERM after this long, unless it has ended
+    std::string stdin_from;  // a file for standard input ("": /dev/null)
+    bool as_nobody = false;  // run as the user nobody (the test must run as root)
 };
 
 ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup = {});
