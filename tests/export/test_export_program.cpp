@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -332,6 +333,47 @@ TEST(ExportProgram, OutputFileThatIsNotAFile)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "stdout"));
     EXPECT_EQ(names_in(dir.path),
               (std::vector<std::string>{"a.mem", "fifo", "redirected", "stdout"}));
+}
+
+// A FIFO whose writer comes only later is waited for and read to its end,
+// to standard output or to -o (which is not replaced by an empty file).
+TEST(ExportProgram, AFifoWaitsForItsWriter)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = mem_bytes("L A T\nC B \"text\"\neof\n");
+    std::filesystem::create_directory(dir / "plain");
+    write_file(dir / "plain/in", bytes);  // the same name as a regular file
+    const std::string expected = run_export({"in"}, dir / "plain").out;
+    ASSERT_NE(expected, "");
+    ASSERT_EQ(mkfifo((dir / "in").c_str(), 0644), 0);
+
+    for (bool to_file : {false, true}) {
+        SCOPED_TRACE(to_file ? "-o" : "standard output");
+        write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+        // The writer opens once the program has the FIFO open for reading
+        // (until then the open fails), then writes in two parts.
+        std::thread writer([&] {
+            int fd = -1;
+            for (auto end = Clock::now() + std::chrono::seconds(20);
+                 fd < 0 && Clock::now() < end;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                fd = open((dir / "in").c_str(), O_WRONLY | O_NONBLOCK);
+            }
+            ASSERT_GE(fd, 0) << "the program never opened the FIFO, or left it";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(write(fd, bytes.data(), 40), 40);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(write(fd, bytes.data() + 40, bytes.size() - 40),
+                      static_cast<ssize_t>(bytes.size() - 40));
+            close(fd);
+        });
+        std::vector<std::string> args = {"in"};
+        if (to_file) args = {"-o", "out.jsonl", "in"};
+        ExportRun r = run_export(args, dir.path);
+        writer.join();
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(to_file ? read_file(dir / "out.jsonl") : r.out, expected);
+    }
 }
 
 TEST(ExportProgram, OutputFileThatIsADevice)
