@@ -13,7 +13,7 @@ StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::strin
             result.outcome = Outcome::READ_ERROR;
             break;
         }
-        if (r == VARONEL_E_DECODE) {
+        if (r != VARONEL_ENTRY) {  // strict decoding, or no memory
             run.warn(name + ": " + reader.message());
             result.outcome = Outcome::STOPPED;
             break;
