@@ -67,7 +67,7 @@ int open_named(const std::string& name, std::string* opened)
 
 struct Run {
     const Options& options;
-    ExportRun& run;
+    ExportSession& run;
     const Decoder& decoder;
     bool out_exists;
     struct stat out_st;
@@ -168,8 +168,8 @@ int export_main(int argc, char** argv)
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
-    ExportRun run{options.out, NameFilter(options.out.names), *writer, *sink,
-                  say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
+                      say,         options.out.encoding};
     Run r{options, run, *decoder, out_exists, out_st};
 
     writer->begin();

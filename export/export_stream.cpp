@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::string& name)
+StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
 {
     StreamResult result;
     run.writer.file(name);
@@ -76,7 +76,7 @@ std::string export_buffer(const unsigned char* data, size_t n, const std::string
     }
     auto sink = std::make_unique<Sink>(append_string, &out);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
-    ExportRun run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
+    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
     Memory memory{data, n, 0};
     EntryReader reader(*decoder, read_memory, &memory);
     writer->begin();
