@@ -137,20 +137,77 @@ bool julian_day(const varonel_entry& e, long long* day)
 
 // ---- JSON
 
-// A JSON string's inside, written into the sink.
-void json_text(Sink& sink, std::string& scratch, const char* s, size_t n)
+// Each byte's text inside a JSON string, at most six bytes: itself, a
+// backslash escape, or \u00XX for the other controls. 0xC2 is marked, since
+// it starts the C1 controls U+0080 to U+009F, which are escaped too.
+struct JsonByte {
+    unsigned char len;
+    char text[7];
+};
+struct JsonTable {
+    JsonByte byte[256];
+    JsonTable() : byte()
+    {
+        const char hex[] = "0123456789abcdef";
+        for (int c = 0; c < 256; ++c) {
+            JsonByte& b = byte[c];
+            if (c < 0x20 || c == 0x7F) {
+                const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                for (int i = 0; i < 6; ++i) b.text[i] = u[i];
+                b.len = 6;
+            } else {
+                b.text[0] = static_cast<char>(c);
+                b.len = 1;
+            }
+        }
+        const char pairs[] = "\bb\ff\nn\rr\tt\"\"\\\\";
+        for (int i = 0; pairs[i]; i += 2) {
+            JsonByte& b = byte[static_cast<unsigned char>(pairs[i])];
+            b.text[0] = '\\';
+            b.text[1] = pairs[i + 1];
+            b.len = 2;
+        }
+    }
+};
+const JsonTable JSON_TABLE;
+
+// A JSON string's inside, written straight into the sink: s is valid UTF-8
+// (the library's decoded text), so only the escapes are made here. Every
+// byte's text is copied at the table's fixed size and the end moved by its
+// length, which the room for a piece (six bytes a byte, and the slack of
+// the last copy) allows.
+void json_text(Sink& sink, const char* s, size_t n)
 {
-    scratch.clear();
-    json_escape_utf8(s, n, scratch);
-    sink.put(scratch);
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    constexpr size_t PIECE = (Sink::CAPACITY - 16) / 6;
+    size_t i = 0;
+    while (i < n) {
+        size_t end = n - i < PIECE ? n : i + PIECE;
+        char* p = sink.room((end - i) * 6 + 16);
+        for (; i < end; ++i) {
+            unsigned char c = u[i];
+            if (c == 0xC2 && i + 1 < n && u[i + 1] < 0xA0) {
+                static const char hex[] = "0123456789abcdef";
+                unsigned char next = u[++i];  // may step one past the piece: its room allows it
+                const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+                std::memcpy(p, e, 8);
+                p += 6;
+                continue;
+            }
+            const JsonByte& b = JSON_TABLE.byte[c];
+            std::memcpy(p, b.text, 8);
+            p += b.len;
+        }
+        sink.advance(p);
+    }
 }
 
-void json_value(Sink& sink, std::string& scratch, const varonel_entry& e)
+void json_value(Sink& sink, const varonel_entry& e)
 {
     Shape sh = shape(e);
     if (sh == Shape::TEXT) {
         sink.put('"');
-        json_text(sink, scratch, e.text, e.text_len);
+        json_text(sink, e.text, e.text_len);
         sink.put('"');
         return;
     }
@@ -216,10 +273,10 @@ class JsonWriter : public Writer {
         p = put_ll(p, e.offset);
         p = cat(p, ",\"name\":\"");
         sink_.advance(p);
-        json_text(sink_, scratch_, e.name_text, e.name_text_len);
+        json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\",\"type\":\"", 10);
         char letter = e.type;
-        json_text(sink_, scratch_, &letter, 1);
+        json_text(sink_, &letter, 1);
         p = sink_.room(64);
         p = cat(p, "\",\"type_byte\":");
         p = put_ll(p, e.type_byte);
@@ -232,7 +289,7 @@ class JsonWriter : public Writer {
         p = put_ll(p, e.stored_length);
         p = cat(p, ",\"value\":");
         sink_.advance(p);
-        json_value(sink_, scratch_, e);
+        json_value(sink_, e);
         p = sink_.room(160);
         if (const char* special = special_name(e.special)) {
             p = cat(p, ",\"special\":\"");
@@ -298,9 +355,9 @@ class JsonWideWriter : public Writer {
         if (!seen_.emplace(e.name_text, e.name_text_len).second) return false;
         if (seen_.size() > 1) sink_.put(',');
         sink_.put('"');
-        json_text(sink_, scratch_, e.name_text, e.name_text_len);
+        json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\":", 2);
-        json_value(sink_, scratch_, e);
+        json_value(sink_, e);
         return true;
     }
 

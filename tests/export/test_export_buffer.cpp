@@ -15,9 +15,10 @@ namespace {
 TEST(ExportBuffer, SameBytesAsTheProgram)
 {
     TempDir dir;
-    write_file(dir / "a.mem",
-               mem_bytes("C NAME \"K\\x94ln, \\\"x\\\"\"\nN BAL 2.5 len=12 dec=2\nC NAME \"again\"\n"
-                         "D DAY 2448000\nC BYTE \"\\x81\"\nL OK T\nX ODD len=3\neof\n"));
+    write_file(
+        dir / "a.mem",
+        mem_bytes("C NAME \"K\\x94ln, \\\"x\\\"\"\nN BAL 2.5 len=12 dec=2\nC NAME \"again\"\n"
+                  "D DAY 2448000\nC BYTE \"\\x81\"\nL OK T\nX ODD len=3\neof\n"));
     struct Case {
         std::vector<std::string> args;
         ExportOptions options;
@@ -30,12 +31,15 @@ TEST(ExportBuffer, SameBytesAsTheProgram)
     const Case cases[] = {
         {{}, {}},
         {{"--format=json"}, with([](ExportOptions& o) { o.format = Format::JSON; })},
-        {{"--format=csv", "--bom"}, with([](ExportOptions& o) { o.format = Format::CSV, o.bom = true; })},
+        {{"--format=csv", "--bom"},
+         with([](ExportOptions& o) { o.format = Format::CSV, o.bom = true; })},
         {{"--format=csv", "--no-header", "--wide"},
          with([](ExportOptions& o) { o.format = Format::CSV, o.header = false, o.wide = true; })},
         {{"--wide", "--encoding=cp1252"},
          with([](ExportOptions& o) { o.wide = true, o.encoding = "cp1252"; })},
-        {{"--name=n*", "--name=day"}, with([](ExportOptions& o) { o.names = {"n*", "day"}; })},
+        {{"--name=n*", "--name=day"}, with([](ExportOptions& o) {
+             o.names = {"n*", "day"};
+         })},
         {{"--errors=strict", "--encoding=cp1252"},
          with([](ExportOptions& o) { o.errors_strict = true, o.encoding = "cp1252"; })},
     };
@@ -48,9 +52,8 @@ TEST(ExportBuffer, SameBytesAsTheProgram)
         args.push_back("a.mem");
         ExportRun r = run_export(args, dir.path);
         std::string warnings;
-        std::string out =
-            export_buffer(reinterpret_cast<const unsigned char*>(file.data()), file.size(), "a.mem",
-                          c.options, &warnings);
+        std::string out = export_buffer(reinterpret_cast<const unsigned char*>(file.data()),
+                                        file.size(), "a.mem", c.options, &warnings);
         EXPECT_EQ(out, r.out);
         // The program puts its name before each line.
         std::string named;
