@@ -5,6 +5,10 @@
 StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
 {
     StreamResult result;
+    run.writer.on_duplicate = [&](std::string_view variable) {
+        run.warn(name + ": variable " + std::string(variable) +
+                 " occurs more than once; the first is kept");
+    };
     run.writer.file(name);
     varonel_entry e;
     int r;
@@ -30,9 +34,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
                      " at offset " + std::to_string(e.offset) + " has bytes with no character in " +
                      run.encoding + "; written as U+FFFD, here and wherever they recur");
         }
-        if (!run.writer.entry(e))
-            run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +
-                     " occurs more than once; the first is kept");
+        run.writer.entry(e);
     }
     run.writer.end_file();
     return result;

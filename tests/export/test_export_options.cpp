@@ -104,6 +104,31 @@ TEST(ExportOptions, Wide)
     }
 }
 
+// Repeats anywhere in a file, one after another, and of a value too long to
+// be held back: each left out, each said, in the order they came.
+TEST(ExportOptions, WideRepeats)
+{
+    TempDir dir;
+    write_file(dir / "r.mem", mem_bytes("N A 1\nN B 2\nN A 3\nN A 4\nC LONG repeat=6000 \"x\"\n"
+                                        "N C 5\nC LONG \"y\"\nN B 6\neof\n"));
+    ExportRun r = run_export({"--wide", "r.mem", "r.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0);
+    std::vector<json> rows = parse_jsonl(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], rows[1]);  // the names of one file do not carry over to the next
+    json values = rows[0]["values"];
+    EXPECT_EQ(values.size(), 4u);
+    EXPECT_EQ(values["A"], 1);
+    EXPECT_EQ(values["B"], 2);
+    EXPECT_EQ(values["C"], 5);
+    EXPECT_EQ(values["LONG"], std::string(6000, 'x'));
+    std::string said;
+    for (const char* name : {"A", "A", "LONG", "B"})
+        said += std::string("varonel-export: r.mem: variable ") + name +
+                " occurs more than once; the first is kept\n";
+    EXPECT_EQ(r.err, said + said);
+}
+
 // "-" is standard input, read once where it stands; "-o -" is standard
 // output, and no file named "-" is made.
 TEST(ExportOptions, StandardInputAndOutput)
