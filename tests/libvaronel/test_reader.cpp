@@ -68,8 +68,9 @@ std::vector<Got> read_all(varonel_reader* r)
     return out;
 }
 
-std::vector<Got> read_memory(const std::vector<unsigned char>& bytes, const char* encoding = nullptr,
-                             int errors = VARONEL_ERRORS_REPLACE, int flags = 0)
+std::vector<Got> read_memory(const std::vector<unsigned char>& bytes,
+                             const char* encoding = nullptr, int errors = VARONEL_ERRORS_REPLACE,
+                             int flags = 0)
 {
     varonel_options o{encoding, errors, flags};
     varonel_reader* r;
@@ -175,7 +176,8 @@ TEST(Types, EveryTypeAndItsEdges)
     const TypeCase cases[] = {
         {"C A \"abc\"", VARONEL_CHARACTER, VARONEL_SPECIAL_NONE, 0, 0, 0, 3, 4, false, false},
         {"C A \"abc\" cut=34", VARONEL_CHARACTER, VARONEL_SPECIAL_NONE, 0, 0, 0, 3, 4, true, true},
-        {"X A type=0xC3 len=0 dec=0", VARONEL_CHARACTER, VARONEL_SPECIAL_NONE, 0, 0, 0, -1, 0, false, true},
+        {"X A type=0xC3 len=0 dec=0", VARONEL_CHARACTER, VARONEL_SPECIAL_NONE, 0, 0, 0, -1, 0,
+         false, true},
         {"N A 3.5 len=12 dec=1", VARONEL_NUMBER, VARONEL_SPECIAL_NONE, 3.5, 0, 0, 8, 8, false,
          false},
         {"N A nan", VARONEL_NUMBER, VARONEL_SPECIAL_NAN, 0, 0, 0, 8, 8, false, false},
@@ -196,8 +198,7 @@ TEST(Types, EveryTypeAndItsEdges)
          false},
         // The lowest day number with a real date, and the one below it.
         {"D A -1401", VARONEL_DATE, VARONEL_SPECIAL_NONE, -1401, -47160301, 0, 8, 8, false, false},
-        {"D A -1402", VARONEL_DATE, VARONEL_SPECIAL_OUT_OF_RANGE, -1402, 0, 0, 8, 8, false,
-         false},
+        {"D A -1402", VARONEL_DATE, VARONEL_SPECIAL_OUT_OF_RANGE, -1402, 0, 0, 8, 8, false, false},
         {"D A -1e300", VARONEL_DATE, VARONEL_SPECIAL_OUT_OF_RANGE, -1e300, 0, 0, 8, 8, false,
          false},
         {"D A nan", VARONEL_DATE, VARONEL_SPECIAL_NAN, 0, 0, 0, 8, 8, false, false},
@@ -304,8 +305,9 @@ TEST(Encodings, EachBuiltInPageMapsEveryByteAsIconvDoes)
     for (int c = 0; c < 256; ++c) file.push_back(static_cast<unsigned char>(c));
     file.push_back(0);
     const std::pair<const char*, const char*> pages[] = {
-        {"cp437", "CP437"},   {"cp850", "CP850"},        {"cp852", "CP852"},      {"cp866", "CP866"},
-        {"cp1252", "CP1252"}, {"latin1", "ISO-8859-1"}, {"LATIN1", "ISO-8859-1"},
+        {"cp437", "CP437"},       {"cp850", "CP850"},   {"cp852", "CP852"},
+        {"cp866", "CP866"},       {"cp1252", "CP1252"}, {"latin1", "ISO-8859-1"},
+        {"LATIN1", "ISO-8859-1"},
     };
     for (const auto& [ours, theirs] : pages) {
         std::string expected;
@@ -358,17 +360,16 @@ TEST(Encodings, Utf8IsValidatedAndWhatIsNotValidIsReplaced)
         int replaced;
     } cases[] = {
         {"caf\\xC3\\xA9 \\xE2\\x82\\xAC \\xF0\\x9F\\x98\\x80", "caf\u00E9 \u20AC \U0001F600", 0},
-        {"a\\xC3", "a\uFFFD", 1},                           // cut off by the end
-        {"\\xC0\\xAF", "\uFFFD\uFFFD", 2},                   // overlong
-        {"\\xED\\xA0\\x80", "\uFFFD\uFFFD\uFFFD", 3},        // a surrogate
-        {"\\xF4\\x90\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", 4},  // above U+10FFFF
+        {"a\\xC3", "a\uFFFD", 1},                                            // cut off by the end
+        {"\\xC0\\xAF", "\uFFFD\uFFFD", 2},                                   // overlong
+        {"\\xED\\xA0\\x80", "\uFFFD\uFFFD\uFFFD", 3},                        // a surrogate
+        {"\\xF4\\x90\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", 4},             // above U+10FFFF
         {"\\xF8\\x88\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 5},  // a 5-byte form
         {"\\xE2\\x82x", "\uFFFDx", 1},  // a sequence broken off
         {"\\x80", "\uFFFD", 1},
     };
     for (const auto& c : cases) {
-        std::vector<Got> got =
-            read_memory(mem_bytes(std::string("C A \"") + c.in + "\""), "utf-8");
+        std::vector<Got> got = read_memory(mem_bytes(std::string("C A \"") + c.in + "\""), "utf-8");
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].text, c.out) << c.in;
         EXPECT_EQ(got[0].e.replaced, c.replaced) << c.in;
@@ -498,7 +499,8 @@ TEST_F(Paths, TheDefaultExtensionAndNamesInAnyCase)
     EXPECT_EQ(open(dir / "basic", VARONEL_DEFAULT_EXT),
               (T{VARONEL_OK, 0, (dir / "BASIC.MEM").string()}));
     EXPECT_EQ(open(dir / "BASIC", 0), (T{VARONEL_E_OPEN, ENOENT, (dir / "BASIC").string()}));
-    EXPECT_EQ(open(dir / "basic.mem", 0), (T{VARONEL_E_OPEN, ENOENT, (dir / "basic.mem").string()}));
+    EXPECT_EQ(open(dir / "basic.mem", 0),
+              (T{VARONEL_E_OPEN, ENOENT, (dir / "basic.mem").string()}));
     EXPECT_EQ(std::get<1>(open(dir / "none.x", VARONEL_DEFAULT_EXT)), ENOENT);
 }
 
