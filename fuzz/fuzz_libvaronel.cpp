@@ -25,9 +25,11 @@ bool valid_utf8(const char* s, size_t n)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
     for (size_t i = 0; i < n;) {
         unsigned char c = p[i];
-        size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                 : c >= 0xF0 && c <= 0xF4                           ? 4
-                                                                                    : 0;
+        size_t len = c < 0x80                 ? 1
+                     : c >= 0xC2 && c <= 0xDF ? 2
+                     : c >= 0xE0 && c <= 0xEF ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                              : 0;
         if (!len || i + len > n) return false;
         unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
         unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
@@ -44,8 +46,8 @@ bool valid_utf8(const char* s, size_t n)
 std::string summary(const varonel_entry& e)
 {
     std::string s(reinterpret_cast<const char*>(e.name), e.name_len);
-    s += std::to_string(e.offset) + ":" + std::to_string(e.kind) + ":" +
-         std::to_string(e.special) + ":" + std::to_string(e.bytes_len) + ":";
+    s += std::to_string(e.offset) + ":" + std::to_string(e.kind) + ":" + std::to_string(e.special) +
+         ":" + std::to_string(e.bytes_len) + ":";
     s.append(reinterpret_cast<const char*>(e.bytes), e.bytes_len);
     if (e.text) s.append(e.text, e.text_len);
     return s;
