@@ -23,8 +23,7 @@ bool real_date(int32_t jd)
 // calendar steps, and the one below its lower end has none.
 TEST(DayRange, EveryDayInItHasARealDateAndTheOneBelowHasNone)
 {
-    for (int32_t jd = MEM_DAY_MIN; jd <= MEM_DAY_MAX; ++jd)
-        ASSERT_TRUE(real_date(jd)) << jd;
+    for (int32_t jd = MEM_DAY_MIN; jd <= MEM_DAY_MAX; ++jd) ASSERT_TRUE(real_date(jd)) << jd;
     EXPECT_FALSE(real_date(MEM_DAY_MIN - 1));
     int32_t y, m, d;
     EXPECT_EQ(mem_day_date(MEM_DAY_MIN - 1, &y, &m, &d), 0);
