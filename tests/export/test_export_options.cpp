@@ -442,4 +442,26 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
     }
 }
 
+// The README's load of a tree into sqlite, as written there: one row per
+// variable, the CSV header as the columns, an empty field a null.
+TEST(ExportOptions, TreeIntoSqlite)
+{
+    if (!on_path("sqlite3")) {
+        if (std::getenv("CI")) FAIL() << "sqlite3 is missing (scripts/deps.sh test)";
+        GTEST_SKIP() << "sqlite3 is not installed";
+    }
+    TempDir dir;
+    std::filesystem::create_directories(dir / "old-backup/2019");
+    write_file(dir / "old-backup/A.MEM", mem_bytes("C CUSTNAME \"Smith, J\"\nD LAST 0\neof\n"));
+    write_file(dir / "old-backup/2019/b.mem", mem_bytes("C CUSTNAME \"Jones\"\neof\n"));
+    ExportRun r = run_export({"-r", "--format=csv", "-o", "vars.csv", "old-backup/"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db", ".import --csv vars.csv vars",
+                          "SELECT file, value FROM vars WHERE name = 'CUSTNAME' ORDER BY file;"
+                          "SELECT count(*) FROM vars WHERE name = 'LAST' AND value = '';"},
+                         dir.path);
+    EXPECT_EQ(exit_code(q.status), 0);
+    EXPECT_EQ(q.out, "old-backup/2019/b.mem|Jones\nold-backup/A.MEM|Smith, J\n1\n");
+}
+
 }  // namespace
