@@ -393,6 +393,13 @@ class NameSet {
     // speed of memory rather than of its misses.
     void grow()
     {
+        // Past a few thousand names the lists get room for millions at once:
+        // untouched room costs nothing, where each doubling would copy them.
+        if (slots_.size() == (1 << 14)) {
+            hashes_.reserve(1 << 23);
+            starts_.reserve(1 << 23);
+            bytes_.reserve(1 << 26);
+        }
         std::vector<Slot> slots(slots_.size() * 2);
         size_t mask = slots.size() - 1;
         constexpr size_t AHEAD = 16;
