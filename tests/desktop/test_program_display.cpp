@@ -5,6 +5,7 @@
 // be had. Never a signal, a core file or a message of the toolkit's own.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,13 +45,44 @@ class DisplayEnvironment : public ::testing::Test {
         close(fd);
         // An X display number with no server and no trace of one.
         for (int n = 5000;; ++n) {
-            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(sock.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) {
+            if (no_x_trace(n)) {
                 dead_x = ":" + std::to_string(n);
                 break;
             }
         }
+        // A server that accepts connections and never answers: a socket in
+        // the abstract namespace, where the X client library looks first
+        // (binding it claims the number; nothing is made in /tmp).
+        for (int n = 5500; n < 6500 && silent_x.empty(); ++n) {
+            if (!no_x_trace(n)) continue;
+            std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+            sockaddr_un a = {};
+            a.sun_family = AF_UNIX;
+            std::memcpy(a.sun_path + 1, name.c_str(), name.size());
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            socklen_t len =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && listen(fd, 128) == 0) {
+                silent_fd = fd;
+                silent_x = ":" + std::to_string(n);
+            } else {
+                close(fd);
+            }
+        }
+        ASSERT_NE(silent_x, "");
+    }
+
+    void TearDown() override
+    {
+        if (silent_fd >= 0) close(silent_fd);
+    }
+
+    static bool no_x_trace(int n)
+    {
+        std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        return access(sock.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0;
     }
 
     void Check(const std::vector<EnvCase>& cases)
@@ -96,6 +128,8 @@ class DisplayEnvironment : public ::testing::Test {
     TempDir runtime;  // XDG_RUNTIME_DIR
     const std::string stale = "wayland-stale";
     std::string dead_x;
+    std::string silent_x;  // accepts, never answers
+    int silent_fd = -1;
 };
 
 TEST_F(DisplayEnvironment, WithNoServerRunning)
@@ -105,6 +139,8 @@ TEST_F(DisplayEnvironment, WithNoServerRunning)
         {"empty display variables", {"DISPLAY=", "WAYLAND_DISPLAY="}, CONSOLE, ""},
         // A DISPLAY whose server is gone names no display.
         {"a dead X display", {"DISPLAY=" + dead_x}, CONSOLE, ""},
+        // A server that never answers is none (the probe gives up after 2 s).
+        {"a silent X display", {"DISPLAY=" + silent_x}, CONSOLE, ""},
         {"a stale WAYLAND_DISPLAY",
          {"WAYLAND_DISPLAY=" + stale},
          MESSAGE,
@@ -120,6 +156,10 @@ TEST_F(DisplayEnvironment, WithNoServerRunning)
          "varonel: there is no display platform 'nosuch' (QT_QPA_PLATFORM=nosuch)\n"},
         {"QT_QPA_PLATFORM=xcb and a dead X display",
          {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + dead_x},
+         MESSAGE,
+         "varonel: the display for platform 'xcb' does not answer (QT_QPA_PLATFORM=xcb)\n"},
+        {"QT_QPA_PLATFORM=xcb and a silent X display",
+         {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + silent_x},
          MESSAGE,
          "varonel: the display for platform 'xcb' does not answer (QT_QPA_PLATFORM=xcb)\n"},
     });
