@@ -46,6 +46,7 @@ int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
     static char* s_argv[2];
     s_argv[0] = argc > 0 ? argv[0] : const_cast<char*>("varonel");
     QGuiApplication::setDesktopSettingsAware(false);
+    winl::keep_session_untouched();
     QApplication app(s_argc, s_argv);
     winl::pin_look();
     winl::ensure_init();

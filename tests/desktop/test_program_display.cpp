@@ -5,8 +5,10 @@
 // be had. Never a signal, a core file or a message of the toolkit's own.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,63 @@ TEST_F(DisplayEnvironment, WithWeston)
          MESSAGE,
          "varonel: the display for platform 'xcb' does not answer (QT_QPA_PLATFORM=xcb)\n"},
     });
+}
+
+// The processes still running whose environment holds entry.
+std::vector<pid_t> processes_with(const std::string& entry)
+{
+    std::vector<pid_t> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string env = read_file(e.path().string() + "/environ");
+        size_t start = 0;
+        for (size_t end; (end = env.find('\0', start)) != std::string::npos; start = end + 1)
+            if (env.compare(start, end - start, entry) == 0) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+bool empty_dir(const std::string& path, std::string& listing)
+{
+    for (const auto& e : std::filesystem::recursive_directory_iterator(path))
+        listing += e.path().string() + "\n";
+    return listing.empty();
+}
+
+// On an X display with nothing of a session (as ssh -X or a bare server
+// gives it, here through env -i): no session bus launched, no runtime
+// directory made, nothing written under HOME or in the temporary directory,
+// no process left behind, no word on standard error.
+TEST_F(DisplayEnvironment, WithAnXServerAndNoSession)
+{
+    XSession x;
+    REQUIRE_SESSION(x);
+    if (!on_path("dbus-launch")) {
+        if (std::getenv("CI")) FAIL() << "dbus-launch is not installed, and CI installs it";
+        GTEST_SKIP() << "dbus-launch is not installed: nothing would be autolaunched";
+    }
+    TempDir home, tmp;
+    const std::string mark = "VARONEL_TEST_RUN=" + std::to_string(getpid()) + "-" + home.path;
+    const std::string report = runtime / "report";
+    FileRun r = run_files(
+        {"/usr/bin/env", "-i", "HOME=" + home.path, "TMPDIR=" + tmp.path, "DISPLAY=" + x.display,
+         "PATH=/usr/bin:/bin", mark, "ASAN_OPTIONS=fast_unwind_on_malloc=0",
+         std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + LSAN_DISPLAY_SUPP,
+         std::string("QT_PLUGIN_PATH=") + DRIVER_PLUGIN_PATH,
+         "QT_QPA_GENERIC_PLUGINS=varonel_driver:report=" + report + ";exit", VARONEL, "A.MEM"},
+        dir.path, "/dev/null", dir / "out");
+    std::vector<pid_t> left = processes_with(mark);
+    for (pid_t pid : left) kill(pid, SIGKILL);  // what this run started, by its id
+
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lines_of(read_file(report)).at(0), "platform xcb");
+    EXPECT_TRUE(left.empty()) << left.size() << " processes left behind";
+    std::string in_home, in_tmp;
+    EXPECT_TRUE(empty_dir(home.path, in_home)) << in_home;
+    EXPECT_TRUE(empty_dir(tmp.path, in_tmp)) << in_tmp;
 }
 
 }  // namespace
