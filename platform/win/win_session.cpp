@@ -33,6 +33,8 @@ bool usable_runtime_dir(const std::string& path)
 }
 
 QtMessageHandler next_handler;
+bool tmpdir_moved, tmpdir_had;
+std::string tmpdir_saved;
 
 // The toolkit's complaints about the runtime directory it was told is not
 // there; everything else goes on as before.
@@ -58,8 +60,22 @@ void winl::keep_session_untouched()
     }
     // Otherwise none: both the directory named and the toolkit's fallback in
     // the temporary directory lie under /dev/null, where nothing can be
-    // made; the edition writes no file, so it needs no temporary directory.
+    // made, while the application object starts (when it looks).
     setenv("XDG_RUNTIME_DIR", "/dev/null", 1);
+    const char* tmp = std::getenv("TMPDIR");
+    tmpdir_had = tmp != nullptr;
+    tmpdir_saved = tmp ? tmp : "";
+    tmpdir_moved = true;
     setenv("TMPDIR", "/dev/null", 1);
-    next_handler = qInstallMessageHandler(drop_runtime_dir_warnings);
+    if (!next_handler) next_handler = qInstallMessageHandler(drop_runtime_dir_warnings);
+}
+
+void winl::session_started()
+{
+    if (!tmpdir_moved) return;
+    tmpdir_moved = false;
+    if (tmpdir_had)
+        setenv("TMPDIR", tmpdir_saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }

@@ -48,6 +48,7 @@ int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
     QGuiApplication::setDesktopSettingsAware(false);
     winl::keep_session_untouched();
     QApplication app(s_argc, s_argv);
+    winl::session_started();
     winl::pin_look();
     winl::ensure_init();
     HINSTANCE inst = winl::register_instance(res);
