@@ -32,7 +32,8 @@ bool usable_runtime_dir(const std::string& path)
            (st.st_mode & 07777) == 0700;
 }
 
-QtMessageHandler next_handler;
+QtMessageHandler next_handler;  // the handler before ours (Qt's default at least)
+bool filtering;
 bool tmpdir_moved, tmpdir_had;
 std::string tmpdir_saved;
 
@@ -67,7 +68,8 @@ void winl::keep_session_untouched()
     tmpdir_saved = tmp ? tmp : "";
     tmpdir_moved = true;
     setenv("TMPDIR", "/dev/null", 1);
-    if (!next_handler) next_handler = qInstallMessageHandler(drop_runtime_dir_warnings);
+    if (!filtering) next_handler = qInstallMessageHandler(drop_runtime_dir_warnings);
+    filtering = true;
 }
 
 void winl::session_started()
