@@ -27,10 +27,31 @@ std::string by_to_chars(double v)
 
 TEST(DoubleText, ChosenValues)
 {
-    const double values[] = {0.0,     -0.0,    1e-05,   1e-04,   1e-03,    0.1,     0.075,
-                             -2.25,   1.0,     10.0,    123456,  1234567.25, 1e15,  1e16,
-                             1e21,    1.5e22,  123000000, 1e300, -1e-300, 5e-324, DBL_MAX,
-                             DBL_MIN, 2448000, 0.30000000000000004, 9007199254740993.0};
+    const double values[] = {0.0,
+                             -0.0,
+                             1e-05,
+                             1e-04,
+                             1e-03,
+                             0.1,
+                             0.075,
+                             -2.25,
+                             1.0,
+                             10.0,
+                             123456,
+                             1234567.25,
+                             1e15,
+                             1e16,
+                             1e21,
+                             1.5e22,
+                             123000000,
+                             1e300,
+                             -1e-300,
+                             5e-324,
+                             DBL_MAX,
+                             DBL_MIN,
+                             2448000,
+                             0.30000000000000004,
+                             9007199254740993.0};
     for (double v : values) EXPECT_EQ(by_digits(v), by_to_chars(v)) << by_to_chars(v);
 }
 
