@@ -1,6 +1,6 @@
 #include "edition.h"
 
-#include <cstring>
+#include "path_parts.h"
 
 namespace {
 
@@ -12,12 +12,7 @@ bool is_set(const char* (*env)(const char*), const char* name)
 
 }  // namespace
 
-int base_is(const char* argv0, const char* name)
-{
-    const char* base = argv0 ? std::strrchr(argv0, '/') : nullptr;
-    base = base ? base + 1 : argv0;
-    return base && std::strcmp(base, name) == 0;
-}
+int base_is(const char* argv0, const char* name) { return argv0 && path_base(argv0) == name; }
 
 int started_as_dravell(const char* argv0) { return base_is(argv0, "dravell"); }
 

@@ -16,6 +16,7 @@
 #include "dravell.h"
 #include "edition.h"
 #include "export_main.h"
+#include "path_parts.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ std::string module_path()
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return DESKTOP_MODULE_FILE;
     self[n] = '\0';
-    const char* slash = std::strrchr(self, '/');
-    return std::string(self, static_cast<size_t>(slash - self + 1)) + DESKTOP_MODULE_FILE;
+    return path_prefix(self) + DESKTOP_MODULE_FILE;
 }
 
 int run_desktop(const char* argv0, const CLI& cli)

@@ -84,7 +84,7 @@ ssize_t read_some(FileSlot* s, unsigned char* dst, size_t n)
 int dos_open(const char* name)
 {
     if (!name || !*name) return -1;
-    int fd = open_any_case(name, 0, nullptr, nullptr);
+    int fd = open_any_case(name, 0);
     if (fd < 0) return -1;
     FileSlot* s = slot_of(-1);
     unsigned char* buf = s ? static_cast<unsigned char*>(std::malloc(FILE_BUF_SIZE)) : nullptr;

@@ -24,11 +24,6 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         e->setSelection(start, end - start);
         return TRUE;
     }
-    case EM_GETSEL: {
-        int a = e->hasSelectedText() ? int(e->selectionStart()) : e->cursorPosition();
-        int b = e->hasSelectedText() ? int(e->selectionEnd()) : a;
-        return MAKELONG(a, b);
-    }
     default:
         return DefWindowProc(w->h, msg, wp, lp);
     }

@@ -10,7 +10,8 @@ using namespace winl;
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const char* title = caption ? caption : "Error";
-    if (hooks.msgbox) return hooks.msgbox(hooks.msgboxCtx, owner, text ? text : "", title, type);
+    if (test_services && test_services->message_box)
+        return test_services->message_box(owner, text ? text : "", title, type);
     ensure_init();
     if (!have_app()) return 0;
     Wnd* ow = top_of(wnd(owner));
