@@ -22,6 +22,8 @@ namespace {
 
 const char* get_env(const char* name) { return std::getenv(name); }
 
+const DISPLAY_PROBES probes = {get_env, x_display_reachable, wayland_display_reachable, nullptr};
+
 // The module beside the executable itself (symlinks followed), as the build
 // tree and an installation both lay them out.
 std::string module_path()
@@ -46,8 +48,7 @@ int run_desktop(const char* argv0, const CLI& cli)
     if (cli.files > 1)
         std::fprintf(stderr, "varonel: only the first file is opened; %d more ignored\n",
                      cli.files - 1);
-    DESKTOP_START start = {argv0, cli.file, get_env, x_display_reachable,
-                           wayland_display_reachable};
+    DESKTOP_START start = {argv0, cli.file, &probes};
     return entry(&start);
 }
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     // asked for.
     CLI cli = read_command_line(started_as_dravell(argv0), argc, argv);
     if (cli.done) return cli.status;
-    if (choose_edition(argv0, get_env, x_display_reachable) == EDITION_DESKTOP)
-        return run_desktop(argv0, cli);
-    return dravell_main(argc, argv);
+    if (choose_edition(argv0, &probes) == EDITION_DESKTOP) return run_desktop(argv0, cli);
+    // The console lists the one file the command line named, as read above
+    // (after "--" too); with none or several it shows its usage.
+    return dravell_main(cli.files == 1 ? cli.file : nullptr);
 }

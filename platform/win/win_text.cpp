@@ -31,4 +31,3 @@ int winl::mnemonic_of(const std::string& text)
     }
     return 0;
 }
-
