@@ -15,13 +15,12 @@ const char CONSOLE_BANNER[] = "\n"
                               "This program runs under DOS or under Windows\n"
                               "\n";
 
-const char CONSOLE_DESCRIPTION[] =
-    "This program displays the memory variables that are saved in\n"
-    "a dBase or Clipper .MEM file.\n"
-    "For each variable it displays the name, type, length and up\n"
-    "to 55 characters of its content.\n"
-    "Date variables are displayed in Y/M/D format\n"
-    "\n";
+const char CONSOLE_DESCRIPTION[] = "This program displays the memory variables that are saved in\n"
+                                   "a dBase or Clipper .MEM file.\n"
+                                   "For each variable it displays the name, type, length and up\n"
+                                   "to 55 characters of its content.\n"
+                                   "Date variables are displayed in Y/M/D format\n"
+                                   "\n";
 
 const char CONSOLE_USAGE[] = "USAGE: dravell file.mem\n"
                              "Use PgUp key to page backwards\n"
