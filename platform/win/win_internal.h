@@ -64,8 +64,15 @@ namespace winl {
 WORD handle_new();  // from the one pool for every kind; 0 when it is full
 void handle_free(WORD h);
 
-QString qstr(const char* s);
-std::string bytes(const QString& s);
+QString qstr(const char* s);          // the programs' texts: a byte is a character (Latin-1)
+std::string bytes(const QString& s);  // and back
+// Texts that hold names from the file system, as the locale (UTF-8) reads
+// them: a byte that is not part of a character, or a control character, as
+// <HH>. name_bytes is the way back, for a name shown or typed, <HH> too.
+QString name_text(const std::string& text);
+std::string name_bytes(const QString& text);
+// name_text of each line, the lines joined by line_break.
+QString lines_text(const std::string& text, const QString& line_break);
 int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
 bool same_name(const char* a, const char* b);              // without regard to ASCII case
 inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }

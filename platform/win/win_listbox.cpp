@@ -38,10 +38,16 @@ class ListModel : public QAbstractListModel {
     {
         return parent.isValid() ? 0 : int(lines.size());
     }
+    // A line is shown as its bytes; a directory listing's names as names
+    // are read, whole in a tooltip too, where the list is narrower than a
+    // long name.
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || size_t(index.row()) >= lines.size()) return QVariant();
-        return qstr(lines[size_t(index.row())].text.c_str());
+        if (size_t(index.row()) >= lines.size()) return QVariant();
+        const Line& l = lines[size_t(index.row())];
+        if (role == Qt::DisplayRole) return l.kind ? name_text(l.text) : qstr(l.text.c_str());
+        if (role == Qt::ToolTipRole && l.kind) return name_text(l.text);
+        return QVariant();
     }
     void insert_at(int row, Line l)
     {

@@ -22,7 +22,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if ((type & 0xF0) == MB_ICONHAND) icon = QMessageBox::Critical;
     if ((type & 0xF0) == MB_ICONEXCLAMATION) icon = QMessageBox::Warning;
     if ((type & 0xF0) == MB_ICONASTERISK) icon = QMessageBox::Information;
-    QMessageBox box(icon, qstr(title), qstr(text), QMessageBox::NoButton, top_widget(top));
+    // The text names the file it is about.
+    QMessageBox box(icon, qstr(title), lines_text(text ? text : "", QStringLiteral("\n")),
+                    QMessageBox::NoButton, top_widget(top));
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<const char*, int>> defs = {{"OK", IDOK}};
     if ((type & 0x0F) == MB_ABORTRETRYIGNORE)

@@ -262,6 +262,29 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+std::string shown_name(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        // A sequence that converts to UTF-8 and back unchanged is a character.
+        std::string seq = len ? bytes.substr(i, len) : std::string();
+        if (len && seq.size() == len &&
+            QString::fromUtf8(seq.data(), qsizetype(len)).toUtf8().toStdString() == seq &&
+            (len > 1 || (c >= 0x20 && c != 0x7F))) {
+            out += seq;
+            i += len;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string shown(const std::string& bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))
