@@ -23,9 +23,10 @@ int pi;           // the page being shown
 int ctrl_c;       // Ctrl-C was read while a page was printed
 char* filenam;    // the name as opened, ".MEM" added if it was
 
-// The fixed value buffer: a value up to 4000 bytes (every value a program
-// of the time could store but a saved screen or a long memo) needs no block
-// of its own; a longer one gets a block of its exact size.
+// The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
+// characters and colours, about the longest value the programs of the time
+// kept in a variable, so nearly every file lists without a heap block; a
+// longer value gets a block of its exact size (the buffer only grows).
 constexpr size_t PSTR_SIZE = 4000;
 
 // Entries a page: the 25 lines of the text screen the listing was made for.
