@@ -112,55 +112,9 @@ def workdir(tmp_path):
     return tmp_path
 
 
-# --- The listing -----------------------------------------------------------
-
-@pytest.mark.parametrize("sample", SAMPLES)
-@pytest.mark.parametrize("keys", [b"", b"\n" * 100000], ids=["first-page", "whole-file"])
-def test_listing_is_the_linux_listing(wine, workdir, sample, keys):
-    windows, linux = both(wine, "dravell", [sample], workdir, keys)
-    assert windows == linux
-    assert windows[0] == 0 and windows[1].count(b"\n") > 10
-
-
-def test_names_opened_as_on_linux(wine, workdir):
-    shutil.copy(workdir / "basic.mem", workdir / "Kölner.mem")
-    shutil.copy(workdir / "basic.mem", workdir / "ANNUAL.MEM")
-    # A name beyond ASCII, a name without its extension, a name in another
-    # case than the file's.
-    for args in (["Kölner.mem"], ["Kölner"], ["basic"], ["annual.mem"], ["Annual"]):
-        windows, linux = both(wine, "dravell", args, workdir)
-        assert windows == linux, args
-        assert windows[0] == 0 and b"( L,   1)" in windows[1], args
-    assert b"File : K<C3><B6>lner.mem" in both(wine, "dravell", ["Kölner.mem"], workdir)[0][1]
-
-
-@pytest.mark.parametrize("args", [
-    [],                                   # no file: the usage text
-    ["basic.mem", "pages.mem"],           # more than one
-    ["missing.mem"],                      # a file that is not there
-    ["missing"],                          # nor with .MEM added
-    ["dir"],                              # a directory
-    ["a\x1b[31m\x07b\x9b2J.mem"],         # ESC, BEL and CSI in the name: shown as <HH>
-    ["--version"],
-], ids=["usage", "two-files", "missing", "missing-no-ext", "directory", "hostile-name", "version"])
-def test_errors_as_on_linux(wine, workdir, args):
-    (workdir / "dir").mkdir()
-    windows, linux = both(wine, "dravell", args, workdir)
-    assert windows == linux
-    assert not re.search(rb"[\x00-\x09\x0b-\x1f\x7f-\xff]", windows[1] + windows[2])
-
-
-def test_a_failed_write_is_an_error(wine, workdir):
-    if not os.path.exists("/dev/full"):
-        missing("no /dev/full")
-    with open("/dev/full", "wb") as full:
-        code, _, err = run(["wine", WIN_BUILD / "app/dravell.exe", "pages.mem"], workdir,
-                           stdout=full, env=wine)
-    assert code == 1
-    assert err.startswith(b"dravell: write error: ") and err.count(b"\n") == 1, err
-
-
 # --- Keys through the console ---------------------------------------------
+# First in the file: under Wine, a console started after a program run on
+# pipes waits seconds for the console of the last to go.
 
 @pytest.fixture(scope="session")
 def console_driver(wine, tmp_path_factory):
@@ -254,6 +208,54 @@ def test_keys_from_the_console(wine, console_driver, workdir, steps):
         assert b"\x1b[2J" in screen and b"\x1b" not in listing
 
 
+# --- The listing -----------------------------------------------------------
+
+@pytest.mark.parametrize("sample", SAMPLES)
+@pytest.mark.parametrize("keys", [b"", b"\n" * 100000], ids=["first-page", "whole-file"])
+def test_listing_is_the_linux_listing(wine, workdir, sample, keys):
+    windows, linux = both(wine, "dravell", [sample], workdir, keys)
+    assert windows == linux
+    assert windows[0] == 0 and windows[1].count(b"\n") > 10
+
+
+def test_names_opened_as_on_linux(wine, workdir):
+    shutil.copy(workdir / "basic.mem", workdir / "Kölner.mem")
+    shutil.copy(workdir / "basic.mem", workdir / "ANNUAL.MEM")
+    # A name beyond ASCII, a name without its extension, a name in another
+    # case than the file's.
+    for args in (["Kölner.mem"], ["Kölner"], ["basic"], ["annual.mem"], ["Annual"]):
+        windows, linux = both(wine, "dravell", args, workdir)
+        assert windows == linux, args
+        assert windows[0] == 0 and b"( L,   1)" in windows[1], args
+    assert b"File : K<C3><B6>lner.mem" in both(wine, "dravell", ["Kölner.mem"], workdir)[0][1]
+
+
+@pytest.mark.parametrize("args", [
+    [],                                   # no file: the usage text
+    ["basic.mem", "pages.mem"],           # more than one
+    ["missing.mem"],                      # a file that is not there
+    ["missing"],                          # nor with .MEM added
+    ["dir"],                              # a directory
+    ["a\x1b[31m\x07b\x9b2J.mem"],         # ESC, BEL and CSI in the name: shown as <HH>
+    ["--version"],
+], ids=["usage", "two-files", "missing", "missing-no-ext", "directory", "hostile-name", "version"])
+def test_errors_as_on_linux(wine, workdir, args):
+    (workdir / "dir").mkdir()
+    windows, linux = both(wine, "dravell", args, workdir)
+    assert windows == linux
+    assert not re.search(rb"[\x00-\x09\x0b-\x1f\x7f-\xff]", windows[1] + windows[2])
+
+
+def test_a_failed_write_is_an_error(wine, workdir):
+    if not os.path.exists("/dev/full"):
+        missing("no /dev/full")
+    with open("/dev/full", "wb") as full:
+        code, _, err = run(["wine", WIN_BUILD / "app/dravell.exe", "pages.mem"], workdir,
+                           stdout=full, env=wine)
+    assert code == 1
+    assert err.startswith(b"dravell: write error: ") and err.count(b"\n") == 1, err
+
+
 # --- The export ------------------------------------------------------------
 
 @pytest.mark.parametrize("fmt", ["jsonl", "json", "csv"])
@@ -330,26 +332,71 @@ def test_zip_contents():
     top = f"varonel-{project_version()}-windows-x64/"
     with zipfile.ZipFile(zip_path()) as z:
         names = sorted(n for n in z.namelist() if not n.endswith("/"))
-        expected = ["dravell.exe", "LICENSE.txt", "README.txt", "varonel-export.exe"]
-        if (WIN_BUILD / "libvaronel").exists():
-            expected += ["include/varonel.h", "varonel.dll", "varonel.dll.a"]
+        expected = ["dravell.exe", "LICENSE.txt", "README.txt", "varonel-export.exe",
+                    "include/varonel.h", "varonel.dll", "varonel.dll.a"]
         assert names == sorted(top + n for n in expected)
         for text in ("README.txt", "LICENSE.txt"):
             data = z.read(top + text)
             assert data.count(b"\n") > 5 and data.count(b"\n") == data.count(b"\r\n"), text
         assert z.read(top + "dravell.exe") == z.read(top + "varonel-export.exe")
         assert b"MIT License" in z.read(top + "LICENSE.txt")
+        assert z.read(top + "include/varonel.h") == (SOURCE / "libvaronel/include/varonel.h").read_bytes()
 
 
-@pytest.mark.parametrize("exe", ["dravell.exe", "varonel-export.exe", "varonel.dll"])
+@pytest.mark.parametrize("exe", ["app/dravell.exe", "app/varonel-export.exe",
+                                 "libvaronel/varonel.dll"])
 def test_imports_are_system_dlls_only(exe):
-    path = next(WIN_BUILD.rglob(exe), None)
-    if path is None:
-        if exe.endswith(".dll"):
-            pytest.skip("the library is not built yet")  # not a missing tool: nothing to check
+    path = WIN_BUILD / exe
+    if not path.exists():
         missing(f"no {exe} in {WIN_BUILD}")
     if not shutil.which(OBJDUMP):
         missing(f"{OBJDUMP} is not installed")
     dump = subprocess.run([OBJDUMP, "-p", path], check=True, capture_output=True, text=True).stdout
     imported = {m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)}
     assert imported and imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
+
+
+# --- The library from a C program -----------------------------------------
+
+@pytest.fixture(scope="session")
+def dll_clients(wine, tmp_path_factory):
+    """dll_client.c built twice: for Windows against the zip's header and
+    import library (run beside the zip's varonel.dll), and for Linux against
+    the Linux build's libvaronel.so."""
+    for tool in (CC, "cc"):
+        if not shutil.which(tool):
+            missing(f"{tool} is not installed")
+    if not zip_path().exists():
+        missing(f"no {zip_path().name}: build the windows preset first")
+    work = tmp_path_factory.mktemp("dll")
+    with zipfile.ZipFile(zip_path()) as z:
+        z.extractall(work)
+    unpacked = work / f"varonel-{project_version()}-windows-x64"
+    source = SOURCE / "tests/windows/dll_client.c"
+    windows = unpacked / "dll_client.exe"
+    subprocess.run([CC, "-O2", "-Wall", "-Wextra", "-Werror", "-I", unpacked / "include", "-o",
+                    windows, source, unpacked / "varonel.dll.a"], check=True)
+    linux = work / "dll_client"
+    lib = next(LINUX_BUILD.glob("libvaronel/libvaronel.so*"), None)
+    if lib is None:
+        missing(f"no libvaronel.so in {LINUX_BUILD}/libvaronel")
+    subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-Werror", "-I", SOURCE / "libvaronel/include",
+                    "-o", linux, source, lib.parent / "libvaronel.so",
+                    f"-Wl,-rpath,{lib.parent}"], check=True)
+    return windows, linux
+
+
+@pytest.mark.parametrize("args", [[s] for s in SAMPLES] + [
+    ["types.mem", "cp850"], ["types.mem", "latin1"],
+    ["types.mem", "cp1250"],         # through the system: MultiByteToWideChar, iconv
+    ["types.mem", "CP1251"],
+    ["types.mem", "cp99999"],        # no such code page
+    ["basic"],                       # .MEM added
+    ["missing.mem"],
+], ids=lambda a: "-".join(a))
+def test_library_from_c_as_on_linux(wine, dll_clients, workdir, args):
+    windows, linux = dll_clients
+    w = run(["wine", windows, *args], workdir, env=wine)
+    l = run([linux, *args], workdir)
+    assert w == l
+    assert w[1].startswith(b"version ")
