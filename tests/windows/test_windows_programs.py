@@ -278,12 +278,13 @@ def test_export_code_pages_as_on_linux(wine, workdir, encoding):
 
 def test_export_to_a_file_replaces_it_whole(wine, workdir):
     (workdir / "out.csv").write_bytes(b"old")
-    code, out, err = run(["wine", WIN_BUILD / "app/varonel-export.exe", "--format=csv", "-o",
-                          "out.csv", "basic.mem", "types.mem"], workdir, env=wine)
-    assert (code, out, err) == (0, b"", b"")
-    _, expected, _ = run([LINUX_BUILD / "app/varonel-export", "--format=csv", "basic.mem",
-                          "types.mem"], workdir)
-    assert (workdir / "out.csv").read_bytes() == expected
+    args = ["--format=csv", "-o", "out.csv", "basic.mem", "types.mem"]
+    windows = run(["wine", WIN_BUILD / "app/varonel-export.exe", *args], workdir, env=wine)
+    written = (workdir / "out.csv").read_bytes()
+    (workdir / "out.csv").write_bytes(b"old")
+    linux = run([LINUX_BUILD / "app/varonel-export", *args], workdir)
+    assert windows == linux and windows[0] == 0
+    assert written == (workdir / "out.csv").read_bytes() and written.startswith(b"file,")
     assert not list(workdir.glob(".varonel-export-*"))
 
 
