@@ -303,6 +303,16 @@ def test_export_errors_as_on_linux(wine, workdir, args, status):
     assert windows[0] == status
 
 
+def test_export_walks_a_directory_as_on_linux(wine, workdir):
+    (workdir / "samples/deeper/Zed").mkdir(parents=True)
+    shutil.copy(workdir / "basic.mem", workdir / "samples/deeper/Zed/LAST.MEM")
+    shutil.copy(workdir / "types.mem", workdir / "samples/deeper/a.mem")
+    (workdir / "samples/deeper/notes.txt").write_text("not a .MEM file")
+    windows, linux = both(wine, "varonel-export", ["-r", "samples"], workdir)
+    assert windows == linux
+    assert windows[1].count(b'"file":') > 10 and b"samples/deeper/Zed/LAST.MEM" in windows[1]
+
+
 def test_export_write_error(wine, workdir):
     if not os.path.exists("/dev/full"):
         missing("no /dev/full")
