@@ -256,6 +256,26 @@ def test_a_failed_write_is_an_error(wine, workdir):
     assert err.startswith(b"dravell: write error: ") and err.count(b"\n") == 1, err
 
 
+def test_a_reader_that_goes_ends_it_quietly(wine, workdir):
+    """Output to a pipe whose reader has gone, as with head: no message on
+    either; status 1 on Windows, where Linux ends by SIGPIPE."""
+    (workdir / "many.txt").write_text("".join(f"N N{i} {i}\n" for i in range(3000)))
+    subprocess.run([LINUX_BUILD / "tools/memgen", workdir / "many.txt", workdir / "many.mem"],
+                   check=True)
+    results = []
+    for cmd in (["wine", WIN_BUILD / "app/dravell.exe"], [LINUX_BUILD / "app/dravell"]):
+        p = subprocess.Popen([*cmd, "many.mem"], cwd=workdir, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=wine if cmd[0] == "wine" else None)
+        p.stdin.write(b"\n" * 1000)  # every page
+        p.stdin.close()
+        p.stdout.read(100)
+        p.stdout.close()
+        results.append((p.wait(timeout=60), p.stderr.read()))
+    assert results[0] == (1, b"")
+    assert results[1] in ((1, b""), (-13, b""))
+
+
 # --- The export ------------------------------------------------------------
 
 @pytest.mark.parametrize("fmt", ["jsonl", "json", "csv"])
