@@ -53,3 +53,9 @@ void walk_mem_files(const std::string& dir, const std::function<void(const std::
 {
     walk(dir, found, unreadable);
 }
+
+bool is_directory(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -11,3 +11,6 @@
 // followed (nor taken as a file).
 void walk_mem_files(const std::string& dir, const std::function<void(const std::string&)>& found,
                     const std::function<void(const std::string&, int)>& unreadable);
+
+// 1 when name is a directory (to walk with -r, or refuse without it).
+bool is_directory(const std::string& name);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dir_walk.h"
@@ -70,8 +69,7 @@ struct Run {
     const Options& options;
     ExportSession& run;
     const Decoder& decoder;
-    bool out_exists;
-    struct stat out_st;
+    FileIdentity out_id;
     int status = 0;
     bool stop = false;  // the output file was among the inputs
 };
@@ -79,9 +77,7 @@ struct Run {
 // Exports the opened file fd as path; closes fd.
 void export_fd(Run& r, int fd, const std::string& path)
 {
-    struct stat in_st;
-    if (r.out_exists && fstat(fd, &in_st) == 0 && in_st.st_dev == r.out_st.st_dev &&
-        in_st.st_ino == r.out_st.st_ino) {
+    if (same_file(r.out_id, identity_of(fd))) {
         if (fd != STDIN_FILENO) ::close(fd);
         say(path + " is the output file; nothing written");
         r.status = 1;
@@ -108,8 +104,7 @@ void export_named(Run& r, const std::string& name)
         export_fd(r, STDIN_FILENO, name);
         return;
     }
-    struct stat st;
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (is_directory(name)) {
         if (!r.options.recursive) {
             r.status = fail(name, EISDIR);
             return;
@@ -140,6 +135,7 @@ void export_named(Run& r, const std::string& name)
 
 int export_main(int argc, char** argv)
 {
+    binary_stdout();
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {
@@ -164,8 +160,8 @@ int export_main(int argc, char** argv)
     // is the same file. Such an input is found when its turn comes: the run
     // stops there with status 1, and the target is left as it was, since
     // the temporary file is removed instead of renamed.
-    struct stat out_st {};
-    bool out_exists = !options.output.empty() && stat(options.output.c_str(), &out_st) == 0;
+    FileIdentity out_id;
+    if (!options.output.empty()) out_id = identity_of(options.output);
     if (!options.output.empty()) {
         if (int err = file.open(options.output)) return fail("cannot write " + options.output, err);
         out_fd = file.fd();
@@ -174,7 +170,7 @@ int export_main(int argc, char** argv)
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
     ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
                       say,         options.out.encoding};
-    Run r{options, run, *decoder, out_exists, out_st};
+    Run r{options, run, *decoder, out_id};
 
     writer->begin();
     for (const std::string& name : options.files) {
