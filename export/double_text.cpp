@@ -19,7 +19,7 @@ char* put_double_by_digits(char* p, double v)
         std::snprintf(e, sizeof e, "%.*e", precision, v);
         if (std::strtod(e, nullptr) == v) break;
     }
-    char digits[24];
+    char digits[24] = {};
     size_t n = 0;
     const char* q = e;
     for (; *q != 'e'; ++q)

@@ -49,9 +49,8 @@ int open_read_only(const char* path, int flags)
     return fd;
 }
 
-int open_any_case(const std::string& name, int flags, std::string* opened, bool* dir_ok)
+int open_any_case(const std::string& name, int flags, std::string* opened)
 {
-    if (dir_ok) *dir_ok = true;
     int fd = open_read_only(name.c_str(), flags);
     if (fd < 0 || !opened) return fd;
     // The last part as the directory spells it (CUSTOMER.MEM for customer.mem).
@@ -77,10 +76,10 @@ int open_default_ext(const std::string& name, const char* ext, int flags, std::s
         errno = ENOENT;
         return -1;
     }
-    int fd = open_any_case(name, flags, opened, nullptr);
+    int fd = open_any_case(name, flags, opened);
     if (fd < 0 && name.find('.') == std::string::npos) {
         *tried = name + ext;
-        fd = open_any_case(*tried, flags, opened, nullptr);
+        fd = open_any_case(*tried, flags, opened);
     }
     return fd;
 }
