@@ -1,0 +1,56 @@
+// The export in WebAssembly, from the module's bytes: the same code in the
+// page and under node. The module's imports are the output function and
+// what its C library asks of a system, which here has nothing to give.
+async function varonelModule(bytes) {
+  const module = await WebAssembly.compile(bytes);
+  let memory = null;
+  let output = null;
+  const imports = {};
+  for (const { module: from, name } of WebAssembly.Module.imports(module)) {
+    let fn = () => 52; // ENOSYS: no files, no clock, no environment
+    if (name === 'vw_output') fn = (p, n) => output(new Uint8Array(memory.buffer, p, n));
+    else if (name === 'emscripten_notify_memory_growth') fn = () => {};
+    else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
+    (imports[from] = imports[from] || {})[name] = fn;
+  }
+  const instance = await WebAssembly.instantiate(module, imports);
+  const x = instance.exports;
+  memory = x.memory;
+  if (x._initialize) x._initialize();
+
+  const utf8 = new TextEncoder();
+  function cString(text) {
+    const b = utf8.encode(text);
+    const p = x.vw_alloc(b.length + 1);
+    const m = new Uint8Array(memory.buffer, p, b.length + 1);
+    m.set(b);
+    m[b.length] = 0;
+    return p;
+  }
+  const FORMATS = { jsonl: 0, json: 1, csv: 2 };
+  return {
+    encodingKnown(name) {
+      const p = cString(name);
+      try { return x.vw_encoding_known(p) === 1; } finally { x.vw_free(p); }
+    },
+    // Exports data (a Uint8Array) as the file name; onChunk gets each piece of
+    // the output as a view into the module's memory, to be used or copied
+    // before it returns. False when the encoding is not known.
+    exportFile(data, name, encoding, format, onChunk) {
+      const d = x.vw_alloc(data.length);
+      new Uint8Array(memory.buffer, d, data.length).set(data);
+      const n = cString(name);
+      const e = cString(encoding);
+      output = onChunk;
+      try {
+        return x.vw_export(d, data.length, n, e, FORMATS[format]) === 1;
+      } finally {
+        output = null;
+        x.vw_free(e);
+        x.vw_free(n);
+        x.vw_free(d);
+      }
+    },
+  };
+}
+if (typeof module !== 'undefined') module.exports = varonelModule;
