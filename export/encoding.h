@@ -41,16 +41,16 @@ class Encoding {
     // Conversions call this for every byte that had no character.
     void note_unmapped(unsigned char c)
     {
-        if (!unmapped_seen_) unmapped_seen_ = true, unmapped_byte_ = c;
+        if (!unmapped_++) first_unmapped_ = c;
     }
-    // True once, after the first such byte: that byte is put into *byte, so
-    // that a run says it once.
-    bool take_unmapped(unsigned char* byte)
+    // The bytes without a character since the last call, and the first of
+    // them; the count starts again.
+    unsigned take_unmapped(unsigned char* first)
     {
-        if (!unmapped_seen_ || unmapped_taken_) return false;
-        unmapped_taken_ = true;
-        *byte = unmapped_byte_;
-        return true;
+        unsigned n = unmapped_;
+        *first = first_unmapped_;
+        unmapped_ = 0;
+        return n;
     }
 
   private:
@@ -58,9 +58,8 @@ class Encoding {
     std::string name_;
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
     bool single_ = false;
-    bool unmapped_seen_ = false;
-    bool unmapped_taken_ = false;
-    unsigned char unmapped_byte_ = 0;
+    unsigned unmapped_ = 0;
+    unsigned char first_unmapped_ = 0;
     ByteText table_[256] = {};
 };
 

@@ -3,14 +3,26 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Waits until a FIFO's writer has written or gone: poll reports neither
+// before a writer has come.
+void wait_for_writer(FdInput* in)
+{
+    pollfd p = {in->fd, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
+    in->await_writer = false;
+}
 
 // One read(2), retried when a signal interrupts it. Returns the count, 0 at
 // the end, or -1 with in->error set.
 ssize_t read_once(FdInput* in, void* buf, size_t n)
 {
+    if (in->await_writer) wait_for_writer(in);
     for (;;) {
         ssize_t r = ::read(in->fd, buf, n);
         if (r >= 0) return r;
@@ -23,7 +35,14 @@ ssize_t read_once(FdInput* in, void* buf, size_t n)
 
 }  // namespace
 
-int read_fd_input(void* ctx, void* buf, unsigned n)
+void FdInput::reset(int descriptor)
+{
+    fd = descriptor, error = 0, pos = len = 0;
+    struct stat st;
+    await_writer = descriptor >= 0 && fstat(descriptor, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+ptrdiff_t read_fd_input(void* ctx, void* buf, size_t n)
 {
     FdInput* in = static_cast<FdInput*>(ctx);
     unsigned char* out = static_cast<unsigned char*>(buf);
@@ -49,5 +68,21 @@ int read_fd_input(void* ctx, void* buf, unsigned n)
             in->len = static_cast<size_t>(r);
         }
     }
-    return static_cast<int>(done);
+    return static_cast<ptrdiff_t>(done);
+}
+
+int write_fd(void* ctx, const char* p, size_t n)
+{
+    int fd = *static_cast<int*>(ctx);
+    while (n) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return EIO;  // no progress: taken as a failed device
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
 }

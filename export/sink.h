@@ -55,10 +55,3 @@ class Sink {
     size_t len_ = 0;
     char buf_[CAPACITY];
 };
-
-// A write function for Sink on a file descriptor (ctx points to the int):
-// write(2) until all is written, retrying when a signal interrupts it.
-int write_fd(void* ctx, const char* p, size_t n);
-
-// A write function for Sink that appends to a std::string (ctx points to it).
-int write_string(void* ctx, const char* p, size_t n);
