@@ -17,7 +17,7 @@ if (!m) {
 varonelModule(Buffer.from(m[1], 'base64')).then(wasm => {
   const ok = wasm.exportFile(fs.readFileSync(file), name, encoding, format, chunk => {
     for (let off = 0; off < chunk.length;) off += fs.writeSync(1, chunk, off);
-  });
+  }, line => process.stderr.write('varonel-export: ' + line + '\n'));
   if (!ok) {
     process.stderr.write('unknown encoding ' + encoding + '\n');
     process.exit(2);

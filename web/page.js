@@ -59,34 +59,30 @@
     };
   }
 
-  // What is wrong with the file, in words, or '' when nothing is.
-  function verdict(file) {
-    const rows = file.rows;
-    if (rows.length === 0)
-      return file.bytes.length < 32
-        ? 'This is not a .MEM file: it holds ' + file.bytes.length + ' bytes, fewer than one entry takes.'
-        : 'This is not a .MEM file: no entry could be read from it.';
-    const cut = rows.find(r => r.o.truncated);
-    if (cut) return 'The file is cut short: the value of ' + visible(cut.o.name) + ' (the entry at offset '
-      + cut.o.offset + ') ends past the end of the file.';
-    const bad = rows.find(r => !r.o.name_valid);
-    if (bad) return 'This does not look like a valid .MEM file: the entry at offset ' + bad.o.offset
-      + ' has no valid variable name.';
-    return '';
+  // What is wrong with the file, in words: the export's warnings (less the
+  // file's name, which heads them all), or that it holds no variable.
+  function verdict(file, warnings) {
+    const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
+    if (file.rows.length === 0)
+      lines.unshift(file.bytes.length < 32
+        ? 'This is not a .MEM file: it holds ' + file.bytes.length + ' bytes, fewer than one variable takes.'
+        : 'This is not a .MEM file: it holds no variable.');
+    return lines.map(visible).join('\n');
   }
 
   function parse(file) {
     const decoder = new TextDecoder();
     const lines = [];
+    const warnings = [];
     let rest = '';
     const ok = wasm.exportFile(file.bytes, file.name, select.value, 'jsonl', chunk => {
       const parts = (rest + decoder.decode(chunk, { stream: true })).split('\n');
       rest = parts.pop();
       for (const p of parts) lines.push(p);
-    });
+    }, w => warnings.push(w));
     if (!ok) throw new Error('the code page ' + select.value + ' is not known');
     file.rows = lines.map(toRow);
-    file.problem = verdict(file);
+    file.problem = verdict(file, warnings);
   }
 
   function download(file, format, label, type) {

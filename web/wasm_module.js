@@ -5,10 +5,13 @@ async function varonelModule(bytes) {
   const module = await WebAssembly.compile(bytes);
   let memory = null;
   let output = null;
+  let warning = null;
+  const text = new TextDecoder();
   const imports = {};
   for (const { module: from, name } of WebAssembly.Module.imports(module)) {
     let fn = () => 52; // ENOSYS: no files, no clock, no environment
     if (name === 'vw_output') fn = (p, n) => output(new Uint8Array(memory.buffer, p, n));
+    else if (name === 'vw_warning') fn = (p, n) => warning(text.decode(new Uint8Array(memory.buffer, p, n)));
     else if (name === 'emscripten_notify_memory_growth') fn = () => {};
     else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
     (imports[from] = imports[from] || {})[name] = fn;
@@ -35,17 +38,19 @@ async function varonelModule(bytes) {
     },
     // Exports data (a Uint8Array) as the file name; onChunk gets each piece of
     // the output as a view into the module's memory, to be used or copied
-    // before it returns. False when the encoding is not known.
-    exportFile(data, name, encoding, format, onChunk) {
+    // before it returns, onWarning each of the export's warnings (a line
+    // that starts with the name). False when the encoding is not known.
+    exportFile(data, name, encoding, format, onChunk, onWarning = () => {}) {
       const d = x.vw_alloc(data.length);
       new Uint8Array(memory.buffer, d, data.length).set(data);
       const n = cString(name);
       const e = cString(encoding);
       output = onChunk;
+      warning = onWarning;
       try {
         return x.vw_export(d, data.length, n, e, FORMATS[format]) === 1;
       } finally {
-        output = null;
+        output = warning = null;
         x.vw_free(e);
         x.vw_free(n);
         x.vw_free(d);

@@ -284,10 +284,11 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     controls, huge, rnd, short = shown
     assert controls["rows"][0][1][0] == "<1B>[1mBO<07>"
     assert controls["rows"][0][1][4].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
-    assert "no valid variable name" in controls["verdict"]
-    assert "cut short" in huge["verdict"] and "HUGE" in huge["verdict"]
-    assert "not" in rnd["verdict"] or "cut short" in rnd["verdict"]
-    assert "not a .MEM file" in short["verdict"] and "20 bytes" in short["verdict"]
+    # The export's verdict, in words.
+    assert controls["verdict"] == "does not look like a .MEM file from offset 0 (not a valid name)"
+    assert huge["verdict"] == "does not look like a .MEM file from offset 33 (the file ends inside the value)"
+    assert rnd["verdict"].startswith("does not look like a .MEM file from offset 0 (")
+    assert short["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
     # The hostile names reached no other part of the page as controls.
     body = chrome.execute_script("return document.body.innerText")
     assert not re.search("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f\u202a-\u202e]", body)
