@@ -23,12 +23,16 @@ using Table = std::vector<std::vector<std::string>>;
 
 namespace {
 
-std::string sample(const char* name) { return std::string(VARONEL_SOURCE_DIR) + "/tests/data/" + name; }
+std::string sample(const char* name)
+{
+    return std::string(VARONEL_SOURCE_DIR) + "/tests/data/" + name;
+}
 
 // Every byte of stderr is printable ASCII or a line break.
 void expect_safe_text(const std::string& err)
 {
-    for (unsigned char c : err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c) << " in " << err;
+    for (unsigned char c : err)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << int(c) << " in " << err;
 }
 
 // A number's figures from header bytes 16 and 17; none for other types.
@@ -39,8 +43,12 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
         json width, decimals;
     };
     const Case cases[] = {
-        {"TINY5", 16, 5}, {"TINY4", 15, 4},   {"ZERO", 10, 0},
-        {"Y2K", nullptr, nullptr}, {"LASTNAME", nullptr, nullptr}, {"M_TRUE", nullptr, nullptr},
+        {"TINY5", 16, 5},
+        {"TINY4", 15, 4},
+        {"ZERO", 10, 0},
+        {"Y2K", nullptr, nullptr},
+        {"LASTNAME", nullptr, nullptr},
+        {"M_TRUE", nullptr, nullptr},
     };
     ExportRun j = run_export({sample("basic.mem")});
     ExportRun c = run_export({"--format=csv", sample("basic.mem")});
@@ -51,7 +59,8 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
     ASSERT_EQ(table[0].back(), "width");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        auto it = std::find_if(rows.begin(), rows.end(), [&](const json& r) { return r["name"] == k.name; });
+        auto it = std::find_if(rows.begin(), rows.end(),
+                               [&](const json& r) { return r["name"] == k.name; });
         ASSERT_NE(it, rows.end());
         EXPECT_EQ((*it)["width"], k.width);
         EXPECT_EQ((*it)["decimals"], k.decimals);
@@ -67,7 +76,8 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
 TEST(ExportOptions, Wide)
 {
     TempDir dir;
-    write_file(dir / "a.mem", mem_bytes("C NAME \"Smith, J\"\nN BAL 2.5\nC NAME \"second\"\neof\n"));
+    write_file(dir / "a.mem",
+               mem_bytes("C NAME \"Smith, J\"\nN BAL 2.5\nC NAME \"second\"\neof\n"));
     write_file(dir / "b.mem", mem_bytes("N BAL 7\nL OK T\neof\n"));
     const std::string warning =
         "varonel-export: a.mem: variable NAME occurs more than once; the first is kept\n";
@@ -75,7 +85,8 @@ TEST(ExportOptions, Wide)
     const json b = {{"file", "b.mem"}, {"values", {{"BAL", 7}, {"OK", true}}}};
     for (const char* format : {"jsonl", "json", "csv"}) {
         SCOPED_TRACE(format);
-        ExportRun r = run_export({"--wide", std::string("--format=") + format, "a.mem", "b.mem"}, dir.path);
+        ExportRun r =
+            run_export({"--wide", std::string("--format=") + format, "a.mem", "b.mem"}, dir.path);
         EXPECT_EQ(exit_code(r.status), 0);
         EXPECT_EQ(r.err, warning);
         if (std::string(format) == "jsonl") {
@@ -239,11 +250,13 @@ TEST(ExportOptions, ControlBytesInFileNames)
         std::string err;
     };
     const Case cases[] = {
-        {{odd}, "varonel-export: a<1B>[2J<07>.mem: does not look like a .MEM file from offset 0 "
-                "(unknown type 0x58)\n"},
+        {{odd},
+         "varonel-export: a<1B>[2J<07>.mem: does not look like a .MEM file from offset 0 "
+         "(unknown type 0x58)\n"},
         {{"gone\x1b"}, "varonel-export: cannot open gone<1B>: No such file or directory\n"},
-        {{"--format=\x1b"}, "varonel-export: unknown format '<1B>' (jsonl, json or csv)\n"
-                            "Try 'varonel-export --help'.\n"},
+        {{"--format=\x1b"},
+         "varonel-export: unknown format '<1B>' (jsonl, json or csv)\n"
+         "Try 'varonel-export --help'.\n"},
     };
     for (const Case& c : cases) {
         ExportRun r = run_export(c.args, dir.path);
@@ -257,7 +270,8 @@ TEST(ExportOptions, ControlBytesInFileNames)
 TEST(ExportOptions, EncodingErrors)
 {
     TempDir dir;
-    write_file(dir / "one.mem", mem_bytes("C GOOD \"fine\"\nC BAD \"a\\x81b\"\nC AFTER \"x\"\neof\n"));
+    write_file(dir / "one.mem",
+               mem_bytes("C GOOD \"fine\"\nC BAD \"a\\x81b\"\nC AFTER \"x\"\neof\n"));
     write_file(dir / "two.mem", mem_bytes("C OK \"yes\"\neof\n"));
     struct Case {
         std::string mode;
@@ -266,10 +280,16 @@ TEST(ExportOptions, EncodingErrors)
         std::string err;
     };
     const Case cases[] = {
-        {"strict", 1, {"GOOD", "OK"},
-         "varonel-export: one.mem: variable BAD at offset 37: bytes that have no character in cp1252\n"},
-        {"replace", 0, {"GOOD", "BAD", "AFTER", "OK"},
-         "varonel-export: one.mem: variable BAD at offset 37 has bytes with no character in cp1252; "
+        {"strict",
+         1,
+         {"GOOD", "OK"},
+         "varonel-export: one.mem: variable BAD at offset 37: bytes that have no character in "
+         "cp1252\n"},
+        {"replace",
+         0,
+         {"GOOD", "BAD", "AFTER", "OK"},
+         "varonel-export: one.mem: variable BAD at offset 37 has bytes with no character in "
+         "cp1252; "
          "written as U+FFFD, here and wherever they recur\n"},
     };
     for (const Case& c : cases) {
@@ -302,9 +322,11 @@ TEST(ExportOptions, ByteOrderMark)
 {
     TempDir dir;
     write_file(dir / "a.mem", mem_bytes("C NAME \"K\\x94ln\"\neof\n"));
-    for (std::vector<std::string> args :
-         {std::vector<std::string>{"--format=csv"}, {"--format=csv", "--wide"}, {"--format=json"},
-          {"--format=jsonl"}, {"--format=json", "--wide"}}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--format=csv"},
+                                          {"--format=csv", "--wide"},
+                                          {"--format=json"},
+                                          {"--format=jsonl"},
+                                          {"--format=json", "--wide"}}) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " --wide" : ""));
         std::vector<std::string> with = args;
         with.insert(with.end(), {"--bom", "a.mem", "a.mem"});
@@ -324,7 +346,8 @@ TEST(ExportOptions, ByteOrderMark)
 TEST(ExportOptions, NullAndEmptyInCsv)
 {
     TempDir dir;
-    write_file(dir / "a.mem", mem_bytes("C EMPTY \"\"\nD NODATE 0\nN NAN nan\nX OTHER len=1\neof\n"));
+    write_file(dir / "a.mem",
+               mem_bytes("C EMPTY \"\"\nD NODATE 0\nN NAN nan\nX OTHER len=1\neof\n"));
     struct Case {
         std::vector<std::string> args;
         std::string text;
@@ -367,10 +390,14 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
         std::string err;  // "" for none; else its start
     };
     const Case cases[] = {
-        {{"noise.mem"}, 0, "varonel-export: noise.mem: does not look like a .MEM file from offset 0 ("},
-        {{"--strict", "noise.mem"}, 1,
+        {{"noise.mem"},
+         0,
          "varonel-export: noise.mem: does not look like a .MEM file from offset 0 ("},
-        {{"--strict", "late.mem"}, 1,
+        {{"--strict", "noise.mem"},
+         1,
+         "varonel-export: noise.mem: does not look like a .MEM file from offset 0 ("},
+        {{"--strict", "late.mem"},
+         1,
          "varonel-export: late.mem: does not look like a .MEM file from offset 73 (unknown type "
          "0xC5)\n"},
         {{"--strict", sample("basic.mem"), sample("long.mem")}, 0, ""},

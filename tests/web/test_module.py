@@ -47,14 +47,8 @@ def files(tmp_path_factory):
     return SAMPLES + hostile_files(work) + [path]
 
 
-# glibc's iconv takes UTF-8 sequences past U+10FFFF that musl's (in the
-# module) refuses, and the native CSV writer passes them on: its output then
-# holds invalid UTF-8, where the module's has U+FFFD.
-KNOWN = pytest.mark.xfail(reason="the native CSV passes invalid UTF-8 from glibc's iconv", strict=False)
-
-
-@pytest.mark.parametrize("fmt,encoding", [(f, e) for f in ("jsonl", "json", "csv") for e in ("cp437", "cp1252")]
-                         + [("jsonl", "utf-8"), ("json", "utf-8"), pytest.param("csv", "utf-8", marks=KNOWN)])
+@pytest.mark.parametrize("fmt", ["jsonl", "json", "csv"])
+@pytest.mark.parametrize("encoding", ["cp437", "cp1252", "utf-8"])
 def test_the_module_writes_the_native_bytes(files, fmt, encoding):
     for path in files:
         got = subprocess.run(["node", NODE_EXPORT, PAGE, path, fmt, encoding, os.path.basename(path)],
