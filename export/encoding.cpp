@@ -83,11 +83,19 @@ Encoding::~Encoding()
 void Encoding::to_utf8(const unsigned char* s, size_t n, std::string& out)
 {
     if (single_) {
+        // Through a buffer on the stack: one append per 1 KB rather than one
+        // per byte, which costs much where the string's append is not inlined
+        // (the WebAssembly build).
+        char buf[1024];
+        size_t len = 0;
         for (size_t i = 0; i < n; ++i) {
             const ByteText& t = table_[s[i]];
             if (t.unmapped) note_unmapped(s[i]);
-            out.append(t.utf8, t.len);
+            if (len > sizeof buf - sizeof t.utf8) out.append(buf, len), len = 0;
+            std::memcpy(buf + len, t.utf8, sizeof t.utf8);  // all 8: a fixed-size copy
+            len += t.len;
         }
+        out.append(buf, len);
         return;
     }
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);

@@ -15,9 +15,20 @@ if (!m) {
   process.exit(2);
 }
 varonelModule(Buffer.from(m[1], 'base64')).then(wasm => {
-  const ok = wasm.exportFile(fs.readFileSync(file), name, encoding, format, chunk => {
+  // Read straight into the module's memory, as the page copies a file there.
+  const fd = fs.openSync(file, 'r');
+  const held = wasm.hold(fs.fstatSync(fd).size, view => {
+    for (let off = 0; off < view.length;) {
+      const n = fs.readSync(fd, view, off, view.length - off, off);
+      if (n === 0) throw new Error(file + ': shorter than its size');
+      off += n;
+    }
+  });
+  fs.closeSync(fd);
+  const ok = held.export(name, encoding, format, chunk => {
     for (let off = 0; off < chunk.length;) off += fs.writeSync(1, chunk, off);
   }, line => process.stderr.write('varonel-export: ' + line + '\n'));
+  held.release();
   if (!ok) {
     process.stderr.write('unknown encoding ' + encoding + '\n');
     process.exit(2);

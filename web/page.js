@@ -64,8 +64,8 @@
   function verdict(file, warnings) {
     const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
     if (file.rows.length === 0)
-      lines.unshift(file.bytes.length < 32
-        ? 'This is not a .MEM file: it holds ' + file.bytes.length + ' bytes, fewer than one variable takes.'
+      lines.unshift(file.held.size < 32
+        ? 'This is not a .MEM file: it holds ' + file.held.size + ' bytes, fewer than one variable takes.'
         : 'This is not a .MEM file: it holds no variable.');
     return lines.map(visible).join('\n');
   }
@@ -75,7 +75,7 @@
     const lines = [];
     const warnings = [];
     let rest = '';
-    const ok = wasm.exportFile(file.bytes, file.name, select.value, 'jsonl', chunk => {
+    const ok = file.held.export(file.name, select.value, 'jsonl', chunk => {
       const parts = (rest + decoder.decode(chunk, { stream: true })).split('\n');
       rest = parts.pop();
       for (const p of parts) lines.push(p);
@@ -87,7 +87,7 @@
 
   function download(file, format, label, type) {
     const parts = [];
-    wasm.exportFile(file.bytes, file.name, select.value, format, chunk => parts.push(chunk.slice()));
+    file.held.export(file.name, select.value, format, chunk => parts.push(chunk.slice()));
     const url = URL.createObjectURL(new Blob(parts, { type }));
     const a = el('a', { href: url, download: file.name.replace(/\.mem$/i, '') + '.' + format });
     document.body.append(a);
@@ -204,7 +204,8 @@
     for (const f of list) {
       const file = { name: f.name, filter: '', sort: { column: -1, dir: 1 }, rows: [], order: [] };
       try {
-        file.bytes = new Uint8Array(await f.arrayBuffer());
+        const bytes = new Uint8Array(await f.arrayBuffer());
+        file.held = wasm.hold(bytes.length, view => view.set(bytes));
       } catch (e) {
         status.textContent = 'Could not read ' + visible(f.name) + ': ' + e.message;
         continue;

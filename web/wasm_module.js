@@ -36,25 +36,33 @@ async function varonelModule(bytes) {
       const p = cString(name);
       try { return x.vw_encoding_known(p) === 1; } finally { x.vw_free(p); }
     },
-    // Exports data (a Uint8Array) as the file name; onChunk gets each piece of
-    // the output as a view into the module's memory, to be used or copied
-    // before it returns, onWarning each of the export's warnings (a line
-    // that starts with the name). False when the encoding is not known.
-    exportFile(data, name, encoding, format, onChunk, onWarning = () => {}) {
-      const d = x.vw_alloc(data.length);
-      new Uint8Array(memory.buffer, d, data.length).set(data);
-      const n = cString(name);
-      const e = cString(encoding);
-      output = onChunk;
-      warning = onWarning;
-      try {
-        return x.vw_export(d, data.length, n, e, FORMATS[format]) === 1;
-      } finally {
-        output = warning = null;
-        x.vw_free(e);
-        x.vw_free(n);
-        x.vw_free(d);
-      }
+    // A file's bytes held in the module's memory: fill(view) writes all size
+    // of them there. The result exports them as often as asked, and must be
+    // released.
+    hold(size, fill) {
+      const d = x.vw_alloc(size);
+      fill(new Uint8Array(memory.buffer, d, size));
+      return {
+        size,
+        // Exports the file as name; onChunk gets each piece of the output as a
+        // view into the module's memory, to be used or copied before it
+        // returns, onWarning each of the export's warnings (a line that
+        // starts with the name). False when the encoding is not known.
+        export(name, encoding, format, onChunk, onWarning = () => {}) {
+          const n = cString(name);
+          const e = cString(encoding);
+          output = onChunk;
+          warning = onWarning;
+          try {
+            return x.vw_export(d, size, n, e, FORMATS[format]) === 1;
+          } finally {
+            output = warning = null;
+            x.vw_free(e);
+            x.vw_free(n);
+          }
+        },
+        release() { x.vw_free(d); },
+      };
     },
   };
 }

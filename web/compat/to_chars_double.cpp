@@ -1,6 +1,7 @@
 #include "to_chars_double.h"
 
-#include <cinttypes>
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +32,10 @@ std::to_chars_result std::to_chars(char* first, char* last, double value)
     } else {
         auto dec = fmt::detail::dragonbox::to_decimal(a);
         char digits[24];
-        int n = std::snprintf(digits, sizeof digits, "%" PRIu64, dec.significand);
+        int n = 0;
+        for (uint64_t v = dec.significand; v; v /= 10)
+            digits[n++] = static_cast<char>('0' + v % 10);
+        std::reverse(digits, digits + n);
         int exp10 = dec.exponent;
         while (n > 1 && digits[n - 1] == '0') --n, ++exp10;
         int before = n + exp10;  // digits before the point
@@ -44,8 +48,12 @@ std::to_chars_result std::to_chars(char* first, char* last, double value)
             sci_len += n - 1;
         }
         int e = before - 1;
-        sci_len += std::snprintf(sci + sci_len, sizeof sci - static_cast<size_t>(sci_len),
-                                 "e%c%02d", e < 0 ? '-' : '+', std::abs(e));
+        sci[sci_len++] = 'e';
+        sci[sci_len++] = e < 0 ? '-' : '+';
+        int ae = std::abs(e);
+        if (ae >= 100) sci[sci_len++] = static_cast<char>('0' + ae / 100);
+        sci[sci_len++] = static_cast<char>('0' + ae / 10 % 10);
+        sci[sci_len++] = static_cast<char>('0' + ae % 10);
         int fixed_len = exp10 >= 0 ? n + exp10 : before > 0 ? n + 1 : n + 2 - before;
         char* p = out + len;
         if (sci_len < fixed_len) {
