@@ -164,7 +164,7 @@
     file.count = el('span', { className: 'count' });
     const buttons = DOWNLOADS.map(([format, label, type]) => {
       const b = el('button', { type: 'button', textContent: label });
-      b.setAttribute('aria-label', 'Download ' + file.name + ' as ' + label);
+      b.setAttribute('aria-label', 'Download ' + visible(file.name) + ' as ' + label);
       b.addEventListener('click', () => download(file, format, label, type));
       return b;
     });
@@ -177,11 +177,11 @@
       return el('th', { scope: 'col' }, b);
     });
     file.table = el('table', {},
-      el('caption', { className: 'count', textContent: 'Variables of ' + file.name }),
+      el('caption', { textContent: 'Variables of ' + visible(file.name) }),
       el('thead', {}, el('tr', {}, ...file.heads)), el('tbody'));
     file.scroller = el('div', { className: 'scroller', tabIndex: 0 }, file.table);
     file.scroller.setAttribute('role', 'region');
-    file.scroller.setAttribute('aria-label', 'Variables of ' + file.name);
+    file.scroller.setAttribute('aria-label', 'Variables of ' + visible(file.name));
     file.scroller.addEventListener('scroll', () => renderRows(file));
     const heading = el('h2', { id: id + '-name' });
     fillText(heading, file.name);
