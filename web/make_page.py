@@ -21,7 +21,52 @@ def sha256(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-wasm = base64.b64encode(pathlib.Path(a.wasm).read_bytes()).decode()
+# What the module may import: the page's two functions, and the two calls of
+# its C library that the page answers. Any other import is a symbol the
+# link left undefined, which must fail here rather than in a browser.
+ALLOWED = {("env", "vw_output"), ("env", "vw_warning"), ("env", "emscripten_notify_memory_growth"),
+           ("wasi_snapshot_preview1", "proc_exit")}
+
+
+def imports(module):
+    def uleb(p):
+        v = shift = 0
+        while True:
+            b = module[p]
+            p += 1
+            v |= (b & 0x7F) << shift
+            shift += 7
+            if b < 0x80:
+                return v, p
+
+    def name(p):
+        n, p = uleb(p)
+        return module[p:p + n].decode(), p + n
+
+    p = 8  # magic and version
+    while p < len(module):
+        section, size, = module[p], None
+        size, p = uleb(p + 1)
+        if section == 2:
+            count, q = uleb(p)
+            for _ in range(count):
+                mod, q = name(q)
+                field, q = name(q)
+                kind = module[q]
+                q += 1
+                if kind != 0:
+                    raise SystemExit("make_page.py: the module imports %s.%s, not a function" % (mod, field))
+                _, q = uleb(q)  # the function's type
+                yield mod, field
+        p += size
+
+
+module = pathlib.Path(a.wasm).read_bytes()
+unknown = sorted(set(imports(module)) - ALLOWED)
+if unknown:
+    raise SystemExit("make_page.py: the module needs what the page does not give: "
+                     + ", ".join("%s.%s" % i for i in unknown))
+wasm = base64.b64encode(module).decode()
 style = "\n" + (src / "page.css").read_text()
 script = (
     '\n"use strict";\nconst VARONEL_WASM = "' + wasm + '";\n'

@@ -1,6 +1,7 @@
 // The export in WebAssembly, from the module's bytes: the same code in the
-// page and under node. The module's imports are the output function and
-// what its C library asks of a system, which here has nothing to give.
+// page and under node. The module's imports are the output and warning
+// functions, and the two calls its C library makes of a system: a notice
+// that memory grew, and the end of the program (after an abort).
 async function varonelModule(bytes) {
   const module = await WebAssembly.compile(bytes);
   let memory = null;
@@ -9,11 +10,12 @@ async function varonelModule(bytes) {
   const text = new TextDecoder();
   const imports = {};
   for (const { module: from, name } of WebAssembly.Module.imports(module)) {
-    let fn = () => 52; // ENOSYS: no files, no clock, no environment
+    let fn = null; // the page's build checks that nothing else is asked for
     if (name === 'vw_output') fn = (p, n) => output(new Uint8Array(memory.buffer, p, n));
     else if (name === 'vw_warning') fn = (p, n) => warning(text.decode(new Uint8Array(memory.buffer, p, n)));
     else if (name === 'emscripten_notify_memory_growth') fn = () => {};
     else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
+    if (!fn) throw new Error('the module needs ' + from + '.' + name);
     (imports[from] = imports[from] || {})[name] = fn;
   }
   const instance = await WebAssembly.instantiate(module, imports);
