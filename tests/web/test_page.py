@@ -297,6 +297,27 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     check_tables_match(tables(chrome)[-1:], SAMPLES[:1])
 
 
+DROP = """
+const [name, b64] = arguments;
+const raw = atob(b64), bytes = new Uint8Array(raw.length);
+for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+const dt = new DataTransfer();
+dt.items.add(new File([bytes], name));
+for (const type of ['dragenter', 'dragover', 'drop'])
+  document.querySelector('h1').dispatchEvent(new DragEvent(type, {dataTransfer: dt, bubbles: true, cancelable: true}));
+"""
+
+
+def test_a_dropped_file_is_shown(chrome):
+    import base64
+    open_page(chrome)
+    with open(SAMPLES[-1], "rb") as f:
+        chrome.execute_script(DROP, os.path.basename(SAMPLES[-1]), base64.b64encode(f.read()).decode())
+    wait(chrome, "document.querySelectorAll('section.file').length === 1")
+    assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
+    check_tables_match(tables(chrome), SAMPLES[-1:])
+
+
 def test_no_request_left_the_machine(chrome):
     """Last: the browser's own record of every request since it started."""
     open_page(chrome)
