@@ -378,3 +378,21 @@ def test_firefox_runs_the_page():
         check_row(expected_rows(SAMPLES[0])[0], first, "firefox, " + SAMPLES[0])
     finally:
         ff.close()
+
+
+def test_the_page_works_from_a_static_host(chrome):
+    """After the network check: served over HTTP, as from any web host."""
+    import functools
+    import http.server
+    import threading
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=os.path.dirname(os.path.abspath(PAGE)))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        chrome.get("http://127.0.0.1:%d/%s" % (server.server_port, os.path.basename(PAGE)))
+        wait(chrome, "document.body.dataset.ready === '1'")
+        give(chrome, SAMPLES[0])
+        check_tables_match(tables(chrome), SAMPLES[:1])
+    finally:
+        server.shutdown()
+        server.server_close()
