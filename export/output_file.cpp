@@ -55,31 +55,43 @@ std::string dir_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The name a path's symbolic links lead to, the last one followed by hand
-// so that the file pointed to is replaced, not the link (the directories on
-// the way are resolved by the system as usual). A link that may not exist
-// (a dangling one) leads to the file to be made. *through_proc is set for
-// a link of /proc (/dev/stdout leads to /proc/self/fd/1): what it names is
-// an open file of a process, not a name, and is written through the link.
-int follow_links(const std::string& path, std::string& target, bool* through_proc)
+// Where a path's symbolic links lead, the last one followed by hand so that
+// the file pointed to is replaced, not the link (the directories on the way
+// are resolved by the system as usual). A link that leads nowhere (a
+// dangling one) leads to the file to be made. A link in /proc (/dev/stdout
+// leads to /proc/self/fd/1) names an open file, not a path: open_file is
+// set, and own_fd when it is one of this process's descriptors.
+struct Target {
+    std::string path;
+    bool open_file = false;
+    int own_fd = -1;
+};
+
+int follow_links(const std::string& path, Target& t)
 {
-    target = path;
-    *through_proc = false;
+    t.path = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(target.c_str(), &st) != 0)
+        if (lstat(t.path.c_str(), &st) != 0)
             return errno == ENOENT ? 0 : errno;  // a new file, or the error of the open to come
         if (!S_ISLNK(st.st_mode)) return 0;
-        if (target.rfind("/proc/", 0) == 0) {
-            *through_proc = true;
+        char* dir = realpath(dir_of(t.path).c_str(), nullptr);
+        std::string real = dir ? dir : "";
+        std::free(dir);
+        if (real.rfind("/proc/", 0) == 0) {
+            t.open_file = true;
+            std::string name = t.path.substr(t.path.rfind('/') + 1);
+            if (real == "/proc/" + std::to_string(getpid()) + "/fd" && !name.empty() &&
+                name.size() < 10 && name.find_first_not_of("0123456789") == std::string::npos)
+                t.own_fd = std::stoi(name);
             return 0;
         }
         char buf[4096];
-        ssize_t n = readlink(target.c_str(), buf, sizeof buf);
+        ssize_t n = readlink(t.path.c_str(), buf, sizeof buf);
         if (n < 0) return errno;
         if (static_cast<size_t>(n) == sizeof buf) return ENAMETOOLONG;
         std::string next(buf, static_cast<size_t>(n));
-        target = next[0] == '/' ? next : dir_of(target) + "/" + next;
+        t.path = next[0] == '/' ? next : dir_of(t.path) + "/" + next;
     }
     return ELOOP;
 }
@@ -88,20 +100,27 @@ int follow_links(const std::string& path, std::string& target, bool* through_pro
 
 int OutputFile::open(const std::string& path)
 {
-    std::string target;
-    bool through_proc = false;
-    if (int err = follow_links(path, target, &through_proc)) return err;
+    Target t;
+    if (int err = follow_links(path, t)) return err;
+    const std::string& target = t.path;
+    if (t.own_fd >= 0) {
+        // One of the program's own descriptors (standard output): written
+        // through it, at its position, and with its errors (a closed one is
+        // EBADF).
+        int fd = fcntl(t.own_fd, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) return errno;
+        fd_ = fd;
+        return 0;
+    }
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return EISDIR;
-    if (exists && (through_proc || !S_ISREG(st.st_mode))) {
-        // Written in place; a regular file behind /proc (standard output
-        // redirected to a file) is appended to, as the descriptor named
-        // would write it.
+    if (exists && (t.open_file || !S_ISREG(st.st_mode))) {
+        // Written in place; a regular file open in another process is
+        // appended to, as its descriptor would write it.
         int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(st.st_mode) ? O_APPEND : 0);
         int fd = ::open(target.c_str(), flags);
         if (fd < 0) return errno;
-        path_ = target;
         fd_ = fd;
         return 0;
     }

@@ -166,9 +166,12 @@ TEST(OneExecutable, ClosedStandardDescriptors)
     EXPECT_EQ(exit_code(no_output.status), 1);
     EXPECT_EQ(no_output.out, "dravell: write error: Bad file descriptor\n");
 
-    Result export_no_output = shell("\"$2\" a.mem 2>&1 >&-");
-    EXPECT_EQ(exit_code(export_no_output.status), 1);
-    EXPECT_EQ(export_no_output.out, "varonel-export: write error: Bad file descriptor\n");
+    for (const char* line : {"\"$2\" a.mem 2>&1 >&-", "\"$2\" -o /dev/stdout a.mem 2>&1 >&-"}) {
+        Result export_no_output = shell(line);
+        EXPECT_EQ(exit_code(export_no_output.status), 1) << line;
+        EXPECT_EQ(export_no_output.out, "varonel-export: write error: Bad file descriptor\n")
+            << line;
+    }
 
     // The message about the missing file goes nowhere, not into the output.
     Result export_no_errors = shell("\"$2\" -o out.jsonl gone a.mem 2>&-; echo $?");

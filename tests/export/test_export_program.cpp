@@ -320,19 +320,24 @@ TEST(ExportProgram, OutputFileThatIsNotAFile)
     struct stat st;
     EXPECT_TRUE(lstat((dir / "fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 
+    // As /dev/stdout and /dev/fd/1 lead there.
     std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout");
-    r = run_export({"-o", "stdout", "a.mem"}, dir.path);
-    EXPECT_EQ(exit_code(r.status), 0) << r.err;
-    EXPECT_EQ(r.out, expected);
-    RunSetup to_file;
-    to_file.cwd = dir.path;
-    to_file.stdout_to = dir / "redirected";
-    r = run_export({"-o", "stdout", "a.mem"}, to_file);
-    EXPECT_EQ(exit_code(r.status), 0) << r.err;
-    EXPECT_EQ(read_file(dir / "redirected"), expected);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir / "stdout"));
+    std::filesystem::create_symlink("/dev/fd/1", dir / "fd1");
+    for (const char* name : {"stdout", "fd1"}) {
+        SCOPED_TRACE(name);
+        r = run_export({"-o", name, "a.mem"}, dir.path);
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        RunSetup to_file;
+        to_file.cwd = dir.path;
+        to_file.stdout_to = dir / "redirected";
+        r = run_export({"-o", name, "a.mem"}, to_file);
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(read_file(dir / "redirected"), expected);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+    }
     EXPECT_EQ(names_in(dir.path),
-              (std::vector<std::string>{"a.mem", "fifo", "redirected", "stdout"}));
+              (std::vector<std::string>{"a.mem", "fd1", "fifo", "redirected", "stdout"}));
 }
 
 // A FIFO whose writer comes only later is waited for and read to its end,

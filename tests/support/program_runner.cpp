@@ -296,7 +296,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
             if (fd < 0 || dup2(fd, 1) < 0) _exit(124);
             close(fd);
         }
-        exec_child(argv, cwd, {});
+        exec_child(argv, cwd, {"TERM=xterm"});  // a terminal that takes ANSI sequences
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }

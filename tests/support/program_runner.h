@@ -95,7 +95,7 @@ FileRun run_files(const std::vector<std::string>& argv, const std::string& cwd,
                   bool ignore_sigpipe = false);
 
 // A program on a pseudo-terminal of 80 columns by 25 rows that is its
-// standard input, output and controlling terminal.
+// standard input, output and controlling terminal, with TERM=xterm.
 class PtyProgram {
   public:
     // stdout_file, when given, receives standard output instead.
