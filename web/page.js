@@ -7,6 +7,8 @@
     ['csv', 'CSV', 'text/csv']];
   const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
   const OVERSCAN = 20;
+  const FIRST_ROWS = 500; // made into rows at once: more than a screen holds
+  const BATCH = 50000; // then this many a turn of the event loop
 
   const $ = id => document.getElementById(id);
   const status = $('status');
@@ -63,7 +65,7 @@
   // file's name, which heads them all), or that it holds no variable.
   function verdict(file, warnings) {
     const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
-    if (file.rows.length === 0)
+    if (file.total === 0)
       lines.unshift(file.held.size < 32
         ? 'This is not a .MEM file: it holds ' + file.held.size + ' bytes, fewer than one variable takes.'
         : 'This is not a .MEM file: it holds no variable.');
@@ -81,8 +83,23 @@
       for (const p of parts) lines.push(p);
     }, w => warnings.push(w));
     if (!ok) throw new Error('the code page ' + select.value + ' is not known');
-    file.rows = lines.map(toRow);
+    file.total = lines.length;
+    file.rows = lines.slice(0, FIRST_ROWS).map(toRow);
     file.problem = verdict(file, warnings);
+    file.generation = (file.generation || 0) + 1;
+    if (lines.length > file.rows.length) finishRows(file, lines, file.generation);
+  }
+
+  // The other rows, a batch at a time: the first ones are on the screen at
+  // once, and the page answers while a large file is read.
+  async function finishRows(file, lines, generation) {
+    while (file.rows.length < lines.length) {
+      await new Promise(r => setTimeout(r, 0));
+      if (file.generation !== generation) return; // read again meanwhile, in another code page
+      const end = Math.min(lines.length, file.rows.length + BATCH);
+      for (let i = file.rows.length; i < end; i++) file.rows.push(toRow(lines[i], i));
+      arrange(file);
+    }
   }
 
   function download(file, format, label, type) {
@@ -115,8 +132,10 @@
       });
     }
     file.order = order;
-    file.count.textContent = order.length === file.rows.length ? file.rows.length + ' variables'
-      : order.length + ' of ' + file.rows.length + ' variables';
+    const total = file.total;
+    file.count.textContent = (order.length === total ? total + ' variables'
+      : order.length + ' of ' + total + ' variables')
+      + (file.rows.length < total ? ' (reading: ' + file.rows.length + ' so far)' : '');
     file.heads.forEach((th, i) => th.setAttribute('aria-sort',
       i !== column ? 'none' : dir > 0 ? 'ascending' : 'descending'));
     file.first = -1;
@@ -202,7 +221,7 @@
   async function open(list) {
     performance.mark('varonel-files-chosen');
     for (const f of list) {
-      const file = { name: f.name, filter: '', sort: { column: -1, dir: 1 }, rows: [], order: [] };
+      const file = { name: f.name, filter: '', sort: { column: -1, dir: 1 }, total: 0, rows: [], order: [] };
       try {
         const bytes = new Uint8Array(await f.arrayBuffer());
         file.held = wasm.hold(bytes.length, view => view.set(bytes));
@@ -220,7 +239,7 @@
       $('tables').append(file.section);
       show(file);
       performance.mark('varonel-rows-shown');
-      status.textContent = 'Showing ' + visible(file.name) + ': ' + file.rows.length + ' variables.';
+      status.textContent = 'Showing ' + visible(file.name) + ': ' + file.total + ' variables.';
       await new Promise(r => setTimeout(r, 0)); // let it paint before the next file
     }
   }

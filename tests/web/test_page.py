@@ -76,6 +76,8 @@ def give(driver, *paths):
     before = driver.execute_script("return document.querySelectorAll('section.file').length")
     driver.find_element("id", "files").send_keys("\n".join(os.path.abspath(p) for p in paths))
     wait(driver, "document.querySelectorAll('section.file').length === %d" % (before + len(paths)))
+    # A large file's rows after its first ones are made a batch at a time.
+    wait(driver, "!Array.from(document.querySelectorAll('.count'), c => c.textContent).some(t => t.includes('reading'))")
 
 
 # Every table's rows as shown, in the order shown: scrolled through page by
@@ -188,6 +190,28 @@ L YES T
 C ALPHA "a"
 C BETA "bb"
 """
+
+
+def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
+    """More rows than are made at once: the rest come in batches, then sort."""
+    path = os.path.join(work, "large.mem")
+    with open(path, "wb") as f:
+        for i in range(60000):
+            v = ("value %d" % (i * 7919 % 60000)).encode()
+            f.write(("N%05d" % i).encode().ljust(11, b"\0") + b"\xc3" + b"\0" * 4 + bytes([len(v) + 1, 0])
+                    + b"\0" * 14 + v + b"\0")
+    open_page(chrome)
+    give(chrome, path)
+    assert chrome.find_element("css selector", ".count").text == "60000 variables"
+    # Only the rows in view are in the document.
+    assert chrome.execute_script("return document.querySelectorAll('tbody tr:not(.spacer)').length") < 200
+    chrome.find_elements("css selector", "th button")[4].click()
+    first = chrome.execute_script("""return Array.from(document.querySelectorAll('tbody tr:not(.spacer)'),
+        tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
+    assert [cells[4] for _, cells in first] == ["value 0", "value 1", "value 10"]
+    want = expected_rows(path)
+    for index, cells in first:
+        check_row(want[index], cells, "large.mem, entry %d" % index)
 
 
 def test_code_page_sort_filter_and_downloads(chrome, work):
