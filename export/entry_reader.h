@@ -6,52 +6,39 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "export_options.h"
-#include "mem_stream.h"
 #include "varonel.h"
 
-class Encoding;
-
-// The code page and the errors mode, set up once for every input of a run.
+// The code page and the errors mode, for every input of a run.
 class Decoder {
   public:
     // nullptr when the encoding's name is not known.
     static std::unique_ptr<Decoder> open(const ExportOptions& options);
-    ~Decoder();
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-    const std::string& encoding_name() const { return name_; }
+    const varonel_options& options() const { return options_; }
 
   private:
-    friend class EntryReader;
     Decoder() = default;
-    std::string name_;
-    bool strict_ = false;
-    std::unique_ptr<Encoding> encoding_;
+    std::string encoding_;
+    varonel_options options_{};
 };
 
 class EntryReader {
   public:
     // Reads through read(ctx, ...), which gives fewer bytes than asked only
     // at the end of the input, or a negative number when it failed.
-    EntryReader(Decoder& decoder, varonel_read_fn read, void* ctx);
+    EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx);
+    ~EntryReader() { varonel_close(reader_); }
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
 
     // VARONEL_ENTRY with e filled (valid until the next call), VARONEL_END,
-    // VARONEL_E_READ, or VARONEL_E_DECODE (strict: e is filled all the same,
-    // with U+FFFD). message() then says what went wrong.
+    // or an error code: VARONEL_E_READ, VARONEL_E_NOMEM, or VARONEL_E_DECODE
+    // (--errors=strict). message() then says what went wrong.
     int next(varonel_entry& e);
-    const std::string& message() const { return message_; }
+    std::string message() const { return reader_ ? varonel_errmsg(reader_) : "out of memory"; }
 
   private:
-    Decoder& decoder_;
-    varonel_read_fn read_;
-    void* ctx_;
-    MEM_STREAM stream_;
-    std::string message_;
-    std::string name_text_, text_;
-    std::vector<unsigned char> value_;
+    varonel_reader* reader_ = nullptr;
+    int status_;
 };

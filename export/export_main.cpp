@@ -14,7 +14,7 @@
 #include "entry_reader.h"
 #include "export_stream.h"
 #include "file_open.h"
-#include "input.h"
+#include "fd_io.h"
 #include "options.h"
 #include "output_file.h"
 #include "sink.h"
@@ -61,17 +61,14 @@ int print(const char* text)
 // errno.
 int open_named(const std::string& name, std::string* opened)
 {
-    int fd = open_any_case(name, 0, opened, nullptr);
-    if (fd < 0 && errno == ENOENT && name.find('.') == std::string::npos)
-        fd = open_any_case(name + ".MEM", 0, opened, nullptr);
-    return fd;
+    std::string tried;
+    return open_default_ext(name, ".MEM", 0, &tried, opened);
 }
 
 struct Run {
     const Options& options;
-    ExportRun& run;
-    Decoder& decoder;
-    FdInput& input;
+    ExportSession& run;
+    const Decoder& decoder;
     bool out_exists;
     struct stat out_st;
     int status = 0;
@@ -90,12 +87,17 @@ void export_fd(Run& r, int fd, const std::string& path)
         r.stop = true;
         return;
     }
-    r.input.reset(fd);
-    EntryReader reader(r.decoder, read_fd_input, &r.input);
-    StreamResult s = export_stream(r.run, reader, path);
-    if (s.outcome == Outcome::READ_ERROR) r.status = fail("cannot read " + path, r.input.error);
-    if (s.outcome == Outcome::STOPPED) r.status = 1;
-    if (s.malformed && r.options.strict) r.status = 1;
+    FD_READER input;
+    if (!fd_reader_init(&input, fd, FD_READER_BUF_SIZE)) {
+        r.status = fail("cannot read " + path, ENOMEM);
+    } else {
+        EntryReader reader(r.decoder, read_fd_reader, &input);
+        StreamResult s = export_stream(r.run, reader, path);
+        if (s.outcome == Outcome::READ_ERROR) r.status = fail("cannot read " + path, input.error);
+        if (s.outcome == Outcome::STOPPED) r.status = 1;
+        if (s.malformed && r.options.strict) r.status = 1;
+    }
+    fd_reader_free(&input);
     if (fd != STDIN_FILENO) ::close(fd);
 }
 
@@ -166,10 +168,9 @@ int export_main(int argc, char** argv)
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
-    auto input = std::make_unique<FdInput>(-1);
-    ExportRun run{options.out, NameFilter(options.out.names), *writer, *sink,
-                  say,         options.out.encoding};
-    Run r{options, run, *decoder, *input, out_exists, out_st};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
+                      say,         options.out.encoding};
+    Run r{options, run, *decoder, out_exists, out_st};
 
     writer->begin();
     for (const std::string& name : options.files) {

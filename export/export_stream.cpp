@@ -2,9 +2,13 @@
 
 #include <cstring>
 
-StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::string& name)
+StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
 {
     StreamResult result;
+    run.writer.on_duplicate = [&](std::string_view variable) {
+        run.warn(name + ": variable " + std::string(variable) +
+                 " occurs more than once; the first is kept");
+    };
     run.writer.file(name);
     varonel_entry e;
     int r;
@@ -13,7 +17,7 @@ StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::strin
             result.outcome = Outcome::READ_ERROR;
             break;
         }
-        if (r == VARONEL_E_DECODE) {
+        if (r != VARONEL_ENTRY) {  // strict decoding, or no memory
             run.warn(name + ": " + reader.message());
             result.outcome = Outcome::STOPPED;
             break;
@@ -30,9 +34,7 @@ StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::strin
                      " at offset " + std::to_string(e.offset) + " has bytes with no character in " +
                      run.encoding + "; written as U+FFFD, here and wherever they recur");
         }
-        if (!run.writer.entry(e))
-            run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +
-                     " occurs more than once; the first is kept");
+        run.writer.entry(e);
     }
     run.writer.end_file();
     return result;
@@ -76,7 +78,7 @@ std::string export_buffer(const unsigned char* data, size_t n, const std::string
     }
     auto sink = std::make_unique<Sink>(append_string, &out);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
-    ExportRun run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
+    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
     Memory memory{data, n, 0};
     EntryReader reader(*decoder, read_memory, &memory);
     writer->begin();

@@ -16,7 +16,7 @@
 using Warn = std::function<void(const std::string& line)>;
 
 // What a run remembers across its inputs.
-struct ExportRun {
+struct ExportSession {
     const ExportOptions& options;
     const NameFilter names;
     Writer& writer;
@@ -38,7 +38,7 @@ struct StreamResult {
 };
 
 // Exports the entries of reader as the file name.
-StreamResult export_stream(ExportRun& run, EntryReader& reader, const std::string& name);
+StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name);
 
 // The whole export of one input held in memory, as a program run with that
 // one FILE writes it: the output's bytes. Warnings (and the reason for an

@@ -6,7 +6,6 @@ const char USAGE_TEXT[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
     "as JSON Lines, JSON or CSV. A FILE without a full stop that cannot be\n"
-    "\n"
     "opened as given is tried with .MEM added. A FILE of - is standard input.\n"
     "\n"
     "  --format=FORMAT     jsonl (the default: one object per line), json (one\n"

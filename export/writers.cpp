@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
+#include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,20 +137,77 @@ bool julian_day(const varonel_entry& e, long long* day)
 
 // ---- JSON
 
-// A JSON string's inside, written into the sink.
-void json_text(Sink& sink, std::string& scratch, const char* s, size_t n)
+// Each byte's text inside a JSON string, at most six bytes: itself, a
+// backslash escape, or \u00XX for the other controls. 0xC2 is marked, since
+// it starts the C1 controls U+0080 to U+009F, which are escaped too.
+struct JsonByte {
+    unsigned char len;
+    char text[7];
+};
+struct JsonTable {
+    JsonByte byte[256];
+    JsonTable() : byte()
+    {
+        const char hex[] = "0123456789abcdef";
+        for (int c = 0; c < 256; ++c) {
+            JsonByte& b = byte[c];
+            if (c < 0x20 || c == 0x7F) {
+                const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                for (int i = 0; i < 6; ++i) b.text[i] = u[i];
+                b.len = 6;
+            } else {
+                b.text[0] = static_cast<char>(c);
+                b.len = 1;
+            }
+        }
+        const char pairs[] = "\bb\ff\nn\rr\tt\"\"\\\\";
+        for (int i = 0; pairs[i]; i += 2) {
+            JsonByte& b = byte[static_cast<unsigned char>(pairs[i])];
+            b.text[0] = '\\';
+            b.text[1] = pairs[i + 1];
+            b.len = 2;
+        }
+    }
+};
+const JsonTable JSON_TABLE;
+
+// A JSON string's inside, written straight into the sink: s is valid UTF-8
+// (the library's decoded text), so only the escapes are made here. Every
+// byte's text is copied at the table's fixed size and the end moved by its
+// length, which the room for a piece (six bytes a byte, and the slack of
+// the last copy) allows.
+void json_text(Sink& sink, const char* s, size_t n)
 {
-    scratch.clear();
-    json_escape_utf8(s, n, scratch);
-    sink.put(scratch);
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    constexpr size_t PIECE = (Sink::CAPACITY - 16) / 6;
+    size_t i = 0;
+    while (i < n) {
+        size_t end = n - i < PIECE ? n : i + PIECE;
+        char* p = sink.room((end - i) * 6 + 16);
+        for (; i < end; ++i) {
+            unsigned char c = u[i];
+            if (c == 0xC2 && i + 1 < n && u[i + 1] < 0xA0) {
+                static const char hex[] = "0123456789abcdef";
+                unsigned char next = u[++i];  // may step one past the piece: its room allows it
+                const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+                std::memcpy(p, e, 8);
+                p += 6;
+                continue;
+            }
+            const JsonByte& b = JSON_TABLE.byte[c];
+            std::memcpy(p, b.text, 8);
+            p += b.len;
+        }
+        sink.advance(p);
+    }
 }
 
-void json_value(Sink& sink, std::string& scratch, const varonel_entry& e)
+void json_value(Sink& sink, const varonel_entry& e)
 {
     Shape sh = shape(e);
     if (sh == Shape::TEXT) {
         sink.put('"');
-        json_text(sink, scratch, e.text, e.text_len);
+        json_text(sink, e.text, e.text_len);
         sink.put('"');
         return;
     }
@@ -207,7 +264,7 @@ class JsonWriter : public Writer {
         prefix_ += "\",\"offset\":";
     }
 
-    bool entry(const varonel_entry& e) override
+    void entry(const varonel_entry& e) override
     {
         if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
         ++count_;
@@ -216,10 +273,10 @@ class JsonWriter : public Writer {
         p = put_ll(p, e.offset);
         p = cat(p, ",\"name\":\"");
         sink_.advance(p);
-        json_text(sink_, scratch_, e.name_text, e.name_text_len);
+        json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\",\"type\":\"", 10);
         char letter = e.type;
-        json_text(sink_, scratch_, &letter, 1);
+        json_text(sink_, &letter, 1);
         p = sink_.room(64);
         p = cat(p, "\",\"type_byte\":");
         p = put_ll(p, e.type_byte);
@@ -232,7 +289,7 @@ class JsonWriter : public Writer {
         p = put_ll(p, e.stored_length);
         p = cat(p, ",\"value\":");
         sink_.advance(p);
-        json_value(sink_, scratch_, e);
+        json_value(sink_, e);
         p = sink_.room(160);
         if (const char* special = special_name(e.special)) {
             p = cat(p, ",\"special\":\"");
@@ -250,7 +307,6 @@ class JsonWriter : public Writer {
         p = e.name_valid ? cat(p, ",\"name_valid\":true}") : cat(p, ",\"name_valid\":false}");
         if (!array_) *p++ = '\n';
         sink_.advance(p);
-        return true;
     }
 
     void end_file() override {}
@@ -265,6 +321,102 @@ class JsonWriter : public Writer {
     bool array_, bom_;
     long long count_ = 0;
     std::string prefix_, scratch_;
+};
+
+// The names of a file or a run, each with its index in the order first
+// seen: an open-addressing table over one block of the names' bytes, so
+// that a million names cost no allocation each. A slot is 8 bytes (the
+// hash's upper half and the index), so that the table stays small enough
+// for the cache.
+class NameSet {
+  public:
+    NameSet() { reset(); }
+
+    static uint64_t hash(const char* s, size_t n)
+    {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ULL;
+        return h;
+    }
+
+    // Asks for the slot of a hash to be brought into the cache: a table of a
+    // million names does not fit in it.
+    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+
+    // The index of the name, and whether it was added now.
+    std::pair<size_t, bool> insert(const char* s, size_t n) { return insert(hash(s, n), s, n); }
+    std::pair<size_t, bool> insert(uint64_t h, const char* s, size_t n)
+    {
+        uint32_t tag = static_cast<uint32_t>(h >> 32) | 1;  // 0 marks an empty slot
+        size_t mask = slots_.size() - 1;
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.tag == 0) {
+                slot = Slot{tag, static_cast<uint32_t>(size())};
+                hashes_.push_back(h);
+                bytes_.append(s, n);
+                starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+                if (size() * 2 > slots_.size()) grow();
+                return {size() - 1, true};
+            }
+            if (slot.tag == tag) {
+                size_t i = slot.index;
+                if (starts_[i + 1] - starts_[i] == n && bytes_.compare(starts_[i], n, s, n) == 0)
+                    return {i, false};
+            }
+        }
+    }
+
+    size_t size() const { return starts_.size() - 1; }
+    std::string_view name(size_t i) const
+    {
+        return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+
+    void reset()
+    {
+        slots_.assign(64, Slot{});
+        hashes_.clear();
+        bytes_.clear();
+        starts_.assign(1, 0);
+    }
+
+  private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t index = 0;
+    };
+
+    // The names are placed again in the order they came, with the slot of a
+    // later one fetched ahead, so that the larger table is filled at the
+    // speed of memory rather than of its misses.
+    void grow()
+    {
+        // Past a few thousand names the lists get room for millions at once:
+        // untouched room costs nothing, where each doubling would copy them.
+        if (slots_.size() == (1 << 14)) {
+            hashes_.reserve(1 << 23);
+            starts_.reserve(1 << 23);
+            bytes_.reserve(1 << 26);
+        }
+        std::vector<Slot> slots(slots_.size() * 2);
+        size_t mask = slots.size() - 1;
+        constexpr size_t AHEAD = 16;
+        for (size_t i = 0; i < hashes_.size(); ++i) {
+            if (i + AHEAD < hashes_.size()) __builtin_prefetch(&slots[hashes_[i + AHEAD] & mask]);
+            uint64_t h = hashes_[i];
+            size_t at = h & mask;
+            while (slots[at].tag) at = (at + 1) & mask;
+            slots[at] = Slot{static_cast<uint32_t>(h >> 32) | 1, static_cast<uint32_t>(i)};
+        }
+        slots_.swap(slots);
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<uint64_t> hashes_;  // of each name, by index
+    std::string bytes_;
+    std::vector<uint32_t> starts_;  // name i is bytes_[starts_[i], starts_[i + 1])
 };
 
 // One object per file: {"file": PATH, "values": {NAME: VALUE, ...}}.
@@ -290,22 +442,39 @@ class JsonWideWriter : public Writer {
         json_escape_utf8(name.data(), name.size(), scratch_);
         sink_.put(scratch_);
         sink_.put("\",\"values\":{", 12);
-        seen_.clear();
+        seen_.reset();
+        in_file_ = 0;
     }
 
-    bool entry(const varonel_entry& e) override
+    // Each name's pair is written at once, and whether the name came before
+    // is settled for a batch of them together: the slots of the batch are
+    // fetched into the cache meanwhile, and a pair found to repeat a name is
+    // taken back out of the sink's buffer, which the batch never leaves.
+    void entry(const varonel_entry& e) override
     {
-        if (!seen_.emplace(e.name_text, e.name_text_len).second) return false;
-        if (seen_.size() > 1) sink_.put(',');
-        sink_.put('"');
-        json_text(sink_, scratch_, e.name_text, e.name_text_len);
-        sink_.put("\":", 2);
-        json_value(sink_, scratch_, e);
-        return true;
+        size_t most = 96 + 6 * (e.name_text_len + (e.text ? e.text_len : 0));
+        if (most > Sink::CAPACITY / 2) {  // too long to hold back: settled alone
+            settle();
+            if (!seen_.insert(e.name_text, e.name_text_len).second) {
+                on_duplicate(std::string_view(e.name_text, e.name_text_len));
+                return;
+            }
+            pair(e);
+            return;
+        }
+        if (sink_.room_left() < most || pending_.size() == BATCH) settle();
+        sink_.room(most);  // any write out happens here, with nothing held back
+        uint64_t h = NameSet::hash(e.name_text, e.name_text_len);
+        seen_.prefetch(h);
+        size_t start = sink_.buffered();
+        pair(e);
+        pending_.push_back(Pending{h, start, sink_.buffered(), names_.size(), e.name_text_len});
+        names_.append(e.name_text, e.name_text_len);
     }
 
     void end_file() override
     {
+        settle();
         sink_.put("}}", 2);
         if (!array_) sink_.put('\n');
     }
@@ -316,11 +485,42 @@ class JsonWideWriter : public Writer {
     }
 
   private:
+    static constexpr size_t BATCH = 32;
+    struct Pending {
+        uint64_t hash;
+        size_t start, end;      // of its pair in the sink's buffer
+        size_t name, name_len;  // in names_
+    };
+
+    void pair(const varonel_entry& e)
+    {
+        if (in_file_++) sink_.put(',');  // the first of a file is never a repeat
+        sink_.put('"');
+        json_text(sink_, e.name_text, e.name_text_len);
+        sink_.put("\":", 2);
+        json_value(sink_, e);
+    }
+
+    void settle()
+    {
+        size_t taken = 0;  // bytes taken out so far, before the later pairs
+        for (const Pending& p : pending_) {
+            if (seen_.insert(p.hash, names_.data() + p.name, p.name_len).second) continue;
+            sink_.erase(p.start - taken, p.end - taken);
+            taken += p.end - p.start;
+            on_duplicate(std::string_view(names_).substr(p.name, p.name_len));
+        }
+        pending_.clear();
+        names_.clear();
+    }
+
     Sink& sink_;
     bool array_, bom_;
     long long count_ = 0;
-    std::string scratch_;
-    std::unordered_set<std::string> seen_;
+    size_t in_file_ = 0;
+    std::string scratch_, names_;
+    std::vector<Pending> pending_;
+    NameSet seen_;
 };
 
 // ---- CSV
@@ -394,7 +594,7 @@ class CsvWriter : public Writer {
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
 
-    bool entry(const varonel_entry& e) override
+    void entry(const varonel_entry& e) override
     {
         row_ = prefix_;
         char buf[32];
@@ -415,7 +615,6 @@ class CsvWriter : public Writer {
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
         row_ += "\r\n";
         sink_.put(row_);
-        return true;
     }
 
     void end_file() override {}
@@ -437,22 +636,22 @@ class CsvWideWriter : public Writer {
 
     void begin() override {}
 
-    void file(const std::string& name) override
-    {
-        rows_.push_back(Row{csv_file_field(name), {}});
-        in_file_.clear();
-    }
+    void file(const std::string& name) override { rows_.push_back(Row{csv_file_field(name), {}}); }
 
-    bool entry(const varonel_entry& e) override
+    void entry(const varonel_entry& e) override
     {
-        auto [it, added] =
-            columns_.try_emplace(std::string(e.name_text, e.name_text_len), names_.size());
-        if (added) names_.push_back(&it->first);
-        if (!in_file_.insert(it->second).second) return false;
+        size_t column = columns_.insert(e.name_text, e.name_text_len).first;
+        // The row that last had the column: a second entry of the name in
+        // this file is left out.
+        if (column == last_row_.size()) last_row_.push_back(SIZE_MAX);
+        if (last_row_[column] == rows_.size()) {
+            on_duplicate(std::string_view(e.name_text, e.name_text_len));
+            return;
+        }
+        last_row_[column] = rows_.size();
         std::string cell;
         csv_value(e, cell);
-        rows_.back().cells.emplace_back(it->second, std::move(cell));
-        return true;
+        rows_.back().cells.emplace_back(column, std::move(cell));
     }
 
     void end_file() override {}
@@ -463,16 +662,17 @@ class CsvWideWriter : public Writer {
         std::string line;
         if (header_) {
             line = "file";
-            for (const std::string* n : names_) {
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                std::string_view n = columns_.name(i);
                 line += ',';
-                csv_field(n->data(), n->size(), false, line);
+                csv_field(n.data(), n.size(), false, line);
             }
             line += "\r\n";
             sink_.put(line);
         }
         std::vector<const std::string*> by_column;
         for (const Row& row : rows_) {
-            by_column.assign(names_.size(), nullptr);
+            by_column.assign(columns_.size(), nullptr);
             for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
             line = row.file;
             for (const std::string* cell : by_column) {
@@ -491,9 +691,8 @@ class CsvWideWriter : public Writer {
     };
     Sink& sink_;
     bool header_, bom_;
-    std::unordered_map<std::string, size_t> columns_;
-    std::vector<const std::string*> names_;
-    std::unordered_set<size_t> in_file_;
+    NameSet columns_;
+    std::vector<size_t> last_row_;  // of each column: the rows_.size() when last filled
     std::vector<Row> rows_;
 };
 

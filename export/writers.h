@@ -5,8 +5,10 @@
 // writers only escape and lay out, into a Sink. Nothing here does I/O.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "export_options.h"
 #include "sink.h"
@@ -18,11 +20,13 @@ class Writer {
     virtual void begin() = 0;
     // The entries that follow are of this file, named as given.
     virtual void file(const std::string& name) = 0;
-    // Returns false when the entry was left out: --wide keeps the first of
-    // a name in a file.
-    virtual bool entry(const varonel_entry& e) = 0;
+    virtual void entry(const varonel_entry& e) = 0;
     virtual void end_file() = 0;
     virtual void end() = 0;
+
+    // --wide keeps the first of a name in a file: this hears of each one
+    // left out (by the end of the file at the latest).
+    std::function<void(std::string_view name)> on_duplicate;
 };
 
 std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink);

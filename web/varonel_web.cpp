@@ -78,7 +78,7 @@ int vw_export(const unsigned char* data, size_t size, const char* name, const ch
     auto sink = std::make_unique<Sink>(write_page, nullptr);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
     auto warn = [](const std::string& line) { vw_warning(line.data(), line.size()); };
-    ExportRun run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
+    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
     Memory input{data, size, 0};
     EntryReader reader(*decoder, read_memory, &input);
     writer->begin();

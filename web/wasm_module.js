@@ -1,8 +1,10 @@
 // The export in WebAssembly, from the module's bytes: the same code in the
 // page and under node. The module's imports are the output and warning
-// functions, and the two calls its C library makes of a system: a notice
-// that memory grew, and the end of the program (after an abort).
+// functions, and the calls its C library makes of a system: a notice that
+// memory grew, the end of the program (after an abort), and the file calls
+// of the library's reader by path, which the page does not use.
 async function varonelModule(bytes) {
+  const ENOSYS = 52; // WASI's "not supported"
   const module = await WebAssembly.compile(bytes);
   let memory = null;
   let output = null;
@@ -15,6 +17,9 @@ async function varonelModule(bytes) {
     else if (name === 'vw_warning') fn = (p, n) => warning(text.decode(new Uint8Array(memory.buffer, p, n)));
     else if (name === 'emscripten_notify_memory_growth') fn = () => {};
     else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
+    // The library's reader by path, which the page never uses: no files here.
+    else if (name.startsWith('__syscall_')) fn = () => -ENOSYS;
+    else if (name.startsWith('fd_')) fn = () => ENOSYS;
     if (!fn) throw new Error('the module needs ' + from + '.' + name);
     (imports[from] = imports[from] || {})[name] = fn;
   }

@@ -104,6 +104,31 @@ TEST(ExportOptions, Wide)
     }
 }
 
+// Repeats anywhere in a file, one after another, and of a value too long to
+// be held back: each left out, each said, in the order they came.
+TEST(ExportOptions, WideRepeats)
+{
+    TempDir dir;
+    write_file(dir / "r.mem", mem_bytes("N A 1\nN B 2\nN A 3\nN A 4\nC LONG repeat=6000 \"x\"\n"
+                                        "N C 5\nC LONG \"y\"\nN B 6\neof\n"));
+    ExportRun r = run_export({"--wide", "r.mem", "r.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0);
+    std::vector<json> rows = parse_jsonl(r.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], rows[1]);  // the names of one file do not carry over to the next
+    json values = rows[0]["values"];
+    EXPECT_EQ(values.size(), 4u);
+    EXPECT_EQ(values["A"], 1);
+    EXPECT_EQ(values["B"], 2);
+    EXPECT_EQ(values["C"], 5);
+    EXPECT_EQ(values["LONG"], std::string(6000, 'x'));
+    std::string said;
+    for (const char* name : {"A", "A", "LONG", "B"})
+        said += std::string("varonel-export: r.mem: variable ") + name +
+                " occurs more than once; the first is kept\n";
+    EXPECT_EQ(r.err, said + said);
+}
+
 // "-" is standard input, read once where it stands; "-o -" is standard
 // output, and no file named "-" is made.
 TEST(ExportOptions, StandardInputAndOutput)
@@ -252,7 +277,7 @@ TEST(ExportOptions, ControlBytesInFileNames)
     const Case cases[] = {
         {{odd},
          "varonel-export: a<1B>[2J<07>.mem: does not look like a .MEM file from offset 0 "
-         "(unknown type 0x58)\n"},
+         "(an unknown type)\n"},
         {{"gone\x1b"}, "varonel-export: cannot open gone<1B>: No such file or directory\n"},
         {{"--format=\x1b"},
          "varonel-export: unknown format '<1B>' (jsonl, json or csv)\n"
@@ -283,8 +308,8 @@ TEST(ExportOptions, EncodingErrors)
         {"strict",
          1,
          {"GOOD", "OK"},
-         "varonel-export: one.mem: variable BAD at offset 37: bytes that have no character in "
-         "cp1252\n"},
+         "varonel-export: one.mem: variable BAD at offset 37: byte 0x81 of its value (offset 70) "
+         "cannot be decoded as cp1252\n"},
         {"replace",
          0,
          {"GOOD", "BAD", "AFTER", "OK"},
@@ -398,8 +423,8 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
          "varonel-export: noise.mem: does not look like a .MEM file from offset 0 ("},
         {{"--strict", "late.mem"},
          1,
-         "varonel-export: late.mem: does not look like a .MEM file from offset 73 (unknown type "
-         "0xC5)\n"},
+         "varonel-export: late.mem: does not look like a .MEM file from offset 73 (an unknown "
+         "type)\n"},
         {{"--strict", sample("basic.mem"), sample("long.mem")}, 0, ""},
         {{"--strict", "--format=csv", "--wide", sample("basic.mem")}, 0, ""},
     };
@@ -415,6 +440,28 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
             EXPECT_FALSE(r.out.empty());  // still exported
         }
     }
+}
+
+// The README's load of a tree into sqlite, as written there: one row per
+// variable, the CSV header as the columns, an empty field a null.
+TEST(ExportOptions, TreeIntoSqlite)
+{
+    if (!on_path("sqlite3")) {
+        if (std::getenv("CI")) FAIL() << "sqlite3 is missing (scripts/deps.sh test)";
+        GTEST_SKIP() << "sqlite3 is not installed";
+    }
+    TempDir dir;
+    std::filesystem::create_directories(dir / "old-backup/2019");
+    write_file(dir / "old-backup/A.MEM", mem_bytes("C CUSTNAME \"Smith, J\"\nD LAST 0\neof\n"));
+    write_file(dir / "old-backup/2019/b.mem", mem_bytes("C CUSTNAME \"Jones\"\neof\n"));
+    ExportRun r = run_export({"-r", "--format=csv", "-o", "vars.csv", "old-backup/"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db", ".import --csv vars.csv vars",
+                          "SELECT file, value FROM vars WHERE name = 'CUSTNAME' ORDER BY file;"
+                          "SELECT count(*) FROM vars WHERE name = 'LAST' AND value = '';"},
+                         dir.path);
+    EXPECT_EQ(exit_code(q.status), 0);
+    EXPECT_EQ(q.out, "old-backup/2019/b.mem|Jones\nold-backup/A.MEM|Smith, J\n1\n");
 }
 
 }  // namespace

@@ -36,8 +36,16 @@ TEST(ExportProgram, HelpAndVersion)
     ExportRun help = run_export({"--help"});
     EXPECT_EQ(exit_code(help.status), 0);
     EXPECT_EQ(help.out.rfind("Usage: varonel-export [OPTION]... FILE...\n", 0), 0u) << help.out;
-    for (const char* option : {"--format", "--encoding", "--output", "--help", "--version"})
+    for (const char* option :
+         {"--format", "--wide", "--name", "--recursive", "--encoding", "--errors", "--strict",
+          "--no-header", "--bom", "--output", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Three paragraphs: what it does, the options, the exit status.
+    size_t blank = 0;
+    for (size_t at = help.out.find("\n\n"); at != std::string::npos;
+         at = help.out.find("\n\n", at + 1))
+        ++blank;
+    EXPECT_EQ(blank, 2u) << help.out;
     EXPECT_EQ(help.err, "");
     ExportRun version = run_export({"--version"});
     EXPECT_EQ(exit_code(version.status), 0);

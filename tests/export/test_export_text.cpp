@@ -28,7 +28,7 @@ TEST(ExportText, EachCodePage)
             ASSERT_EQ(exit_code(r.status), 0) << r.err;
             // A name of bytes from 0x80 is not one a dBase program writes.
             EXPECT_EQ(r.err, "varonel-export: cp.mem: does not look like a .MEM file from offset "
-                             "0 (not a valid name)\n");
+                             "0 (not a variable name)\n");
             json j = json::parse(r.out, nullptr, false);
             ASSERT_FALSE(j.is_discarded()) << r.out;
             if (j.is_array()) j = j.at(0);
@@ -62,7 +62,8 @@ TEST(ExportText, BytesWithoutACharacter)
     };
     const Case cases[] = {
         {"cp1252", "a\\x81b\\x8D", "\\x90", "a\uFFFDb\uFFFD", "\uFFFD"},
-        {"UTF-8", "ok\\xFFok\\xC3", "\\xE2\\x82", "ok\uFFFDok\uFFFD", "\uFFFD\uFFFD"},
+        {"UTF-8", "ok\\xFFok\\xC3", "\\xE2\\x82", "ok\uFFFDok\uFFFD",
+         "\uFFFD"},  // a cut sequence is one
         {"utf-8", "\\xF4\\x90\\x80\\x80", "\\xF8\\x88\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD",
          "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"utf-8", "\\xED\\xA0\\x80", "\\xFC\\x84\\x80\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD",
