@@ -129,6 +129,11 @@ def native(path, fmt="jsonl", encoding="cp437"):
                           cwd=os.path.dirname(os.path.abspath(path)), capture_output=True, check=False).stdout
 
 
+def native_warnings(path):
+    return subprocess.run([EXPORT, os.path.basename(path)], cwd=os.path.dirname(os.path.abspath(path)),
+                          capture_output=True, check=False).stderr.decode().splitlines()
+
+
 def expected_rows(path, encoding="cp437"):
     return [json.loads(line) for line in native(path, "jsonl", encoding).decode().splitlines()]
 
@@ -308,11 +313,16 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     controls, huge, rnd, short = shown
     assert controls["rows"][0][1][0] == "<1B>[1mBO<07>"
     assert controls["rows"][0][1][4].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
-    # The export's verdict, in words.
-    assert controls["verdict"] == "does not look like a .MEM file from offset 0 (not a valid name)"
-    assert huge["verdict"] == "does not look like a .MEM file from offset 33 (the file ends inside the value)"
-    assert rnd["verdict"].startswith("does not look like a .MEM file from offset 0 (")
-    assert short["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
+    # The export's verdict, in its words, and the page's own for a file
+    # with no variable at all.
+    for t, path in zip(shown, files):
+        prefix = "varonel-export: %s: " % os.path.basename(path)
+        said = [line[len(prefix):] for line in native_warnings(path) if line.startswith(prefix)]
+        if path.endswith("short.mem"):
+            assert said == [] and t["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
+        else:
+            assert said and t["verdict"] == "\n".join(said), path
+    assert "from offset 33" in huge["verdict"] and "from offset 0" in controls["verdict"] + rnd["verdict"]
     # The hostile names reached no other part of the page as controls.
     body = chrome.execute_script("return document.body.innerText")
     assert not re.search("[\x00-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f\u202a-\u202e]", body)
