@@ -17,6 +17,7 @@
 #include "fd_io.h"
 #include "options.h"
 #include "output_file.h"
+#include "program_texts.h"
 #include "sink.h"
 #include "writers.h"
 
@@ -146,8 +147,11 @@ int export_main(int argc, char** argv)
         break;
     case Parse::HELP:
         return print(USAGE_TEXT);
-    case Parse::VERSION:
-        return print("varonel-export (Varonel) " VARONEL_VERSION "\n");
+    case Parse::VERSION: {
+        char text[512];
+        version_text(PROGRAM, text, sizeof text);  // with the licence, as the other names
+        return print(text);
+    }
     case Parse::USAGE:
         return usage_error(message);
     }
