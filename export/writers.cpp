@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "double_text.h"
 
 namespace {
 
@@ -48,7 +50,6 @@ template <size_t N> char* cat(char* p, const char (&s)[N])
 }
 
 // Numbers into at least 32 bytes of room; each returns the end.
-char* put_double(char* p, double v) { return std::to_chars(p, p + 32, v).ptr; }
 char* put_ll(char* p, long long v) { return std::to_chars(p, p + 24, v).ptr; }
 
 // v with at least width digits, a '-' before them when negative.
