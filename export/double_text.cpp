@@ -59,7 +59,10 @@ char* put_double_by_digits(char* p, double v)
 
 char* put_double(char* p, double v)
 {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// The browser build supplies a to_chars of its own (web/compat, from fmt's
+// Dragonbox), ten times as fast there as the digits found by printf.
+#if (defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L) ||                              \
+    defined(VARONEL_TO_CHARS_DOUBLE)
     return std::to_chars(p, p + 32, v).ptr;
 #else
     return put_double_by_digits(p, v);

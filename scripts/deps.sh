@@ -38,6 +38,7 @@ WINDOWS=(
 )
 WEB=(
   emscripten nodejs                   # the page's WebAssembly, and node for its benchmark
+  libfmt-dev                          # the shortest digits of a double, which its C++ library lacks
   chromium chromium-driver python3-selenium firefox-esr  # the page in real browsers
 )
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Set-up, then every test: the formatting, the debug build, the sanitizer
-# build, the Windows programs under Wine, the Debian package (built, tested
-# unpacked, left in build/package/),
-# and a bounded fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
+# Set-up, then every test: the formatting, the browser page, the debug
+# build, the sanitizer build, the Windows programs under Wine, the Debian
+# package (built, tested unpacked, left in build/package/), the Python
+# module, and a bounded fuzzing run. FUZZ_SECONDS sets the fuzzing time (0
+# skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh all
 bash scripts/format.sh
+
+# The browser page first: the dev build's tests open it in the browsers.
+cmake --workflow --preset web
 
 for preset in dev asan; do
   cmake --preset "$preset"

@@ -12,6 +12,9 @@ function(varonel_package_files which out)
   if("${which}" STREQUAL "console")
     set(files libexec/varonel/varonel share/doc/varonel-console/copyright
               share/doc/varonel-console/changelog.Debian.gz)
+    if(WEB_PAGE)  # the browser page, when the build was given one
+      list(APPEND files share/varonel/varonel.html)
+    endif()
   else()
     set(files libexec/varonel/varonel-desktop.so share/applications/varonel.desktop
               share/mime/packages/varonel.xml share/doc/varonel/copyright
