@@ -16,8 +16,15 @@ enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP, EDITION_EXPORT };
 EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
                        int (*x_reachable)(const char* display));
 
-// 1 when the base name of argv0 (which may be null) is name.
+// 1 when the base name of argv0 (which may be null) is name, by the host's
+// rules: windows_base_is on Windows, else the part after
+// the last '/' compared exactly.
 int base_is(const char* argv0, const char* name);
+
+// The Windows rules: the part after the last '/', '\\' or drive colon, less a
+// final ".exe", compared without regard to the case of ASCII letters, since
+// the file system ignores it and a shell may start DRAVELL.EXE as dravell.
+int windows_base_is(const char* argv0, const char* name);
 
 // 1 when the base name of argv0 is "dravell": the console's name, whose one
 // argument is a file whatever it looks like.

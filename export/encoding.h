@@ -1,14 +1,16 @@
 // The code page of names and character values, converted to UTF-8 with
-// iconv. A single-byte code page becomes a table of 256 texts built once, so
-// a value converts by lookup; any other encoding iconv knows converts value
-// by value. A byte the code page cannot map becomes U+FFFD.
+// iconv (on Windows with MultiByteToWideChar: encoding_windows.cpp). A single-byte code page
+// becomes a table of 256 texts built once, so a value converts by lookup; any other encoding iconv
+// knows converts value by value. A byte the code page cannot map becomes U+FFFD.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 // One byte of a single-byte code page as UTF-8.
 struct ByteText {
@@ -56,7 +58,11 @@ class Encoding {
   private:
     Encoding() = default;
     std::string name_;
+#ifdef _WIN32
+    unsigned code_page_ = 0;
+#else
     iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+#endif
     bool single_ = false;
     bool unmapped_seen_ = false;
     bool unmapped_taken_ = false;

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "encoding.h"
@@ -46,6 +45,7 @@ int print(const char* text)
 
 int export_main(int argc, char** argv)
 {
+    binary_stdout();
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {
@@ -65,8 +65,8 @@ int export_main(int argc, char** argv)
     int out_fd = STDOUT_FILENO;
     // The rename at the end would put the output in place of an input that
     // is the same file: such a run is refused before it writes anything.
-    struct stat out_st;
-    bool out_exists = !options.output.empty() && stat(options.output.c_str(), &out_st) == 0;
+    FileIdentity out_id;
+    if (!options.output.empty()) out_id = identity_of(options.output);
     if (!options.output.empty()) {
         if (int err = file.open(options.output)) return fail("cannot write " + options.output, err);
         out_fd = file.fd();
@@ -85,9 +85,7 @@ int export_main(int argc, char** argv)
             status = fail("cannot open " + opened, errno);
             continue;
         }
-        struct stat in_st;
-        if (out_exists && fstat(fd, &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
-            in_st.st_ino == out_st.st_ino) {
+        if (same_file(out_id, identity_of(fd))) {
             ::close(fd);
             std::fprintf(stderr, "%s: %s is the output file; nothing written\n", PROGRAM,
                          opened.c_str());

@@ -1,0 +1,72 @@
+// Opening a file for reading on Windows: the name in UTF-8, opened with the
+// wide API so that any name the file system holds can be given, and handed
+// back as a C run-time descriptor in binary mode, so that the readers above
+// stay the same on both hosts. The file system already ignores case, so the
+// any-case match is the plain open.
+#include "file_open.h"
+
+#include <cerrno>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "wide_text.h"
+
+int open_read_only(const char* path, int flags)
+{
+    std::wstring wide = widen(path ? path : "");
+    if (wide.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return -1;
+    }
+    // Others may go on writing, renaming or removing the file meanwhile, as
+    // on POSIX; the handle is not inherited by any child.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = errno_of(GetLastError());
+        return -1;
+    }
+    if ((flags & OPEN_REGULAR_ONLY) && GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        errno = EACCES;
+        return -1;
+    }
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+int open_any_case(const std::string& name, int flags, std::string* opened, bool* dir_ok)
+{
+    if (dir_ok) *dir_ok = true;
+    int fd = open_read_only(name.c_str(), flags);
+    if (fd >= 0 && opened) *opened = name;
+    return fd;
+}
+
+int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried)
+{
+    *tried = name;
+    if (name.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = open_any_case(name, flags, nullptr, nullptr);
+    if (fd < 0 && name.find('.') == std::string::npos) {
+        *tried = name + ext;
+        fd = open_any_case(*tried, flags, nullptr, nullptr);
+    }
+    return fd;
+}
