@@ -17,7 +17,8 @@ struct Alias {
 };
 
 const Alias ALIASES[] = {
-    {"cp437", 437}, {"cp850", 850}, {"cp852", 852}, {"cp866", 866}, {"cp1252", 1252}, {"latin1", 28591},
+    {"cp437", 437}, {"cp850", 850},   {"cp852", 852},
+    {"cp866", 866}, {"cp1252", 1252}, {"latin1", 28591},
 };
 
 bool equal_any_case(const char* a, const char* b)

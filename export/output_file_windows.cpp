@@ -59,9 +59,9 @@ FileIdentity identity_of_handle(HANDLE h)
 FileIdentity identity_of(const std::string& path)
 {
     // No access asked for: only the file's identity is read (a directory too).
-    HANDLE h = CreateFileW(widen(path).c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
     FileIdentity id = identity_of_handle(h);
     CloseHandle(h);

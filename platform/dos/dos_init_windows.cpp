@@ -17,12 +17,12 @@
 
 namespace {
 
-HANDLE input;           // the console's input, or null
-DWORD input_saved;      // its mode as found
-HANDLE screen;          // CONOUT$, or null
-DWORD screen_saved;     // its mode as found
-bool screen_tried;      // CONOUT$ has been asked for
-int screen_vt;          // 1 when the screen takes control sequences
+HANDLE input;             // the console's input, or null
+DWORD input_saved;        // its mode as found
+HANDLE screen;            // CONOUT$, or null
+DWORD screen_saved;       // its mode as found
+bool screen_tried;        // CONOUT$ has been asked for
+int screen_vt;            // 1 when the screen takes control sequences
 volatile LONG modes_set;  // 1 while any mode is ours
 
 // Called from the control handler's thread too: only console calls.
@@ -41,7 +41,8 @@ void restore_modes()
         int n = std::snprintf(msg, sizeof msg, "dravell: write error: %s\n",
                               std::strerror(err ? err : EIO));
         DWORD done;
-        if (n > 0) WriteFile(GetStdHandle(STD_ERROR_HANDLE), msg, static_cast<DWORD>(n), &done, nullptr);
+        if (n > 0)
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), msg, static_cast<DWORD>(n), &done, nullptr);
     }
     _exit(1);
 }
@@ -71,13 +72,15 @@ HANDLE dos_console_screen(int* vt)
 {
     if (!screen_tried) {
         screen_tried = true;
-        HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE h =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         DWORD mode;
         if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
             screen = h;
             screen_saved = mode;
-            if (SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+            if (SetConsoleMode(h, mode | ENABLE_PROCESSED_OUTPUT |
+                                      ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
                 screen_vt = 1;
                 InterlockedExchange(&modes_set, 1);
             }

@@ -90,7 +90,9 @@ int pc_key(const KEY_EVENT_RECORD& k)
     if (k.wVirtualKeyCode == VK_F12) return KEY_F12;
     wchar_t c = k.uChar.UnicodeChar;
     if (c == 0) return KEY_UNKNOWN;
-    return c <= 0xFF ? static_cast<int>(c) : static_cast<int>(KEY_UNKNOWN);  // a character beyond the PC's: still one key press
+    return c <= 0xFF
+               ? static_cast<int>(c)
+               : static_cast<int>(KEY_UNKNOWN);  // a character beyond the PC's: still one key press
 }
 
 // Takes the console's waiting records into the key queue; with wait, first
@@ -135,7 +137,8 @@ int fill(int ms)
     if (GetFileType(h) == FILE_TYPE_PIPE && ms >= 0) {
         for (int waited = 0;; waited += PIPE_POLL_MS) {
             DWORD avail = 0;
-            if (!PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr)) break;  // ended: the read says so
+            if (!PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr))
+                break;  // ended: the read says so
             if (avail > 0) break;
             if (waited >= ms) return 0;
             Sleep(PIPE_POLL_MS);

@@ -27,8 +27,9 @@ void draw_with_api(HANDLE screen, const VIDEO_REGS& r)
         FillConsoleOutputCharacterW(screen, L' ', cells, origin, &done);
         FillConsoleOutputAttribute(screen, r.bh, cells, origin, &done);
     } else if (r.ah == 0x02 && r.bh == 0) {
-        COORD at = {static_cast<SHORT>(info.srWindow.Left + (r.dl < VIDEO_COLS ? r.dl : VIDEO_COLS - 1)),
-                    static_cast<SHORT>(info.srWindow.Top + (r.dh < VIDEO_ROWS ? r.dh : VIDEO_ROWS - 1))};
+        COORD at = {
+            static_cast<SHORT>(info.srWindow.Left + (r.dl < VIDEO_COLS ? r.dl : VIDEO_COLS - 1)),
+            static_cast<SHORT>(info.srWindow.Top + (r.dh < VIDEO_ROWS ? r.dh : VIDEO_ROWS - 1))};
         SetConsoleCursorPosition(screen, at);
     }
 }

@@ -74,10 +74,9 @@ BOOL RegisterClass(const WNDCLASS* wc)
 {
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || wc->cbClsExtra || wc->cbWndExtra)
         return FALSE;
-    return w32::register_class(wc->lpszClassName, wc->style, wc->lpfnWndProc,
-                               w32::native_of(wc->hIcon, Kind::Icon),
-                               w32::native_of(wc->hCursor, Kind::Cursor), wc->hbrBackground,
-                               wc->lpszMenuName);
+    return w32::register_class(
+        wc->lpszClassName, wc->style, wc->lpfnWndProc, w32::native_of(wc->hIcon, Kind::Icon),
+        w32::native_of(wc->hCursor, Kind::Cursor), wc->hbrBackground, wc->lpszMenuName);
 }
 
 HWND CreateWindow(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, int cy, HWND parent,
@@ -85,7 +84,8 @@ HWND CreateWindow(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, in
 {
     if (!cls) return 0;
     void* bar = nullptr;
-    if (!(style & WS_CHILD)) bar = menu ? w32::native_of(menu, Kind::Menu) : menu_from(inst, w32::class_menu(cls));
+    if (!(style & WS_CHILD))
+        bar = menu ? w32::native_of(menu, Kind::Menu) : menu_from(inst, w32::class_menu(cls));
     return w32::create_window(cls, text, style, x, y, cx, cy, parent, menu, bar);
 }
 
@@ -145,7 +145,10 @@ LONG DispatchMessage(const MSG* m)
     return w32::dispatch_message(&n);
 }
 
-LONG SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return w32::send_message(h, msg, wp, lp); }
+LONG SendMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return w32::send_message(h, msg, wp, lp);
+}
 void PostQuitMessage(int code) { w32::post_quit(code); }
 LONG DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -243,4 +246,7 @@ int DlgDirList(HWND h, LPCSTR spec, int idList, int idPath, UINT type)
     return w32::dir_list(h, spec, idList, idPath, type);
 }
 
-BOOL DlgDirSelectEx(HWND h, LPSTR out, int cb, int idList) { return w32::dir_select(h, out, cb, idList); }
+BOOL DlgDirSelectEx(HWND h, LPSTR out, int cb, int idList)
+{
+    return w32::dir_select(h, out, cb, idList);
+}

@@ -13,7 +13,18 @@ namespace w32 {
 // The 16-bit handles the edition holds: one pool for every kind, each
 // standing for a system handle (for an instance or a resource, a record of
 // the exports' own). Not reused until the pool wraps; 0 is none.
-enum class Kind : uint8_t { None, Window, Menu, Icon, Cursor, Accel, Local, Drop, Instance, Resource };
+enum class Kind : uint8_t {
+    None,
+    Window,
+    Menu,
+    Icon,
+    Cursor,
+    Accel,
+    Local,
+    Drop,
+    Instance,
+    Resource
+};
 // The handle already standing for native, else a new one; 0 for a null
 // native or a full pool.
 uint16_t handle_of(Kind kind, const void* native);

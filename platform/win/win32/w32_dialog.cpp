@@ -98,7 +98,8 @@ INT_PTR CALLBACK edition_dlgproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         HWND child = GetWindow(hwnd, GW_CHILD);
         for (int i = 0; i < s->dlg->count && child; ++i, child = GetWindow(child, GW_HWNDNEXT))
             if (s->dlg->items[i].icon)
-                SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(s->dlg->items[i].icon), 0);
+                SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(s->dlg->items[i].icon),
+                             0);
     }
     auto it = dialogs.find(hwnd);
     if (it == dialogs.end() || msg > 0xFFFF) return FALSE;
@@ -113,9 +114,9 @@ int dialog_box(const Dlg* d, uint16_t owner, EditionProc proc)
 {
     std::vector<WORD> t = build(d);
     Start s{proc, d};
-    return int(DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
-                                       reinterpret_cast<const DLGTEMPLATE*>(t.data()),
-                                       hwnd_of(owner), edition_dlgproc, reinterpret_cast<LPARAM>(&s)));
+    return int(DialogBoxIndirectParamA(
+        GetModuleHandleA(nullptr), reinterpret_cast<const DLGTEMPLATE*>(t.data()), hwnd_of(owner),
+        edition_dlgproc, reinterpret_cast<LPARAM>(&s)));
 }
 
 void end_dialog(uint16_t h, int result)

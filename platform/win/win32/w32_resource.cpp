@@ -34,8 +34,8 @@ void* icon_new(const uint32_t argb[32 * 32])
     bh.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC dc = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS,
-                                     &bits, nullptr, 0);
+    HBITMAP color =
+        CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits, nullptr, 0);
     ReleaseDC(nullptr, dc);
     if (!color) return nullptr;
     memcpy(bits, argb, 32 * 32 * 4);

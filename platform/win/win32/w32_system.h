@@ -10,7 +10,7 @@
 
 namespace w32 {
 
-HWND hwnd_of(uint16_t h);     // null unless h stands for a live window
+HWND hwnd_of(uint16_t h);       // null unless h stands for a live window
 uint16_t handle_of(HWND hwnd);  // new for a window not yet handed out
 void window_gone(HWND hwnd);    // from the hook, as each window is destroyed
 void dialog_gone(HWND hwnd);

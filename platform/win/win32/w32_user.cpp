@@ -2,7 +2,6 @@
 // procedure of ours, messages between the 16-bit form and the system's,
 // the queue, accelerators, focus, cursors and message boxes.
 
-
 #include <map>
 #include <set>
 #include <string>
@@ -209,7 +208,8 @@ uint16_t create_window(const char* cls, const char* text, uint32_t style, int x,
     if (use_default(cy)) cy = CW_USEDEFAULT;
     bool sorted = lstrcmpiA(cls, "Listbox") == 0 && (style & LBS_SORT);
     if (sorted) style &= ~DWORD(LBS_SORT);  // we keep the order ourselves
-    HMENU m = (style & WS_CHILD) ? reinterpret_cast<HMENU>(uintptr_t(id)) : static_cast<HMENU>(menu);
+    HMENU m =
+        (style & WS_CHILD) ? reinterpret_cast<HMENU>(uintptr_t(id)) : static_cast<HMENU>(menu);
     HWND hwnd = CreateWindowA(cls, text, style, x, y, cx, cy, hwnd_of(parent), m,
                               GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return 0;
@@ -281,7 +281,8 @@ uint16_t set_class_icon(uint16_t h, uint16_t icon)
     if (!hwnd) return 0;
     LONG_PTR native = reinterpret_cast<LONG_PTR>(native_of(icon, Kind::Icon));
     SetClassLongPtrA(hwnd, GCLP_HICONSM, native);
-    return handle_of(Kind::Icon, reinterpret_cast<void*>(SetClassLongPtrA(hwnd, GCLP_HICON, native)));
+    return handle_of(Kind::Icon,
+                     reinterpret_cast<void*>(SetClassLongPtrA(hwnd, GCLP_HICON, native)));
 }
 
 // The system's form of an edition's MSG: the one GetMessage took if it is
