@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# varonel.exe under Wine on Xvfb with openbox, used by keys as a user would,
+# its windows read back through the system's own messages by win_probe.exe:
+#   test_win32_desktop.sh BUILD_DIR DATA_DIR [SHOTS_DIR]
+# BUILD_DIR is the windows preset's build, DATA_DIR holds basic.mem,
+# basic.lines and long.mem. With SHOTS_DIR, the main window, the Open dialog
+# and the About box are also saved there as PNG files. Exit 77 (skipped)
+# when a tool is missing, unless CI is set: then that is a failure.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+data=$(cd "$2" && pwd)
+shots=${3:+$(mkdir -p "$3" && cd "$3" && pwd)}
+exe=$build/app/varonel.exe
+probe_exe=$build/tests/desktop/windows/win_probe.exe
+
+tools=(wine wineboot Xvfb openbox xdotool python3)
+[ -n "$shots" ] && tools+=(xwd xwininfo xwdtopnm pnmpaste pnmtopng)
+for t in "${tools[@]}"; do
+  if ! command -v "$t" >/dev/null; then
+    echo "test_win32_desktop: $t is not installed" >&2
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, the first free one from 90.
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >"$work/wineboot.log" 2>&1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+
+# Keys go to the window with that caption, activated first.
+keys() {
+  local caption=$1
+  shift
+  local w
+  w=$(xdotool search --sync --name "^${caption}\$" | head -1)
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool key --delay 80 "$@"
+  sleep 0.5
+}
+typed() {
+  xdotool type --delay 60 "$1"
+  sleep 0.3
+}
+
+# A top-level window's picture, by its id (the root window's picture does
+# not show every window Wine draws).
+shoot() {
+  [ -n "$shots" ] || return 0
+  local w
+  w=$(xdotool search --sync --name "^$1\$" | head -1)
+  sleep 0.5
+  # The window manager's frame around it: the frame's picture, with the
+  # window's own pasted in where it lies (the frame's shows it black).
+  local frame x y
+  frame=$(xwininfo -tree -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  x=$(xwininfo -id "$w" | sed -n 's/^ *Relative upper-left X: *//p')
+  y=$(xwininfo -id "$w" | sed -n 's/^ *Relative upper-left Y: *//p')
+  xwd -id "$w" -silent | xwdtopnm >"$work/client.pnm" 2>/dev/null
+  if [ -n "$frame" ] && xwd -id "$frame" -silent | xwdtopnm >"$work/frame.pnm" 2>/dev/null; then
+    pnmpaste "$work/client.pnm" "$x" "$y" "$work/frame.pnm" | pnmtopng >"$shots/$2" 2>/dev/null
+  else
+    pnmtopng "$work/client.pnm" >"$shots/$2" 2>/dev/null
+  fi
+}
+
+# The lines the Linux build shows for basic.mem, in the list box's order.
+python3 - "$data/basic.lines" >"$work/expected" <<'EOF'
+import sys
+lines = [l[5:].rstrip("\n").replace("\\t", "\t").encode("latin-1")
+         for l in open(sys.argv[1], encoding="latin-1") if l.startswith("win: ")]
+fold = lambda b: [c + 32 if 65 <= c <= 90 else c for c in b]
+lines.sort(key=lambda b: (fold(b), b))
+sys.stdout.buffer.write(b"".join(l + b"\n" for l in lines))
+EOF
+
+# The files on a drive of their own, so that the Open dialog shows "m:\".
+mkdir "$work/files"
+cp "$data/basic.mem" "$work/files/BASIC.MEM"
+cp "$data/long.mem" "$work/files/LONG.MEM"
+ln -s "$work/files" "$WINEPREFIX/dosdevices/m:"
+cd "$work/files"
+
+# 1. A file named on the command line.
+wine "$exe" BASIC.MEM >"$work/run1.log" 2>&1 &
+run=$!
+if probe list "Varonel - BASIC.MEM" >"$work/lines"; then
+  cmp -s "$work/lines" "$work/expected" || fail "the list's lines differ: $(diff "$work/expected" "$work/lines" | head -5)"
+else
+  fail "no window captioned \"Varonel - BASIC.MEM\""
+fi
+shoot "Varonel - BASIC.MEM" windows-main-window.png
+keys "Varonel - BASIC.MEM" alt+f x
+wait "$run" || fail "File/Exit ended with status $?"
+
+# 2. Started without a file: File/Open by keys, a file over the size limit,
+# then the file; the About box; File/Exit.
+wine "$exe" >"$work/run2.log" 2>&1 &
+run=$!
+main="Varonel Display Mem Files"
+probe texts "$main" >/dev/null || fail "no main window \"$main\""
+keys "$main" ctrl+o
+probe texts "Open " >"$work/open" || fail "Ctrl+O opened no Open dialog"
+grep -qx "Static: Open File &Name:" "$work/open" || fail "the Open dialog lacks its name field's label"
+shoot "Open " windows-open-dialog.png
+typed "LONG"
+keys "Open " Return
+probe texts "Error" >"$work/box" || fail "no message box for a file over the size limit"
+grep -q "LONG.MEM exceeds 32767 bytes." "$work/box" || fail "the size message: $(cat "$work/box")"
+keys "Error" Return
+probe gone "Error" || fail "the message box stayed"
+keys "Open " Home shift+End
+typed "BASIC"
+keys "Open " Return
+probe gone "Open " || fail "the Open dialog stayed after Open"
+probe list "Varonel - BASIC.MEM" >"$work/lines2" || fail "File/Open loaded no file"
+cmp -s "$work/lines2" "$work/expected" || fail "the lines after File/Open differ"
+
+keys "Varonel - BASIC.MEM" alt+f Up Return
+probe texts "About Varonel" >"$work/about" || fail "File/About opened no About box"
+grep -qx "Static: Version 2.0" "$work/about" || fail "the About box: $(cat "$work/about")"
+shoot "About Varonel" windows-about-box.png
+keys "About Varonel" Return
+probe gone "About Varonel" || fail "the About box stayed"
+
+keys "Varonel - BASIC.MEM" alt+f x
+wait "$run" || fail "File/Exit ended with status $?"
+
+if [ "$failures" -gt 0 ]; then
+  echo "test_win32_desktop: $failures failed" >&2
+  exit 1
+fi
+echo "test_win32_desktop: all passed"
