@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # varonel.exe under Wine on Xvfb with openbox, used by keys as a user would,
-# its windows read back through the system's own messages by win_probe.exe:
+# its windows read back through the system's own messages by win_probe.exe;
+# then the installer, silently, and its uninstaller:
 #   test_win32_desktop.sh BUILD_DIR DATA_DIR [SHOTS_DIR]
 # BUILD_DIR is the windows preset's build, DATA_DIR holds basic.mem,
 # basic.lines and long.mem. With SHOTS_DIR, the main window, the Open dialog
@@ -13,6 +14,7 @@ data=$(cd "$2" && pwd)
 shots=${3:+$(mkdir -p "$3" && cd "$3" && pwd)}
 exe=$build/app/varonel.exe
 probe_exe=$build/tests/desktop/windows/win_probe.exe
+setup=$(ls "$build"/varonel-*-windows-x64-setup.exe)
 
 tools=(wine wineboot Xvfb openbox xdotool python3)
 [ -n "$shots" ] && tools+=(xwd xwininfo xwdtopnm pnmpaste pnmtopng)
@@ -32,6 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # A display of our own, the first free one from 90.
 n=90
@@ -58,7 +61,11 @@ keys() {
   local caption=$1
   shift
   local w
-  w=$(xdotool search --sync --name "^${caption}\$" | head -1)
+  w=$(timeout 20 xdotool search --sync --name "^${caption}\$" | head -1)
+  [ -n "$w" ] || {
+    fail "no window \"$caption\" for keys $*"
+    return
+  }
   xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
   sleep 0.3
   xdotool key --delay 80 "$@"
@@ -74,7 +81,8 @@ typed() {
 shoot() {
   [ -n "$shots" ] || return 0
   local w
-  w=$(xdotool search --sync --name "^$1\$" | head -1)
+  w=$(timeout 20 xdotool search --sync --name "^$1\$" | head -1)
+  [ -n "$w" ] || return 0
   sleep 0.5
   # The window manager's frame around it: the frame's picture, with the
   # window's own pasted in where it lies (the frame's shows it black).
@@ -151,6 +159,47 @@ probe gone "About Varonel" || fail "the About box stayed"
 
 keys "Varonel - BASIC.MEM" alt+f x
 wait "$run" || fail "File/Exit ended with status $?"
+
+# 3. The installer, silently, for this user, with the console programs on
+# PATH; .MEM files then offer "Open with Varonel".
+reg_value() {  # KEY [VALUE]: the value's data, or nothing
+  local args=(/ve)
+  [ $# -gt 1 ] && args=(/v "$2")
+  wine reg query "$1" "${args[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p'
+}
+classes='HKCU\Software\Classes'
+menu=$(find "$WINEPREFIX/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)
+link="$menu/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varonel.lnk"
+wine "$setup" /S /PATH || fail "the installer ended with status $?"
+[ -f "$link" ] || fail "no Start-menu entry"
+[ "$(reg_value "$classes\.mem")" = "Varonel.MemFile" ] || fail ".MEM, owned by nobody, is not ours"
+wine reg query "$classes\.mem\OpenWithProgids" /v Varonel.MemFile >/dev/null 2>&1 ||
+  fail "Varonel.MemFile is not among .MEM's OpenWithProgids"
+[ "$(reg_value "$classes\Varonel.MemFile\shell\open")" = "Open with Varonel" ] ||
+  fail "the type's verb is not \"Open with Varonel\""
+reg_value 'HKCU\Environment' Path | grep -qF "Programs\Varonel" || fail "the console programs are not on PATH"
+# (Wine's HKEY_CLASSES_ROOT does not show the user's own classes, so its
+# shell cannot open a file through them: the registry is checked instead.)
+
+# Its uninstaller (it finishes in a copy of itself: waited for).
+uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*Programs/Varonel/uninstall.exe' | head -1)
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || [ -e "$(dirname "$uninstaller")" ] || break; sleep 0.2; done
+[ ! -e "$link" ] || fail "the uninstaller left the Start-menu entry"
+[ ! -e "$(dirname "$uninstaller")" ] || fail "the uninstaller left the program folder"
+wine reg query "$classes\.mem" >/dev/null 2>&1 && fail "the uninstaller left .MEM's key"
+wine reg query "$classes\Varonel.MemFile" >/dev/null 2>&1 && fail "the uninstaller left the type"
+[ -z "$(reg_value 'HKCU\Environment' Path)" ] || fail "the uninstaller left PATH: $(reg_value 'HKCU\Environment' Path)"
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varonel' >/dev/null 2>&1 &&
+  fail "the uninstaller left its entry"
+
+# 4. Where another program owns .MEM, it keeps it, through both.
+wine reg add "$classes\.mem" /ve /d Other.MemFile /f >/dev/null 2>&1
+wine "$setup" /S || fail "the installer ended with status $?"
+[ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the installer took .MEM from its owner"
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
+[ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the uninstaller took .MEM from its owner"
 
 if [ "$failures" -gt 0 ]; then
   echo "test_win32_desktop: $failures failed" >&2
