@@ -6,11 +6,11 @@
 #include "dravell.h"
 #include "edition.h"
 #include "export_main.h"
-#include "utf8_args.h"
+#include "host_start.h"
 
 int main(int argc, char** argv)
 {
-    utf8_args(&argc, &argv);  // Windows: the wide command line as UTF-8
+    host_start(&argc, &argv);  // Windows: the command line as UTF-8, binary output
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     if (base_is(argv0, "varonel-export")) return export_main(argc, argv);  // its own options
     // Help, version and a wrong option are answered before any display is

@@ -2,7 +2,8 @@
 // wide API so that any name the file system holds can be given, and handed
 // back as a C run-time descriptor in binary mode, so that the readers above
 // stay the same on both hosts. The file system already ignores case, so the
-// any-case match is the plain open.
+// any-case match is the plain open; the name opened is the one its directory
+// holds, as on POSIX.
 #include "file_open.h"
 
 #include <cerrno>
@@ -52,21 +53,34 @@ int open_any_case(const std::string& name, int flags, std::string* opened, bool*
 {
     if (dir_ok) *dir_ok = true;
     int fd = open_read_only(name.c_str(), flags);
-    if (fd >= 0 && opened) *opened = name;
+    if (fd < 0 || !opened) return fd;
+    // The last part as the directory spells it (CUSTOMER.MEM for customer.mem).
+    *opened = name;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(widen(name).c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+        std::string spelled = narrow(found.cFileName);
+        size_t cut = name.find_last_of("/\\:");
+        std::string last = cut == std::string::npos ? name : name.substr(cut + 1);
+        if (!spelled.empty() && spelled.size() == last.size())
+            opened->replace(opened->size() - last.size(), last.size(), spelled);
+    }
     return fd;
 }
 
-int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried)
+int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried,
+                     std::string* opened)
 {
     *tried = name;
     if (name.empty()) {
         errno = ENOENT;
         return -1;
     }
-    int fd = open_any_case(name, flags, nullptr, nullptr);
+    int fd = open_any_case(name, flags, opened, nullptr);
     if (fd < 0 && name.find('.') == std::string::npos) {
         *tried = name + ext;
-        fd = open_any_case(*tried, flags, nullptr, nullptr);
+        fd = open_any_case(*tried, flags, opened, nullptr);
     }
     return fd;
 }

@@ -14,6 +14,16 @@ std::wstring widen(const std::string& utf8)
     return out;
 }
 
+std::string narrow(const wchar_t* utf16)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, utf16, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, utf16, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();  // the NUL
+    return out;
+}
+
 int errno_of(unsigned long win32_error)
 {
     switch (win32_error) {

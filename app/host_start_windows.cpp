@@ -1,10 +1,16 @@
-#include "utf8_args.h"
+#include "host_start.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <windows.h>
 
 #include <shellapi.h>
+
+namespace {
 
 void utf8_args(int* argc, char*** argv)
 {
@@ -29,4 +35,12 @@ void utf8_args(int* argc, char*** argv)
     LocalFree(wide);
     *argc = n;
     *argv = out;
+}
+
+}  // namespace
+
+void host_start(int* argc, char*** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    utf8_args(argc, argv);
 }
