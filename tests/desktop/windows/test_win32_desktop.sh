@@ -5,7 +5,9 @@
 #   test_win32_desktop.sh BUILD_DIR DATA_DIR [SHOTS_DIR]
 # BUILD_DIR is the windows preset's build, DATA_DIR holds basic.mem,
 # basic.lines and long.mem. With SHOTS_DIR, the main window, the Open dialog
-# and the About box are also saved there as PNG files. Exit 77 (skipped)
+# and the About box are also saved there as PNG files. With
+# VARONEL_DRAG_SOURCE (the Linux build's tests/desktop/drag_source), a file
+# is also dropped onto the window from that X program. Exit 77 (skipped)
 # when a tool is missing, unless CI is set: then that is a failure.
 set -euo pipefail
 
@@ -14,6 +16,7 @@ data=$(cd "$2" && pwd)
 shots=${3:+$(mkdir -p "$3" && cd "$3" && pwd)}
 exe=$build/app/varonel.exe
 probe_exe=$build/tests/desktop/windows/win_probe.exe
+drag=${VARONEL_DRAG_SOURCE:+$(realpath "$VARONEL_DRAG_SOURCE")}
 setup=$(ls "$build"/varonel-*-windows-x64-setup.exe)
 
 tools=(wine wineboot Xvfb openbox xdotool python3)
@@ -159,6 +162,32 @@ probe gone "About Varonel" || fail "the About box stayed"
 
 keys "Varonel - BASIC.MEM" alt+f x
 wait "$run" || fail "File/Exit ended with status $?"
+
+# 2b. A file dropped from another program (over XDND, which Wine hands to
+# the window as WM_DROPFILES), from elsewhere than the file's directory.
+if [ -n "$drag" ]; then
+  mkdir "$work/dropped" "$work/elsewhere"
+  cp "$data/basic.mem" "$work/dropped/CUSTOMER.MEM"
+  (cd "$work/elsewhere" && exec wine "$exe") >"$work/run3.log" 2>&1 &
+  run=$!
+  win=$(timeout 20 xdotool search --sync --name "^$main\$" | head -1) || true
+  xdotool windowmove "$win" 0 0 windowsize "$win" 500 400
+  QT_QPA_PLATFORM=xcb "$drag" "$work/dropped/CUSTOMER.MEM" >"$work/source.out" 2>&1 &
+  pids+=($!)
+  timeout 20 xdotool search --sync --name '^varonel-drag-source$' >/dev/null || fail "no drag source"
+  sleep 0.5
+  xdotool mousemove 700 150 mousedown 1
+  for x in 680 640 560 480 400 300 250 200; do xdotool mousemove "$x" 200; sleep 0.1; done
+  sleep 0.3
+  xdotool mouseup 1
+  probe list "Varonel - CUSTOMER.MEM" >"$work/lines3" || fail "the dropped file was not opened"
+  cmp -s "$work/lines3" "$work/expected" || fail "the dropped file's lines differ"
+  keys "Varonel - CUSTOMER.MEM" alt+f x
+  wait "$run" || fail "File/Exit after a drop ended with status $?"
+else
+  echo "test_win32_desktop: no VARONEL_DRAG_SOURCE, no drop" >&2
+  [ -z "${CI:-}" ] || fail "VARONEL_DRAG_SOURCE is needed under CI"
+fi
 
 # 3. The installer, silently, for this user, with the console programs on
 # PATH; .MEM files then offer "Open with Varonel".
