@@ -153,6 +153,15 @@ probe gone "Open " || fail "the Open dialog stayed after Open"
 probe list "Varonel - BASIC.MEM" >"$work/lines2" || fail "File/Open loaded no file"
 cmp -s "$work/lines2" "$work/expected" || fail "the lines after File/Open differ"
 
+# The grayed items' accelerators (Cut, Copy, Paste, Undo) do nothing: their
+# commands, not grayed, would say "Command not implemented".
+keys "Varonel - BASIC.MEM" shift+Delete ctrl+Insert shift+Insert alt+BackSpace
+sleep 1
+if xdotool search --name "^Varonel - Display MEM files\$" >/dev/null; then
+  fail "a grayed item's accelerator ran its command"
+  keys "Varonel - Display MEM files" Return
+fi
+
 keys "Varonel - BASIC.MEM" alt+f Up Return
 probe texts "About Varonel" >"$work/about" || fail "File/About opened no About box"
 grep -qx "Static: Version 2.0" "$work/about" || fail "the About box: $(cat "$work/about")"
