@@ -19,6 +19,7 @@ TEST=(
   nlohmann-json3-dev                  # the export's JSON read back
   python3-pytest python3-pandas python3-venv  # the Python module's tests
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
+  x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell

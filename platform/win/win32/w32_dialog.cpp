@@ -103,7 +103,8 @@ INT_PTR CALLBACK edition_dlgproc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     }
     auto it = dialogs.find(hwnd);
     if (it == dialogs.end() || msg > 0xFFFF) return FALSE;
-    return call_edition(it->second, hwnd, msg, wp, lp);
+    // DialogBox gave the edition's procedure no parameter: our start record is ours.
+    return call_edition(it->second, hwnd, msg, wp, msg == WM_INITDIALOG ? 0 : lp);
 }
 
 }  // namespace
