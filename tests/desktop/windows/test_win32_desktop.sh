@@ -64,7 +64,7 @@ keys() {
   local caption=$1
   shift
   local w
-  w=$(timeout 20 xdotool search --sync --name "^${caption}\$" | head -1)
+  w=$(timeout 20 xdotool search --sync --name "^${caption}\$" | head -1) || true
   [ -n "$w" ] || {
     fail "no window \"$caption\" for keys $*"
     return
@@ -84,7 +84,7 @@ typed() {
 shoot() {
   [ -n "$shots" ] || return 0
   local w
-  w=$(timeout 20 xdotool search --sync --name "^$1\$" | head -1)
+  w=$(timeout 20 xdotool search --sync --name "^$1\$" | head -1) || true
   [ -n "$w" ] || return 0
   sleep 0.5
   # The window manager's frame around it: the frame's picture, with the
@@ -115,6 +115,7 @@ EOF
 mkdir "$work/files"
 cp "$data/basic.mem" "$work/files/BASIC.MEM"
 cp "$data/long.mem" "$work/files/LONG.MEM"
+cp "$data/basic.mem" "$work/files/OTHER.DAT"
 ln -s "$work/files" "$WINEPREFIX/dosdevices/m:"
 cd "$work/files"
 
@@ -139,6 +140,9 @@ probe texts "$main" >/dev/null || fail "no main window \"$main\""
 keys "$main" ctrl+o
 probe texts "Open " >"$work/open" || fail "Ctrl+O opened no Open dialog"
 grep -qx "Static: Open File &Name:" "$work/open" || fail "the Open dialog lacks its name field's label"
+probe list "Open " >"$work/listed" || true
+grep -qx "BASIC.MEM" "$work/listed" && grep -qx "LONG.MEM" "$work/listed" && ! grep -q "OTHER" "$work/listed" ||
+  fail "the Open dialog lists for *.mem: $(tr '\n' ' ' <"$work/listed")"
 shoot "Open " windows-open-dialog.png
 typed "LONG"
 keys "Open " Return
@@ -153,23 +157,37 @@ probe gone "Open " || fail "the Open dialog stayed after Open"
 probe list "Varonel - BASIC.MEM" >"$work/lines2" || fail "File/Open loaded no file"
 cmp -s "$work/lines2" "$work/expected" || fail "the lines after File/Open differ"
 
+# Another pattern lists other files and gives the default extension.
+keys "Varonel - BASIC.MEM" ctrl+o
+typed "*.dat"
+keys "Open " Return
+probe list "Open " >"$work/listed" || true
+grep -qx "OTHER.DAT" "$work/listed" && ! grep -q "MEM" "$work/listed" ||
+  fail "the Open dialog lists for *.dat: $(tr '\n' ' ' <"$work/listed")"
+keys "Open " Home shift+End
+typed "OTHER"
+keys "Open " Return
+probe list "Varonel - OTHER.dat" >"$work/lines3" || fail "OTHER was not opened as OTHER.dat"
+cmp -s "$work/lines3" "$work/expected" || fail "the lines of OTHER.dat differ"
+main_open="Varonel - OTHER.dat"
+
 # The grayed items' accelerators (Cut, Copy, Paste, Undo) do nothing: their
 # commands, not grayed, would say "Command not implemented".
-keys "Varonel - BASIC.MEM" shift+Delete ctrl+Insert shift+Insert alt+BackSpace
+keys "$main_open" shift+Delete ctrl+Insert shift+Insert alt+BackSpace
 sleep 1
 if xdotool search --name "^Varonel - Display MEM files\$" >/dev/null; then
   fail "a grayed item's accelerator ran its command"
   keys "Varonel - Display MEM files" Return
 fi
 
-keys "Varonel - BASIC.MEM" alt+f Up Return
+keys "$main_open" alt+f Up Return
 probe texts "About Varonel" >"$work/about" || fail "File/About opened no About box"
 grep -qx "Static: Version 2.0" "$work/about" || fail "the About box: $(cat "$work/about")"
 shoot "About Varonel" windows-about-box.png
 keys "About Varonel" Return
 probe gone "About Varonel" || fail "the About box stayed"
 
-keys "Varonel - BASIC.MEM" alt+f x
+keys "$main_open" alt+f x
 wait "$run" || fail "File/Exit ended with status $?"
 
 # 2b. A file dropped from another program (over XDND, which Wine hands to
