@@ -41,6 +41,7 @@ void utf8_args(int* argc, char*** argv)
 
 void host_start(int* argc, char*** argv)
 {
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     utf8_args(argc, argv);
 }

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    host_start(&argc, &argv);  // Windows: the command line as UTF-8, binary output
+    host_start(&argc, &argv);  // the standard streams held; on Windows the command line as UTF-8
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     if (base_is(argv0, "varonel-export")) return export_main(argc, argv);  // its own options
     // Help, version and a wrong option are answered before any display is

@@ -15,7 +15,9 @@ namespace {
 // is already in memory.
 char pending[4096];
 
-const int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that a user or a
+// pipeline sends (SIGPIPE: a closed standard error).
+const int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 extern "C" void remove_pending(int sig)
 {
@@ -53,6 +55,35 @@ std::string dir_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The name a path's symbolic links lead to, the last one followed by hand
+// so that the file pointed to is replaced, not the link (the directories on
+// the way are resolved by the system as usual). A link that may not exist
+// (a dangling one) leads to the file to be made. *through_proc is set for
+// a link of /proc (/dev/stdout leads to /proc/self/fd/1): what it names is
+// an open file of a process, not a name, and is written through the link.
+int follow_links(const std::string& path, std::string& target, bool* through_proc)
+{
+    target = path;
+    *through_proc = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;  // a new file, or the error of the open to come
+        if (!S_ISLNK(st.st_mode)) return 0;
+        if (target.rfind("/proc/", 0) == 0) {
+            *through_proc = true;
+            return 0;
+        }
+        char buf[4096];
+        ssize_t n = readlink(target.c_str(), buf, sizeof buf);
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) == sizeof buf) return ENAMETOOLONG;
+        std::string next(buf, static_cast<size_t>(n));
+        target = next[0] == '/' ? next : dir_of(target) + "/" + next;
+    }
+    return ELOOP;
+}
+
 }  // namespace
 
 FileIdentity identity_of(const std::string& path)
@@ -75,20 +106,45 @@ void binary_stdout() {}
 
 int OutputFile::open(const std::string& path)
 {
+    std::string target;
+    bool through_proc = false;
+    if (int err = follow_links(path, target, &through_proc)) return err;
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    std::string temp = dir_of(path) + "/.varonel-export-XXXXXX";
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (exists && (through_proc || !S_ISREG(st.st_mode))) {
+        // Written in place; a regular file behind /proc (standard output
+        // redirected to a file) is appended to, as the descriptor named
+        // would write it.
+        int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(st.st_mode) ? O_APPEND : 0);
+        int fd = ::open(target.c_str(), flags);
+        if (fd < 0) return errno;
+        path_ = target;
+        fd_ = fd;
+        return 0;
+    }
+    std::string temp = dir_of(target) + "/.varonel-export-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
+    mode_t mode;
+    if (exists) {
+        // The replacement is the same file to its users: the owner and
+        // group where allowed (root, or a group of one's own), and the mode.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {
         int err = errno;
         ::close(fd);
         unlink(temp.c_str());
         return err;
     }
-    path_ = path;
+    path_ = target;
     temp_ = temp;
     fd_ = fd;
     set_pending(temp_);
@@ -97,6 +153,11 @@ int OutputFile::open(const std::string& path)
 
 int OutputFile::commit()
 {
+    if (temp_.empty()) {  // written in place
+        int err = ::close(fd_) != 0 ? errno : 0;
+        fd_ = -1;
+        return err;
+    }
     int err = 0;
     if (fsync(fd_) != 0) err = errno;
     if (::close(fd_) != 0 && !err) err = errno;

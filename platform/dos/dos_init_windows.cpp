@@ -95,7 +95,14 @@ HANDLE dos_console_screen(int* vt)
 void dos_flush_stdout(void)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) write_failed(errno);
+    SetLastError(0);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // A reader that has gone: the run time has no one errno for it (EPIPE,
+    // EINVAL or EIO by the system's error), so the system's own says it.
+    DWORD last = GetLastError();
+    bool gone =
+        last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE || last == ERROR_PIPE_NOT_CONNECTED;
+    write_failed(gone ? EPIPE : errno);
 }
 
 // There is no job control on Windows: Ctrl-Z is a key like another.

@@ -3,6 +3,7 @@
 // output back: nlohmann's for JSON, Python's csv module for CSV.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ struct RunSetup {
     bool ignore_sigpipe = false;
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     int umask = 022;
-    int term_after_ms = -1;  // SIGTERM after this long, unless it has ended
+    int term_after_ms = -1;      // SIGTERM after this long, unless it has ended
+    int term_signal = SIGTERM;   // the signal sent then
+    bool stderr_closed = false;  // standard error a pipe whose reading end is closed
+    std::string stdin_from;      // a file for standard input ("": /dev/null)
+    bool as_nobody = false;      // run as the user nobody (the test must run as root)
 };
 
 ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup = {});

@@ -256,6 +256,26 @@ def test_a_failed_write_is_an_error(wine, workdir):
     assert err.startswith(b"dravell: write error: ") and err.count(b"\n") == 1, err
 
 
+def test_a_reader_that_goes_ends_it_quietly(wine, workdir):
+    """Output to a pipe whose reader has gone, as with head: no message on
+    either; status 1 on Windows, where Linux ends by SIGPIPE."""
+    (workdir / "many.txt").write_text("".join(f"N N{i} {i}\n" for i in range(3000)))
+    subprocess.run([LINUX_BUILD / "tools/memgen", workdir / "many.txt", workdir / "many.mem"],
+                   check=True)
+    results = []
+    for cmd in (["wine", WIN_BUILD / "app/dravell.exe"], [LINUX_BUILD / "app/dravell"]):
+        p = subprocess.Popen([*cmd, "many.mem"], cwd=workdir, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             env=wine if cmd[0] == "wine" else None)
+        p.stdin.write(b"\n" * 1000)  # every page
+        p.stdin.close()
+        p.stdout.read(100)
+        p.stdout.close()
+        results.append((p.wait(timeout=60), p.stderr.read()))
+    assert results[0] == (1, b"")
+    assert results[1] in ((1, b""), (-13, b""))
+
+
 # --- The export ------------------------------------------------------------
 
 @pytest.mark.parametrize("fmt", ["jsonl", "json", "csv"])
@@ -278,12 +298,13 @@ def test_export_code_pages_as_on_linux(wine, workdir, encoding):
 
 def test_export_to_a_file_replaces_it_whole(wine, workdir):
     (workdir / "out.csv").write_bytes(b"old")
-    code, out, err = run(["wine", WIN_BUILD / "app/varonel-export.exe", "--format=csv", "-o",
-                          "out.csv", "basic.mem", "types.mem"], workdir, env=wine)
-    assert (code, out, err) == (0, b"", b"")
-    _, expected, _ = run([LINUX_BUILD / "app/varonel-export", "--format=csv", "basic.mem",
-                          "types.mem"], workdir)
-    assert (workdir / "out.csv").read_bytes() == expected
+    args = ["--format=csv", "-o", "out.csv", "basic.mem", "types.mem"]
+    windows = run(["wine", WIN_BUILD / "app/varonel-export.exe", *args], workdir, env=wine)
+    written = (workdir / "out.csv").read_bytes()
+    (workdir / "out.csv").write_bytes(b"old")
+    linux = run([LINUX_BUILD / "app/varonel-export", *args], workdir)
+    assert windows == linux and windows[0] == 0
+    assert written == (workdir / "out.csv").read_bytes() and written.startswith(b"file,")
     assert not list(workdir.glob(".varonel-export-*"))
 
 
@@ -300,6 +321,16 @@ def test_export_errors_as_on_linux(wine, workdir, args, status):
     windows, linux = both(wine, "varonel-export", args, workdir)
     assert windows == linux
     assert windows[0] == status
+
+
+def test_export_walks_a_directory_as_on_linux(wine, workdir):
+    (workdir / "samples/deeper/Zed").mkdir(parents=True)
+    shutil.copy(workdir / "basic.mem", workdir / "samples/deeper/Zed/LAST.MEM")
+    shutil.copy(workdir / "types.mem", workdir / "samples/deeper/a.mem")
+    (workdir / "samples/deeper/notes.txt").write_text("not a .MEM file")
+    windows, linux = both(wine, "varonel-export", ["-r", "samples"], workdir)
+    assert windows == linux
+    assert windows[1].count(b'"file":') > 10 and b"samples/deeper/Zed/LAST.MEM" in windows[1]
 
 
 def test_export_write_error(wine, workdir):
