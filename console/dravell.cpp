@@ -91,7 +91,7 @@ int seek_page(size_t to)
         MEM_DEF skipped;
         for (int i = 0; i < 25; ++i) {
             if (!mem_read_header(&walk, &skipped)) return 0;
-            long next = walk.offset + mem_value_size(&walk, skipped);
+            long next = walk.offset + mem_value_size(skipped);
             if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
             walk.offset = next;
         }
@@ -197,14 +197,14 @@ int dravell_main(int argc, char** argv)
     int c_alloc = 0;
 
     if (!page_init(&page)) out_of_memory("for the page table");
-    walk = mem_stream_begin(read_mem_file, &mem_handle, 0);
+    walk = mem_stream_begin(read_mem_file, &mem_handle);
     pi = 0;
     lines = 0;
     ctrl_c = 0;
     for (;;) {
         if (lines > 24 && !hdl_key()) break;
         if (!mem_read_header(&walk, &mem)) break;
-        size_t len = mem_value_size(&walk, mem);
+        size_t len = mem_value_size(mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);
             cstr = static_cast<unsigned char*>(dravell_alloc(len));

@@ -6,6 +6,7 @@
 
 #include "int_text.h"
 #include "jtod.h"
+#include "mem_value.h"
 
 namespace {
 
@@ -100,56 +101,52 @@ void put_type(Out& o, Form form, const MEM_DEF& mem)
         put(o, c, show_byte(t, c));
 }
 
-double get_double(const unsigned char* p)
-{
-    double v;
-    std::memcpy(&v, p, sizeof v);  // the files are little-endian, as is the host
-    return v;
-}
-
-// The tail of a line by type, shared by both forms; sep is "\t  " in the
-// desktop form and "  " in the console form.
+// The tail of a line by the value's kind, shared by both forms; sep is
+// "\t  " in the desktop form and "  " in the console form. A value cut short
+// by the end of the file shows nothing.
 void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value, size_t got)
 {
     const char* sep = form == WIN ? ")\t  " : ")  ";
-    switch (mem_type(mem)) {
-    case 'C': {
-        int shown = static_cast<int>(mem_char_len(mem)) - 1;
-        putd(o, shown, 3);
+    MEM_VALUE v = mem_value(mem, value, got);
+    switch (v.kind) {
+    case MEM_CHARACTER: {
+        putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (form == WIN && shown == 4096) {
+        if (form == WIN && v.shown_length == 4096) {
             puts_(o, "<Screen Save>");
             return;
         }
-        const char* view = str2view(value, shown < VIEW_MAX ? shown : VIEW_MAX, got);
+        int len = v.shown_length < VIEW_MAX ? v.shown_length : VIEW_MAX;
+        const char* view = str2view(v.bytes, len, v.bytes_len);
         if (form == WIN) putc_(o, '\'');
         puts_(o, view);
         if (form == WIN) putc_(o, '\'');
         return;
     }
-    case 'D':
-        puts_(o, "  8");
+    case MEM_DATE:
+        putd(o, v.shown_length, 3);
         puts_(o, sep);
-        // A value cut short by the end of the file shows no date.
-        if (got >= 8) puts_(o, value[0] == 0x7D ? "//" : date_text(get_double(value)));
+        if (!v.truncated) puts_(o, v.empty_marker ? "//" : date_text(v.number));
         return;
-    case 'L':
-        puts_(o, "  1");
+    case MEM_LOGICAL:
+        putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (got >= 1) puts_(o, value[0] ? ".T." : ".F.");
+        if (!v.truncated) puts_(o, v.logical ? ".T." : ".F.");
         return;
-    case 'N':
-        puts_(o, "  8");
+    case MEM_NUMBER:
+        putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (got >= 8) {
+        if (!v.truncated) {
             char num[32];
-            put(o, num, format_g(get_double(value), form == WIN ? 3 : 2, num));
+            put(o, num, format_g(v.number, form == WIN ? 3 : 2, num));
         }
         return;
     default:
-        putd(o, mem.mlen, 2);
+        // A timestamp and a type without a value: the header's width and
+        // decimals, nothing after them.
+        putd(o, v.width, 2);
         putc_(o, '.');
-        putd(o, mem.mdec, 0);
+        putd(o, v.decimals, 0);
         puts_(o, ")  ");
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "mem_value.h"
+
 MEM_DEF mem_header(const unsigned char* p)
 {
     MEM_DEF mem;
@@ -9,20 +11,7 @@ MEM_DEF mem_header(const unsigned char* p)
     return mem;
 }
 
-uint32_t entry_size(const MEM_DEF& mem)
-{
-    switch (mem_type(mem)) {
-    case 'C':
-        return MEM_HEADER_SIZE + mem_char_len(mem);
-    case 'D':
-    case 'N':
-        return MEM_HEADER_SIZE + 8;
-    case 'L':
-        return MEM_HEADER_SIZE + 1;
-    default:
-        return MEM_HEADER_SIZE;
-    }
-}
+uint32_t entry_size(const MEM_DEF& mem) { return MEM_HEADER_SIZE + mem_value_size(mem); }
 
 unsigned mem_name_len(const unsigned char* header)
 {

@@ -35,9 +35,9 @@ inline char mem_type(const MEM_DEF& mem) { return static_cast<char>(mem.mtype & 
 // The stored length of a character value (mlen + 256 * mdec, 0 to 65535).
 inline uint32_t mem_char_len(const MEM_DEF& mem) { return mem.mlen + 256u * mem.mdec; }
 
-// Size of the whole entry, header included: C 32 + stored length, D and N
-// 40, L 33, any other type 32. Kept in 32 bits so that even the largest
-// entry (65567 bytes) moves a walk forward by its full size.
+// Size of the whole entry, header included: 32 and the value size of the
+// type table (mem_value.h): C its stored length, D, N and T 8, L 1, others 0. Kept in 32 bits so
+// that even the largest entry (65567 bytes) moves a walk forward by its full size.
 uint32_t entry_size(const MEM_DEF& mem);
 
 // Number of value bytes behind the header.

@@ -17,20 +17,11 @@ uint32_t read_bytes(MEM_STREAM* s, void* buf, uint32_t n)
 
 }  // namespace
 
-MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx, int flags)
-{
-    return MEM_STREAM{read, ctx, flags, 0, 0};
-}
+MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx) { return MEM_STREAM{read, ctx, 0, 0}; }
 
 int mem_read_header(MEM_STREAM* s, MEM_DEF* mem)
 {
     return read_bytes(s, mem, sizeof *mem) == sizeof *mem;
-}
-
-uint32_t mem_value_size(const MEM_STREAM* s, const MEM_DEF& mem)
-{
-    if ((s->flags & MEM_STEP_TIMESTAMP) && mem_type(mem) == 'T') return 8;
-    return mem_value_len(mem);
 }
 
 uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len)
@@ -42,7 +33,7 @@ int mem_read_next(MEM_STREAM* s, MEM_ENTRY* e, unsigned char* value)
 {
     e->offset = s->offset;
     if (!mem_read_header(s, &e->mem)) return 0;
-    e->len = mem_value_size(s, e->mem);
+    e->len = mem_value_size(e->mem);
     e->got = mem_read_value(s, value, e->len);
     return !s->error;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "mem_format.h"
+#include "mem_value.h"
 
 // Reads up to n bytes into buf. Returns the count read, fewer than n only at
 // the end of the input, or -1 when the read failed.
@@ -19,31 +20,20 @@ typedef int (*MEM_READ)(void* ctx, void* buf, unsigned n);
 // mdec bytes.
 constexpr uint32_t MEM_VALUE_MAX = 65535;
 
-// The stream's rule for the size of a value.
-enum {
-    // A T entry (a timestamp, type byte 0xD4) takes 8 value bytes. The
-    // viewers take it as a type without a value, and so lose step after it.
-    MEM_STEP_TIMESTAMP = 1,
-};
-
 struct MEM_STREAM {
     MEM_READ read;
     void* ctx;
-    int flags;         // MEM_STEP_TIMESTAMP or 0
     long long offset;  // of the next header: the bytes read so far, unless a caller that moves
                        // the input's position sets it
     int error;         // a read failed: the walk has ended
 };
 
-MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx, int flags);
+MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx);
 
 // Reads the next header. Returns 1, or 0 when the walk has ended: fewer than
 // 32 bytes came (the end of the file, its end-of-file byte, a short tail) or
 // the read failed (error is then set).
 int mem_read_header(MEM_STREAM* s, MEM_DEF* mem);
-
-// The number of value bytes behind the header, by the stream's rule.
-uint32_t mem_value_size(const MEM_STREAM* s, const MEM_DEF& mem);
 
 // Reads len value bytes into value, which holds at least len bytes. Returns
 // the count read: fewer when the file ends inside the value.

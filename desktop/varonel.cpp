@@ -15,7 +15,7 @@ HWND hWndList;
 HACCEL hAccel;
 HFILE hMemFile;
 HLOCAL hFileData;
-char szWork[512];
+char szWork[LINE_BUF_SIZE];
 
 namespace {
 

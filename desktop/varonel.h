@@ -2,14 +2,15 @@
 // About box, a dropped file, and the load of an opened file into the list.
 #pragma once
 
+#include "entry_line.h"
 #include "winapi.h"
 #include "windrop.h"
 
-extern HWND hWndList;     // the list box, the main window's only child
-extern HACCEL hAccel;     // "VaronelAcc", or 0 when it is missing
-extern HFILE hMemFile;    // the file the Open dialog opened, until the load closes it
-extern HLOCAL hFileData;  // the block a load reads the file into
-extern char szWork[512];  // read error text, caption text, each entry's line
+extern HWND hWndList;               // the list box, the main window's only child
+extern HACCEL hAccel;               // "VaronelAcc", or 0 when it is missing
+extern HFILE hMemFile;              // the file the Open dialog opened, until the load closes it
+extern HLOCAL hFileData;            // the block a load reads the file into
+extern char szWork[LINE_BUF_SIZE];  // read error text, caption text, each entry's line
 
 BOOL InitListWindow(void);
 LONG MAINWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

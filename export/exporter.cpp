@@ -8,7 +8,7 @@ bool export_file(MEM_READ read, void* ctx, const std::string& name, Writer& writ
                  Encoding& encoding, std::FILE* diag)
 {
     std::vector<unsigned char> value(MEM_VALUE_MAX);
-    MEM_STREAM s = mem_stream_begin(read, ctx, MEM_STEP_TIMESTAMP);
+    MEM_STREAM s = mem_stream_begin(read, ctx);
     MEM_ENTRY e;
     writer.file(name);
     while (!sink.error() && mem_read_next(&s, &e, value.data())) {

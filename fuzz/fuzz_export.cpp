@@ -43,7 +43,7 @@ int read_input(void* ctx, void* buf, unsigned n)
 size_t count_entries(const uint8_t* data, size_t size)
 {
     Input in{data, size, 0};
-    MEM_STREAM s = mem_stream_begin(read_input, &in, MEM_STEP_TIMESTAMP);
+    MEM_STREAM s = mem_stream_begin(read_input, &in);
     MEM_ENTRY e;
     static unsigned char value[MEM_VALUE_MAX];
     size_t n = 0;

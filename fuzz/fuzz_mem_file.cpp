@@ -55,12 +55,11 @@ int read_input(void* ctx, void* buf, unsigned n)
 }
 
 // The console walk: headers and values read one after the other, no stop
-// at 0x1A, values possibly cut short by the end; with and without the
-// export's step over timestamps.
-void console_walk(const std::vector<unsigned char>& data, int flags)
+// at 0x1A, values possibly cut short by the end.
+void console_walk(const std::vector<unsigned char>& data)
 {
     Input in{&data, 0};
-    MEM_STREAM s = mem_stream_begin(read_input, &in, flags);
+    MEM_STREAM s = mem_stream_begin(read_input, &in);
     MEM_ENTRY e;
     static unsigned char value[MEM_VALUE_MAX];
     long long last = -1;
@@ -82,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     std::vector<unsigned char> data(bytes, bytes + size);
     desktop_walk(data);
-    console_walk(data, 0);
-    console_walk(data, MEM_STEP_TIMESTAMP);
+    console_walk(data);
     return 0;
 }

@@ -168,9 +168,14 @@ bool entry(Line& l, char letter, std::vector<unsigned char>& out)
         e.insert(e.end(), value.begin(), value.end());
         e.push_back(0);
     } else {
-        e[16] = static_cast<unsigned char>(len >= 0 ? len : letter == 'N' ? 10 : 0);
+        e[16] = static_cast<unsigned char>(len >= 0        ? len
+                                           : letter == 'N' ? 10
+                                           : letter == 'T' ? 8
+                                                           : 0);
         e[17] = static_cast<unsigned char>(dec >= 0 ? dec : 0);
-        if (letter == 'N' || letter == 'D') {
+        if (letter == 'T' && !have_value) {
+            // A timestamp header alone: its value bytes follow as hex.
+        } else if (letter == 'N' || letter == 'D' || letter == 'T') {
             if (!have_value) {
                 l.error = "missing value";
                 return false;

@@ -7,6 +7,9 @@
 //   N NAME 3.5 [len=12 dec=1]     number (mlen/mdec default to 10 and 0)
 //   D NAME 2448000                date as a Julian day number (any double)
 //   D NAME empty                  the empty date, stored as 1.0E+100
+//   T NAME 2448000.524268391      timestamp: day number and fraction of the day
+//                                 (type byte 0xD4; mlen/mdec default to 8 and 0;
+//                                 without a value, the header alone)
 //   L NAME T | F | 0xNN           logical value
 //   X NAME len=5 dec=2            a header of any other type letter X
 //

@@ -55,17 +55,18 @@ int open_any_case(const std::string& name, int flags, std::string* opened, bool*
     return fd;
 }
 
-int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried)
+int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried,
+                     std::string* opened)
 {
     *tried = name;
     if (name.empty()) {
         errno = ENOENT;
         return -1;
     }
-    int fd = open_any_case(name, flags, nullptr, nullptr);
+    int fd = open_any_case(name, flags, opened, nullptr);
     if (fd < 0 && name.find('.') == std::string::npos) {
         *tried = name + ext;
-        fd = open_any_case(*tried, flags, nullptr, nullptr);
+        fd = open_any_case(*tried, flags, opened, nullptr);
     }
     return fd;
 }

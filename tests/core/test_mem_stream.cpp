@@ -30,9 +30,9 @@ int read_input(void* ctx, void* buf, unsigned n)
 }
 
 // "name@offset:got/len" for every entry of the walk.
-std::string walk(Input& in, int flags, MEM_STREAM* out = nullptr)
+std::string walk(Input& in, MEM_STREAM* out = nullptr)
 {
-    MEM_STREAM s = mem_stream_begin(read_input, &in, flags);
+    MEM_STREAM s = mem_stream_begin(read_input, &in);
     static unsigned char value[MEM_VALUE_MAX];
     MEM_ENTRY e;
     std::string seen;
@@ -49,24 +49,21 @@ TEST(MemStream, WalksEntryByEntry)
 {
     struct Case {
         std::string description;
-        int flags;
         const char* expected;
     };
     const Case cases[] = {
-        {"C A \"abc\"\nN B 1\nL C T\nX D len=3\n", 0, "A@0:4/4 B@36:8/8 C@76:1/1 D@109:0/0 "},
+        {"C A \"abc\"\nN B 1\nL C T\nX D len=3\n", "A@0:4/4 B@36:8/8 C@76:1/1 D@109:0/0 "},
         // The end-of-file byte ends the walk only as a short tail does.
-        {"L A T\neof\n", 0, "A@0:1/1 "},
-        {"L A T\neof\nhex 00 00 00\n", 0, "A@0:1/1 "},
-        // A timestamp's 8 bytes: taken by the export's step, a header of
-        // its own (and so the next entry) for the viewers'.
-        {"X T type=0xD4\nhex 00 00 00 00 00 00 F0 3F\nL B T\n", MEM_STEP_TIMESTAMP,
-         "T@0:8/8 B@40:1/1 "},
+        {"L A T\neof\n", "A@0:1/1 "},
+        {"L A T\neof\nhex 00 00 00\n", "A@0:1/1 "},
+        // A timestamp takes its 8 bytes, so the entry after it is in step.
+        {"T T 2448000.5\nL B T\n", "T@0:8/8 B@40:1/1 "},
         // A value cut short by the end of the file.
-        {"C A repeat=100 \"x\" cut=50\n", 0, "A@0:18/101 "},
+        {"C A repeat=100 \"x\" cut=50\n", "A@0:18/101 "},
     };
     for (const Case& c : cases) {
         Input in{mem_bytes(c.description)};
-        EXPECT_EQ(walk(in, c.flags), c.expected) << c.description;
+        EXPECT_EQ(walk(in), c.expected) << c.description;
     }
 }
 
@@ -76,18 +73,18 @@ TEST(MemStream, AfterAnEndOfFileByteWithAHeaderBehindItTheWalkGoesOn)
     bytes.push_back(0x1A);
     bytes.insert(bytes.end(), 31, 0);  // 0x1A and 31 bytes: a header of type 0
     Input in{bytes};
-    EXPECT_EQ(walk(in, 0), "A@0:1/1 \x1A@33:0/0 ");
+    EXPECT_EQ(walk(in), "A@0:1/1 \x1A@33:0/0 ");
 }
 
 TEST(MemStream, AFailedReadEndsTheWalkAndSaysSo)
 {
     Input in{mem_bytes("L A T\nL B F\nL C T\n"), 0, 40};
     MEM_STREAM s;
-    EXPECT_EQ(walk(in, 0, &s), "A@0:1/1 ");
+    EXPECT_EQ(walk(in, &s), "A@0:1/1 ");
     EXPECT_EQ(s.error, 1);
 
     Input whole{mem_bytes("L A T\n")};
-    EXPECT_EQ(walk(whole, 0, &s), "A@0:1/1 ");
+    EXPECT_EQ(walk(whole, &s), "A@0:1/1 ");
     EXPECT_EQ(s.error, 0);
 }
 

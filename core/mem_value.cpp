@@ -1,0 +1,187 @@
+#include "mem_value.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "jtod.h"
+
+namespace {
+
+const MEM_TYPE TYPES[] = {
+    {'C', MEM_CHARACTER, 0, -1}, {'N', MEM_NUMBER, 8, 8},    {'D', MEM_DATE, 8, 8},
+    {'L', MEM_LOGICAL, 1, 1},    {'T', MEM_TIMESTAMP, 8, 8},
+};
+const MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
+
+double get_double(const unsigned char* p)
+{
+    double v;
+    std::memcpy(&v, p, sizeof v);  // the files are little-endian, as is the host
+    return v;
+}
+
+MEM_SPECIAL non_finite(double v)
+{
+    if (std::isnan(v)) return MEM_SPECIAL_NAN;
+    if (std::isinf(v)) return v < 0 ? MEM_SPECIAL_NEG_INF : MEM_SPECIAL_INF;
+    return MEM_SPECIAL_NONE;
+}
+
+// The day number of a finite day value already truncated or floored, and its
+// date; OUT_OF_RANGE when it has none.
+MEM_SPECIAL set_day(double day, MEM_VALUE& v)
+{
+    if (day >= -2147483648.0 && day <= 2147483647.0) v.julian_day = static_cast<int32_t>(day);
+    if (day < MEM_DAY_MIN || day > MEM_DAY_MAX) return MEM_SPECIAL_OUT_OF_RANGE;
+    mem_day_date(v.julian_day, &v.year, &v.month, &v.day);
+    return MEM_SPECIAL_NONE;
+}
+
+void date_value(const unsigned char* p, MEM_VALUE& v)
+{
+    v.number = get_double(p);
+    v.empty_marker = p[0] == MEM_EMPTY_DATE_BYTE;
+    // Empty as the editions test it, or as a Clipper-compatible runtime
+    // writes it (0.0).
+    if (v.empty_marker || v.number == 0.0) {
+        v.special = MEM_SPECIAL_EMPTY;
+        return;
+    }
+    if ((v.special = non_finite(v.number))) return;
+    v.special = set_day(std::trunc(v.number), v);
+}
+
+void timestamp_value(const unsigned char* p, MEM_VALUE& v)
+{
+    v.number = get_double(p);
+    if (v.number == 0.0) {
+        v.special = MEM_SPECIAL_EMPTY;
+        return;
+    }
+    if ((v.special = non_finite(v.number))) return;
+    double day = std::floor(v.number);
+    // The fraction to the nearest millisecond; one that rounds up to a whole
+    // day is midnight of the next.
+    double ms = std::round((v.number - day) * MEM_MS_PER_DAY);
+    if (ms >= MEM_MS_PER_DAY) {
+        day += 1;
+        ms -= MEM_MS_PER_DAY;
+    }
+    v.special = set_day(day, v);
+    if (!v.special) v.millisecond = static_cast<int32_t>(ms);
+}
+
+bool name_char(unsigned char c, bool first)
+{
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return letter || (!first && c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+const MEM_TYPE& mem_type_info(char letter)
+{
+    for (const MEM_TYPE& t : TYPES)
+        if (t.letter == letter) return t;
+    return OTHER;
+}
+
+uint32_t mem_value_size(const MEM_DEF& mem)
+{
+    const MEM_TYPE& t = mem_type_info(mem_type(mem));
+    return t.kind == MEM_CHARACTER ? mem_char_len(mem) : t.value_size;
+}
+
+int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
+{
+    if (jd < MEM_DAY_MIN || jd > MEM_DAY_MAX) return 0;
+    int16_t y, m, d;
+    j2date(jd, y, m, d);
+    *year = y;
+    *month = m;
+    *day = d;
+    return 1;
+}
+
+MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
+{
+    const MEM_TYPE& t = mem_type_info(mem_type(mem));
+    MEM_VALUE v{};
+    v.kind = t.kind;
+    v.width = mem.mlen;
+    v.decimals = mem.mdec;
+    v.stored_length = mem_value_size(mem);
+    if (got > v.stored_length) got = v.stored_length;
+    v.truncated = got < v.stored_length;
+    v.bytes = value;
+    v.bytes_len = got;
+    if (t.kind == MEM_CHARACTER) {
+        // Every byte but the terminator: a NUL inside is data, as the
+        // runtimes write what the program held.
+        v.shown_length = static_cast<int>(v.stored_length) - 1;
+        if (v.bytes_len > static_cast<size_t>(v.stored_length ? v.stored_length - 1 : 0))
+            v.bytes_len = v.stored_length ? v.stored_length - 1 : 0;
+        return v;
+    }
+    v.shown_length = t.shown_length >= 0 ? t.shown_length : v.width;
+    if (t.kind == MEM_OTHER) return v;
+    if (v.truncated) {
+        v.special = MEM_SPECIAL_TRUNCATED;
+        return v;
+    }
+    switch (t.kind) {
+    case MEM_NUMBER:
+        v.number = get_double(value);
+        v.special = non_finite(v.number);
+        break;
+    case MEM_DATE:
+        date_value(value, v);
+        break;
+    case MEM_LOGICAL:
+        v.logical = value[0] != 0;
+        break;
+    default:
+        timestamp_value(value, v);
+        break;
+    }
+    return v;
+}
+
+int mem_name_plausible(const unsigned char* header)
+{
+    const void* nul = std::memchr(header, 0, sizeof MEM_DEF{}.mname);
+    if (!nul || !mem_name_ok(header)) return 0;
+    size_t n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - header);
+    if (n < 1 || n > 10) return 0;
+    for (size_t i = 0; i < n; ++i)
+        if (!name_char(header[i], i == 0)) return 0;
+    return 1;
+}
+
+const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
+{
+    if (!mem_name_plausible(header)) return "not a variable name";
+    switch (v.kind) {
+    case MEM_CHARACTER:
+        if (v.stored_length < 1) return "a character value of no bytes";
+        if (!v.truncated && v.bytes[v.stored_length - 1] != 0)
+            return "a character value without its terminating NUL";
+        break;
+    case MEM_NUMBER:
+        if (v.width < 1 || v.width > MEM_NUMBER_WIDTH_MAX) return "an implausible number width";
+        if (v.decimals >= v.width) return "more decimals than the number's width";
+        break;
+    case MEM_DATE:
+    case MEM_LOGICAL:
+        // The runtimes store 1 and 0 here.
+        if (v.width > 1 || v.decimals != 0) return "an implausible length for the type";
+        break;
+    case MEM_TIMESTAMP:
+        if (v.width > 8 || v.decimals != 0) return "an implausible length for the type";
+        break;
+    default:
+        return "an unknown type";
+    }
+    if (v.truncated) return "the file ends inside the value";
+    return nullptr;
+}

@@ -1,0 +1,108 @@
+// The one value model of a .MEM entry: the table of the types (letter,
+// value size, how the value is read) and the decoder that turns a header and
+// its value bytes into a typed value. The walks, both line forms and the
+// library take every type rule from here; nothing else looks at the letter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mem_format.h"
+
+enum MEM_KIND {
+    MEM_CHARACTER = 1,  // C: bytes ended by a NUL, the stored length from mlen + 256 * mdec
+    MEM_NUMBER,         // N: a little-endian double
+    MEM_DATE,           // D: a double holding a Julian day number
+    MEM_LOGICAL,        // L: one byte, nonzero for true
+    MEM_TIMESTAMP,      // T (type byte 0xD4): a double, the day number plus the day's fraction
+    MEM_OTHER,          // any other letter: no value bytes
+};
+
+// Why a number, date or timestamp has no value.
+enum MEM_SPECIAL {
+    MEM_SPECIAL_NONE = 0,
+    MEM_SPECIAL_EMPTY,         // an empty date, a timestamp of 0.0
+    MEM_SPECIAL_NAN,           // not a number
+    MEM_SPECIAL_INF,           // +infinity
+    MEM_SPECIAL_NEG_INF,       // -infinity
+    MEM_SPECIAL_OUT_OF_RANGE,  // a day number that gives no calendar date
+    MEM_SPECIAL_TRUNCATED,     // the file ends inside the value
+};
+
+// One row of the type table.
+struct MEM_TYPE {
+    char letter;
+    MEM_KIND kind;
+    uint32_t value_size;  // fixed value bytes; a C value's come from its header
+    int shown_length;     // the length a line shows; -1: from the header
+};
+
+// The row of a type letter (bit 7 already cleared); the MEM_OTHER row for a
+// letter the table does not hold.
+const MEM_TYPE& mem_type_info(char letter);
+
+inline MEM_KIND mem_kind(const MEM_DEF& mem) { return mem_type_info(mem_type(mem)).kind; }
+
+// dBase's empty date is the double 1.0E+100, whose first stored byte is
+// 0x7D; the editions test that byte alone, so any double starting with it is
+// an empty date.
+constexpr unsigned char MEM_EMPTY_DATE_BYTE = 0x7D;
+
+// Day numbers with a calendar date. The line texts show "//" above
+// 9,000,000 (a date in the year 19,929: no program stores one, so a larger
+// number is garbage, not a date). Below -1,401 (2 March 4716 BC) the
+// calendar steps, taken literally with truncation toward zero, give days
+// such as 31 February 4715 BC (-1,402) and then months and days below 1, so
+// -1,401 is the lowest day number whose date is real. Found by running the
+// steps over every day number from 0 down.
+constexpr int32_t MEM_DAY_MIN = -1401;
+constexpr int32_t MEM_DAY_MAX = 9000000;
+
+constexpr int32_t MEM_MS_PER_DAY = 86400000;
+
+// An entry's typed value. Pointers point into the value bytes given.
+struct MEM_VALUE {
+    MEM_KIND kind;
+    MEM_SPECIAL special;  // NONE when the value below holds
+    int width;            // header byte 16 as stored
+    int decimals;         // header byte 17 as stored
+    int shown_length;     // as a line shows it: C the stored length less its terminator
+                          // (so -1 for a stored length of 0), D N 8, L 1, others width
+    uint32_t stored_length;  // value bytes the entry takes in the file
+    int truncated;           // fewer than stored_length bytes were present
+    // C: the bytes but the terminator (NUL bytes inside are data), bounded by
+    // what was present; other kinds: the value bytes present.
+    const unsigned char* bytes;
+    size_t bytes_len;
+    double number;   // N; D and T: the stored double
+    int logical;     // L
+    int32_t julian_day;  // D, and T's day
+    int32_t year, month, day;
+    int32_t millisecond;  // T: of the day
+    int empty_marker;     // D: the first byte is MEM_EMPTY_DATE_BYTE
+};
+
+// The value bytes the entry takes behind its header, by the type table.
+uint32_t mem_value_size(const MEM_DEF& mem);
+
+// Decodes the got bytes present of an entry's value (got may be less than
+// the value size when the file ends inside it).
+MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got);
+
+// The calendar date of a day number; returns 0 (parts untouched) when the
+// day number is outside MEM_DAY_MIN..MEM_DAY_MAX.
+int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
+
+// Whether the entry looks like one a dBase or Clipper runtime wrote: the
+// desktop edition's name test, then a name of 1 to 10 characters (a letter
+// or underscore, then letters, digits and underscores) with a NUL in its 11
+// bytes, a type letter of C N D L T, a plausible length for the type, and
+// the whole value present. Returns NULL when it does, else a static reason.
+const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v);
+
+// The name part of that test alone: 1 when the name is well formed.
+int mem_name_plausible(const unsigned char* header);
+
+// The longest width a well-formed number declares: the runtimes' widest
+// numeric picture, with room for a sign, digits and a point.
+constexpr int MEM_NUMBER_WIDTH_MAX = 32;

@@ -1,0 +1,163 @@
+#include "text_decoder.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "code_pages.h"
+
+namespace {
+
+const char REPLACEMENT[] = "\xEF\xBF\xBD";
+
+// Encodes a code point below 0x10000 (every built-in page's are).
+char* put_bmp(char* p, uint16_t cp)
+{
+    if (cp < 0x80) {
+        *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *p++ = static_cast<char>(0xC0 | cp >> 6);
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | cp >> 12);
+        *p++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return p;
+}
+
+// The length of the valid UTF-8 sequence at in (n bytes left), or 0 when
+// none starts there; *subpart gets the length of the ill-formed prefix to
+// replace (at least 1).
+size_t utf8_sequence(const unsigned char* in, size_t n, size_t* subpart)
+{
+    unsigned char c = in[0];
+    *subpart = 1;
+    if (c < 0x80) return 1;
+    size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;  // no overlong forms
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < len; ++i) {
+        if (i >= n) return 0;
+        unsigned char b = in[i];
+        if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return 0;
+        *subpart = i + 1;
+    }
+    return len;
+}
+
+bool name_is(const char* name, const char* a) { return strcasecmp(name, a) == 0; }
+
+}  // namespace
+
+size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, size_t* first_bad)
+{
+    char* p = out;
+    size_t i = 0;
+    while (i < n) {
+        // ASCII runs, as most text is, go through a byte at a time.
+        if (in[i] < 0x80) {
+            *p++ = static_cast<char>(in[i++]);
+            continue;
+        }
+        size_t subpart;
+        size_t len = utf8_sequence(in + i, n - i, &subpart);
+        if (len) {
+            std::memcpy(p, in + i, len);
+            p += len;
+            i += len;
+            continue;
+        }
+        if (!*bad) *first_bad = i;
+        ++*bad;
+        std::memcpy(p, REPLACEMENT, 3);
+        p += 3;
+        i += subpart;
+    }
+    return static_cast<size_t>(p - out);
+}
+
+int text_decoder_open(TextDecoder* d, const char* name)
+{
+    *d = TextDecoder{name ? name : "cp437", nullptr, 0, nullptr, nullptr, 0};
+    for (size_t i = 0; i < CODE_PAGE_COUNT; ++i) {
+        if (name_is(d->name, CODE_PAGES[i].name)) {
+            d->map = CODE_PAGES[i].map;
+            return 1;
+        }
+    }
+    if (name_is(d->name, "iso-8859-1")) {
+        d->map = CODE_PAGES[CODE_PAGE_COUNT - 1].map;
+        return 1;
+    }
+    if (name_is(d->name, "utf-8") || name_is(d->name, "utf8")) {
+        d->utf8 = 1;
+        return 1;
+    }
+    d->system = system_converter_open(d->name);
+    return d->system != nullptr;
+}
+
+void text_decoder_close(TextDecoder* d)
+{
+    system_converter_close(d->system);
+    std::free(d->scratch);
+    d->system = nullptr;
+    d->scratch = nullptr;
+}
+
+size_t text_capacity(const TextDecoder* d, size_t n)
+{
+    if (!d->system) return 3 * n + 1;
+    return 3 * (SYSTEM_OUT_PER_BYTE * n + SYSTEM_OUT_SLACK) + 1;
+}
+
+int text_decode(TextDecoder* d, const unsigned char* in, size_t n, char* out, DecodeResult* r)
+{
+    *r = DecodeResult{0, 0, SIZE_MAX};
+    char* p = out;
+    if (d->map) {
+        for (size_t i = 0; i < n; ++i) {
+            uint16_t cp = d->map[in[i]];
+            if (cp == CODE_PAGE_UNMAPPED) {
+                if (!r->replaced) r->first_bad = i;
+                ++r->replaced;
+                std::memcpy(p, REPLACEMENT, 3);
+                p += 3;
+            } else {
+                p = put_bmp(p, cp);
+            }
+        }
+        r->len = static_cast<size_t>(p - out);
+    } else if (d->utf8) {
+        r->len = utf8_clean(in, n, out, &r->replaced, &r->first_bad);
+    } else {
+        size_t need = SYSTEM_OUT_PER_BYTE * n + SYSTEM_OUT_SLACK;
+        if (need > d->scratch_cap) {
+            char* s = static_cast<char*>(std::realloc(d->scratch, need));
+            if (!s) return 0;
+            d->scratch = s;
+            d->scratch_cap = need;
+        }
+        size_t got = system_convert(d->system, in, n, d->scratch, need, &r->replaced, &r->first_bad);
+        // glibc's iconv lets code points above U+10FFFF and 5- and 6-byte
+        // forms through: what it gives is checked like any UTF-8.
+        size_t bad = 0, where = 0;
+        r->len = utf8_clean(reinterpret_cast<unsigned char*>(d->scratch), got, out, &bad, &where);
+        r->replaced += bad;
+    }
+    out[r->len] = '\0';
+    return 1;
+}
