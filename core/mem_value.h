@@ -63,19 +63,19 @@ constexpr int32_t MEM_MS_PER_DAY = 86400000;
 // An entry's typed value. Pointers point into the value bytes given.
 struct MEM_VALUE {
     MEM_KIND kind;
-    MEM_SPECIAL special;  // NONE when the value below holds
-    int width;            // header byte 16 as stored
-    int decimals;         // header byte 17 as stored
-    int shown_length;     // as a line shows it: C the stored length less its terminator
-                          // (so -1 for a stored length of 0), D N 8, L 1, others width
+    MEM_SPECIAL special;     // NONE when the value below holds
+    int width;               // header byte 16 as stored
+    int decimals;            // header byte 17 as stored
+    int shown_length;        // as a line shows it: C the stored length less its terminator
+                             // (so -1 for a stored length of 0), D N 8, L 1, others width
     uint32_t stored_length;  // value bytes the entry takes in the file
     int truncated;           // fewer than stored_length bytes were present
     // C: the bytes but the terminator (NUL bytes inside are data), bounded by
     // what was present; other kinds: the value bytes present.
     const unsigned char* bytes;
     size_t bytes_len;
-    double number;   // N; D and T: the stored double
-    int logical;     // L
+    double number;       // N; D and T: the stored double
+    int logical;         // L
     int32_t julian_day;  // D, and T's day
     int32_t year, month, day;
     int32_t millisecond;  // T: of the day

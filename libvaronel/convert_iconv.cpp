@@ -37,8 +37,8 @@ void system_converter_close(SystemConverter* c)
     delete c;
 }
 
-size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, char* out,
-                      size_t cap, size_t* unmapped, size_t* first_bad)
+size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, char* out, size_t cap,
+                      size_t* unmapped, size_t* first_bad)
 {
     reset(c->cd);
     char* inp = reinterpret_cast<char*>(const_cast<unsigned char*>(in));

@@ -136,8 +136,8 @@ int start(varonel_reader* r, const varonel_options* options)
     if (!text_decoder_open(&r->decoder, encoding)) {
         char name[256];
         return fail(r, VARONEL_E_ENCODING, 0, "unknown encoding %s",
-                    shown(reinterpret_cast<const unsigned char*>(encoding),
-                          strnlen(encoding, 60), name, sizeof name));
+                    shown(reinterpret_cast<const unsigned char*>(encoding), strnlen(encoding, 60),
+                          name, sizeof name));
     }
     r->decoder_open = true;
     r->value = static_cast<unsigned char*>(std::malloc(MEM_VALUE_MAX));
@@ -252,10 +252,10 @@ int varonel_open_path(const char* path, const varonel_options* options, varonel_
         int err = errno;
         char name[1024];
         const std::string& p = r->path;
-        return fail(r, VARONEL_E_OPEN, err, "cannot open %s: %s",
-                    shown(reinterpret_cast<const unsigned char*>(p.data()), p.size(), name,
-                          sizeof name),
-                    std::strerror(err));
+        return fail(
+            r, VARONEL_E_OPEN, err, "cannot open %s: %s",
+            shown(reinterpret_cast<const unsigned char*>(p.data()), p.size(), name, sizeof name),
+            std::strerror(err));
     }
     if (!fd_reader_init(&r->file, fd, FD_READER_BUF_SIZE)) {
         ::close(fd);
@@ -287,8 +287,8 @@ int varonel_next(varonel_reader* r, varonel_entry* entry)
     e.offset = offset;
     e.name = head;
     const void* nul = std::memchr(head, 0, NAME_BYTES);
-    e.name_len = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head)
-                     : NAME_BYTES;
+    e.name_len =
+        nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head) : NAME_BYTES;
     e.type = mem_type(r->header);
     e.type_byte = static_cast<unsigned char>(r->header.mtype);
     e.width = v.width;

@@ -23,5 +23,5 @@ void system_converter_close(SystemConverter* c);
 // U+FFFD and counts in *unmapped; *first_bad gets the index of the first
 // (untouched when there is none). The output is not checked: the caller
 // validates it. Returns the bytes written.
-size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, char* out,
-                      size_t cap, size_t* unmapped, size_t* first_bad);
+size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, char* out, size_t cap,
+                      size_t* unmapped, size_t* first_bad);

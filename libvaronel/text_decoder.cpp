@@ -151,7 +151,8 @@ int text_decode(TextDecoder* d, const unsigned char* in, size_t n, char* out, De
             d->scratch = s;
             d->scratch_cap = need;
         }
-        size_t got = system_convert(d->system, in, n, d->scratch, need, &r->replaced, &r->first_bad);
+        size_t got =
+            system_convert(d->system, in, n, d->scratch, need, &r->replaced, &r->first_bad);
         // glibc's iconv lets code points above U+10FFFF and 5- and 6-byte
         // forms through: what it gives is checked like any UTF-8.
         size_t bad = 0, where = 0;

@@ -9,8 +9,8 @@
 
 struct FD_READER {
     int fd;
-    int error;       // errno of the read that failed, or 0
-    int wait;        // poll before reading: the descriptor is not a disk file
+    int error;        // errno of the read that failed, or 0
+    int wait;         // poll before reading: the descriptor is not a disk file
     size_t pos, len;  // the unread bytes of buf
     size_t cap;
     unsigned char* buf;

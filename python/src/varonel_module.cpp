@@ -100,8 +100,8 @@ struct Reader {
     case VARONEL_E_DECODE: {
         py::object name = py::none(), offset = py::none();
         if (entry) {
-            name = py::reinterpret_steal<py::object>(
-                PyUnicode_DecodeUTF8(entry->name_text, Py_ssize_t(entry->name_text_len), "replace"));
+            name = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
+                entry->name_text, Py_ssize_t(entry->name_text_len), "replace"));
             offset = py::int_(entry->offset);
         }
         py::object file = filename.is_none()
@@ -109,8 +109,10 @@ struct Reader {
                               : py::reinterpret_steal<py::object>(PyOS_FSPath(filename.ptr()));
         if (!file) throw py::error_already_set();
         if (PyBytes_Check(file.ptr()))
-            file = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(PyBytes_AS_STRING(file.ptr())));
-        py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(py::str(msg), file, name, offset);
+            file = py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeFSDefault(PyBytes_AS_STRING(file.ptr())));
+        py::object err =
+            py::reinterpret_borrow<py::object>(mem_error_type)(py::str(msg), file, name, offset);
         PyErr_SetObject(mem_error_type, err.ptr());
         break;
     }
@@ -153,8 +155,8 @@ bool date_fits(const varonel_date& d)
 
 PyObject* julian_day(const varonel_entry& e, bool has_date, bool has_ms)
 {
-    PyObject* jd = has_date ? PyLong_FromLong(e.date.julian_day)
-                            : PyLong_FromDouble(std::trunc(e.number));
+    PyObject* jd =
+        has_date ? PyLong_FromLong(e.date.julian_day) : PyLong_FromDouble(std::trunc(e.number));
     if (!jd) return nullptr;
     PyObject* args[5] = {jd, Py_None, Py_None, Py_None, Py_None};
     if (has_date) {
@@ -266,7 +268,7 @@ PyObject* entry_of(const varonel_entry& e)
 
 // A .MEM file read entry by entry: the iterator that MemFile is.
 class MemFile {
-public:
+  public:
     MemFile(py::object path, std::string encoding, std::string errors, bool raw)
         : options_(make_options(encoding, errors, raw)), path_(std::move(path))
     {
@@ -309,7 +311,7 @@ public:
     }
     bool raw() const { return options_.raw; }
 
-private:
+  private:
     MemFile(py::object data, Options o) : options_(std::move(o)), path_(py::none())
     {
         // Bytes are immutable, so the reader may keep pointing into them; any
@@ -399,8 +401,8 @@ PYBIND11_MODULE(_varonel, m)
     if (py::len(entry.attr("_fields")) != size_t(ENTRY_FIELDS))
         throw py::import_error("varonel._types.Entry does not have the fields the reader fills");
     entry_type = reinterpret_cast<PyTypeObject*>(entry.release().ptr());
-    julian_day_type = types.attr("JulianDay").release().ptr();
-    mem_error_type = types.attr("MemError").release().ptr();
+    julian_day_type = py::object(types.attr("JulianDay")).release().ptr();
+    mem_error_type = py::object(types.attr("MemError")).release().ptr();
     const char* names[] = {nullptr, "empty", "nan", "inf", "-inf", "out_of_range", "truncated"};
     static_assert(sizeof names / sizeof names[0] == VARONEL_SPECIAL_TRUNCATED + 1);
     special_names[0] = Py_None;

@@ -4,7 +4,6 @@ They live in a module of their own so that the native part can build them
 directly, without importing the package that imports it.
 """
 
-from __future__ import annotations
 
 from typing import Any, NamedTuple, Optional
 
