@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, then every test: the formatting, the debug build, the sanitizer
 # build, the Debian package (built, tested unpacked, left in build/package/),
-# and a bounded fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
+# the Python module installed by pip into a venv and tested there, and a
+# bounded fuzzing run. FUZZ_SECONDS sets the fuzzing time (0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh all
@@ -14,5 +15,7 @@ for preset in dev asan; do
 done
 
 cmake --workflow --preset package
+
+bash scripts/python_test.sh
 
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
