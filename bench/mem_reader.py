@@ -1,8 +1,12 @@
-"""A .MEM reader in pure Python with struct: what varonel.load is measured
-against. It gives the same dict as varonel.load(path) with its defaults
+"""Two .MEM readers in pure Python with struct, what varonel.load is measured
+against. Both give the same dict as varonel.load(path) with its defaults
 (cp437; the first value of a name that occurs twice) for any file whose
 bytes all decode, walking the file as the library does: a 32-byte header,
-then its value bytes, until fewer than 32 bytes are left."""
+then its value bytes, until fewer than 32 bytes are left.
+
+load() reads the whole file into memory first and walks it with unpack_from
+(the fastest form found); load_stream() reads entry by entry from the file,
+in constant memory, as the library itself reads."""
 
 import datetime
 import math
@@ -93,3 +97,40 @@ def timestamp_value(v):
     if not isinstance(date, datetime.date):
         return date
     return datetime.datetime(date.year, date.month, date.day) + datetime.timedelta(milliseconds=ms)
+
+
+def load_stream(path, encoding="cp437"):
+    out = {}
+    header, double = HEADER.unpack, DOUBLE.unpack
+    with open(path, "rb") as f:
+        read = f.read
+        while True:
+            head = read(32)
+            if len(head) < 32:
+                break
+            name, type_byte, width, decimals = header(head)
+            name = name.split(b"\0", 1)[0].decode(encoding)
+            t = type_byte & 0x7F
+            if t == 0x43:  # C
+                stored = read(width + 256 * decimals)
+                value = stored[: max(width + 256 * decimals - 1, 0)].decode(encoding)
+            elif t in (0x4E, 0x44, 0x54):  # N, D, T
+                stored = read(8)
+                if len(stored) < 8:
+                    value = None
+                elif t == 0x4E:
+                    value = double(stored)[0]
+                elif t == 0x44:
+                    v = double(stored)[0]
+                    value = None if stored[0] == 0x7D or v == 0.0 else day_value(v)
+                else:
+                    v = double(stored)[0]
+                    value = None if v == 0.0 else timestamp_value(v)
+            elif t == 0x4C:  # L
+                stored = read(1)
+                value = stored[0] != 0 if stored else None
+            else:
+                value = None
+            if name not in out:
+                out[name] = value
+    return out
