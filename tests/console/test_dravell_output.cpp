@@ -154,6 +154,20 @@ TEST_F(Output, LongValuesAndTheShortOnesAfterThem)
     EXPECT_EQ(exit_code(r.status), 0);
 }
 
+// A timestamp takes its 8 value bytes: the entries after it keep step.
+TEST_F(Output, ATimestampAndTheEntriesAfterIt)
+{
+    Result r = run_plain({DRAVELL, std::string(VARONEL_SOURCE_DIR) + "/examples/timestamp.mem"},
+                         dir.path, "");
+    EXPECT_EQ(r.out.substr(r.out.find("\nSTAMP")), "\nSTAMP       ( T,  8.0)  "
+                                                   "\nNAME        ( C,   5)  Smith"
+                                                   "\nAMOUNT      ( N,   8)  3.5"
+                                                   "\nDUE         ( D,   8)  1990/04/18"
+                                                   "\nPAID        ( L,   1)  .T."
+                                                   "\n");
+    EXPECT_EQ(exit_code(r.status), 0);
+}
+
 TEST_F(Output, AFileCutShort)
 {
     // In a header: the entries before it are listed, the rest gives no line.

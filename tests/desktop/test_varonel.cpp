@@ -341,6 +341,28 @@ TEST(Load, EmptyFilesShowAnEmptyListUnderTheirName)
     }
 }
 
+// A timestamp takes its 8 value bytes: the entries after it keep step.
+TEST(Load, ATimestampAndTheEntriesAfterIt)
+{
+    ScratchDir dir;
+    dir.MemFile("STAMP.MEM", "T STAMP 2448000.524268391\nC NAME \"Smith\"\n"
+                             "N AMOUNT 3.5\nD DUE 2448000\nL PAID T\n");
+    Session s;
+    s.OpenByDialog("STAMP")
+        .Settle()
+        .Check("every line",
+               [] {
+                   EXPECT_EQ(ListLines(hWndList),
+                             (std::vector<std::string>{"AMOUNT      \t( N,   8)\t  3.5",
+                                                       "DUE         \t( D,   8)\t  1990/04/18",
+                                                       "NAME        \t( C,   5)\t  'Smith'",
+                                                       "PAID        \t( L,   1)\t  .T.",
+                                                       "STAMP       \t( T,  8.0)  "}));
+               })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+}
+
 // A value cut short by the end of the file shows the bytes that are there.
 TEST(Load, AValueCutShortShowsTheBytesPresent)
 {

@@ -42,6 +42,23 @@ check_fields("${desktop_deb}"
   Depends "(^|, )varonel-console \\(= ${VERSION}\\)(,|$)"
   Depends "(^|, )libqt6widgets6 \\(>= [^)]+\\)"
   Recommends "^qt6-wayland$")
+# The C library: its shlibs file and ldconfig trigger, and the
+# development package tied to its exact version.
+set(library_deb "${OUT}/deb/libvaronel1_${VERSION}_${arch}.deb")
+set(dev_deb "${OUT}/deb/libvaronel-dev_${VERSION}_${arch}.deb")
+check_fields("${library_deb}" Package "^libvaronel1$" Section "^libs$" Version "^${VERSION}$"
+  Depends "(^|, )libc6 \\(>= [^)]+\\)")
+check_fields("${dev_deb}" Package "^libvaronel-dev$" Section "^libdevel$"
+  Depends "^libvaronel1 \\(= ${VERSION}\\)$")
+foreach(control "shlibs=^libvaronel 1 libvaronel1 \\(>= [0-9.]+\\)\n$"
+                "triggers=^activate-noawait ldconfig\n$")
+  string(REGEX MATCH "^[^=]+" name "${control}")
+  string(REGEX REPLACE "^[^=]+=" "" pattern "${control}")
+  execute_process(COMMAND dpkg-deb -I "${library_deb}" ${name} OUTPUT_VARIABLE text)
+  if(NOT text MATCHES "${pattern}")
+    list(APPEND wrong "libvaronel1: its ${name} file is '${text}'")
+  endif()
+endforeach()
 execute_process(COMMAND dpkg-deb -f "${console_deb}" Depends OUTPUT_VARIABLE depends)
 if(depends MATCHES "qt|libx|wayland")
   list(APPEND wrong "the console package depends on the toolkit: ${depends}")
@@ -58,7 +75,7 @@ if(rc OR libs MATCHES "[Qq]t|xcb|wayland")
   message(FATAL_ERROR "ldd of the console program (${rc}):\n${libs}")
 endif()
 
-foreach(dir console desktop)
+foreach(dir console desktop library library-dev)
   file(GLOB top RELATIVE "${OUT}/${dir}" "${OUT}/${dir}/*")
   if(NOT top STREQUAL "usr")
     message(FATAL_ERROR "the ${dir} package installs into /${top}, not only /usr")
@@ -66,4 +83,6 @@ foreach(dir console desktop)
 endforeach()
 varonel_check_package_files("${OUT}/console/usr" console)
 varonel_check_package_files("${OUT}/desktop/usr" desktop)
+varonel_check_package_files("${OUT}/library/usr" library)
+varonel_check_package_files("${OUT}/library-dev/usr" library-dev)
 varonel_check_layout("${OUT}/root/usr")

@@ -19,6 +19,23 @@ function(varonel_package_files which out)
       list(APPEND files share/icons/hicolor/${size}x${size}/apps/varonel.png)
     endforeach()
   endif()
+  if(which MATCHES "^library")
+    # The C library, in the multiarch folder of the packages' architecture.
+    execute_process(COMMAND dpkg-architecture -qDEB_HOST_MULTIARCH OUTPUT_VARIABLE triplet
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(lib lib/${triplet})
+    if(which STREQUAL "library")
+      set(files ${lib}/libvaronel.so.1 ${lib}/libvaronel.so.2.0.0
+                share/doc/libvaronel1/copyright share/doc/libvaronel1/changelog.Debian.gz)
+    else()
+      set(files include/varonel.h ${lib}/libvaronel.so ${lib}/libvaronel.a
+                ${lib}/pkgconfig/varonel.pc share/doc/libvaronel-dev/copyright
+                share/doc/libvaronel-dev/changelog.Debian.gz)
+      foreach(f VaronelConfig VaronelConfigVersion VaronelTargets VaronelTargets-release)
+        list(APPEND files ${lib}/cmake/Varonel/${f}.cmake)
+      endforeach()
+    endif()
+  endif()
   foreach(name ${VARONEL_NAMES_${which}})
     list(APPEND files bin/${name} share/man/man1/${name}.1.gz)
   endforeach()

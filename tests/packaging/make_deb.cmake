@@ -1,6 +1,6 @@
 # Builds the Debian packages of the build tree into OUT/deb with CPack and
-# unpacks each as dpkg would lay it out: the console package into
-# OUT/console, the desktop package into OUT/desktop, and both into OUT/root.
+# unpacks each as dpkg would lay it out, each into a folder of its own and
+# all into OUT/root.
 # Run with -DCPACK=<cpack> -DBUILD_DIR=... -DOUT=...
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -G DEB -B "${OUT}/deb"
@@ -10,29 +10,36 @@ if(rc)
 endif()
 file(GLOB debs RELATIVE "${OUT}/deb" "${OUT}/deb/*.deb")
 list(SORT debs)
-# The Python module's package is unpacked on its own, into OUT/python.
-set(python_debs ${debs})
-list(FILTER python_debs INCLUDE REGEX "^python3-varonel_")
-list(FILTER debs EXCLUDE REGEX "^python3-varonel_")
-foreach(deb ${python_debs})
-  execute_process(COMMAND dpkg-deb -x "${OUT}/deb/${deb}" "${OUT}/python" RESULT_VARIABLE rc
-                  ERROR_VARIABLE err)
-  if(rc)
-    message(FATAL_ERROR "dpkg-deb -x ${deb} failed (${rc}): ${err}")
+# Each package into a folder of its own (varonel-console into console,
+# varonel into desktop, libvaronel1 into library, libvaronel-dev into
+# library-dev, python3-varonel into python), and all of them into root.
+set(folders varonel-console=console varonel=desktop libvaronel1=library libvaronel-dev=library-dev
+            python3-varonel=python)
+set(made)
+foreach(deb ${debs})
+  string(REGEX REPLACE "_.*" "" package "${deb}")
+  set(dir)
+  foreach(f ${folders})
+    if(f MATCHES "^${package}=(.+)$")
+      set(dir ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT dir)
+    message(FATAL_ERROR "cpack made a package that is not known here: ${deb}")
   endif()
+  list(APPEND made ${package})
+  foreach(to ${dir} root)
+    execute_process(COMMAND dpkg-deb -x "${OUT}/deb/${deb}" "${OUT}/${to}" RESULT_VARIABLE rc
+                    ERROR_VARIABLE err)
+    if(rc)
+      message(FATAL_ERROR "dpkg-deb -x ${deb} failed (${rc}): ${err}")
+    endif()
+  endforeach()
 endforeach()
-if(NOT debs MATCHES "^varonel-console_[^;]+\\.deb;varonel_[^;]+\\.deb$")
-  message(FATAL_ERROR "cpack made other packages than varonel-console and varonel: ${debs}")
+list(SORT made)
+# The Python module's package is there when the module is built; the
+# package test python_check.cmake looks for it then.
+list(REMOVE_ITEM made python3-varonel)
+if(NOT made STREQUAL "libvaronel-dev;libvaronel1;varonel;varonel-console")
+  message(FATAL_ERROR "cpack made ${made}, not varonel-console, varonel, libvaronel1 and libvaronel-dev")
 endif()
-list(GET debs 0 console)
-list(GET debs 1 desktop)
-foreach(pair "${console}=console" "${desktop}=desktop" "${console}=root" "${desktop}=root")
-  string(REPLACE "=" ";" pair "${pair}")
-  list(GET pair 0 deb)
-  list(GET pair 1 dir)
-  execute_process(COMMAND dpkg-deb -x "${OUT}/deb/${deb}" "${OUT}/${dir}" RESULT_VARIABLE rc
-                  ERROR_VARIABLE err)
-  if(rc)
-    message(FATAL_ERROR "dpkg-deb -x ${deb} failed (${rc}): ${err}")
-  endif()
-endforeach()
