@@ -2,8 +2,6 @@
 
 import errno
 import os
-import subprocess
-import sys
 
 import pytest
 
@@ -32,29 +30,46 @@ def test_a_directory(read, tmp_path):
     assert info.value.filename == tmp_path
 
 
-UNREADABLE = """
-import sys, varonel
-for read in (varonel.load, varonel.MemFile):
-    try:
-        read(sys.argv[1])
-    except PermissionError as e:
-        assert e.filename == sys.argv[1], e.filename
-    else:
-        raise SystemExit("no PermissionError from " + read.__name__)
-"""
+def permission_errors(path):
+    """What each reader raises for path, as a list of (reader, error or None)."""
+    found = []
+    for read in READERS:
+        try:
+            read(path)
+        except PermissionError as e:
+            found.append((read.__name__, e.errno, e.filename))
+        else:
+            found.append((read.__name__, None, None))
+    return found
 
 
 def test_an_unreadable_file(tmp_path):
     path = tmp_path / "locked.mem"
     path.write_bytes(mem(char("V", b"x")))
     path.chmod(0)
-    # The superuser reads any file: the check runs as nobody then, from a
-    # directory nobody may enter.
-    user = 65534 if os.geteuid() == 0 else None
-    env = dict(os.environ, PYTHONPATH=os.path.dirname(os.path.dirname(varonel.__file__)))
-    run = subprocess.run([sys.executable, "-c", UNREADABLE, str(path)], user=user, env=env,
-                         cwd="/", capture_output=True, text=True)
-    assert run.returncode == 0, run.stderr
+    expected = [(read.__name__, errno.EACCES, path) for read in READERS]
+    if os.geteuid() != 0:
+        assert permission_errors(path) == expected
+        return
+    # The superuser reads any file: the readers run in a child that has
+    # become nobody, with the module already loaded.
+    rd, wr = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        status = 1
+        try:
+            os.close(rd)
+            os.setgid(65534)
+            os.setuid(65534)
+            status = 0 if permission_errors(path) == expected else 2
+        finally:
+            os.write(wr, bytes([status]))
+            os._exit(0)
+    os.close(wr)
+    with os.fdopen(rd, "rb") as r:
+        result = r.read()
+    os.waitpid(pid, 0)
+    assert result == b"\0"
 
 
 def test_path_types(tmp_path):
