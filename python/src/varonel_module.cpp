@@ -29,6 +29,9 @@ PyObject* special_names[VARONEL_SPECIAL_TRUNCATED + 1];
 
 struct Options {
     std::string encoding;
+    // Python's own name for the encoding (codecs.lookup), tried when the
+    // library does not know the name given: "latin-1" is "iso8859-1".
+    std::string python_name;
     int errors = VARONEL_ERRORS_STRICT;
     bool raw = false;
 
@@ -47,6 +50,13 @@ Options make_options(const std::string& encoding, const std::string& errors, boo
     Options o;
     o.encoding = encoding;
     o.raw = raw;
+    try {
+        std::string name =
+            py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
+        if (name != encoding) o.python_name = name;
+    } catch (py::error_already_set&) {
+        // A name Python does not know may still be the library's.
+    }
     if (errors == "strict")
         o.errors = VARONEL_ERRORS_STRICT;
     else if (errors == "replace")
@@ -123,15 +133,30 @@ struct Reader {
     throw py::error_already_set();
 }
 
+// Opens a reader with open(options, &reader), and again with Python's name
+// of the encoding when the library knows only that one.
+template <typename Open>
+void open_reader(Reader& reader, const Options& o, const py::object& path, Open open)
+{
+    varonel_options c = o.c();
+    int rc = open(&c, &reader.r);
+    if (rc == VARONEL_E_ENCODING && !o.python_name.empty()) {
+        reader.reset();
+        c.encoding = o.python_name.c_str();
+        rc = open(&c, &reader.r);
+    }
+    if (rc != VARONEL_OK) raise_error(reader.r, rc, path, nullptr);
+}
+
 // Opens a path: str, bytes or os.PathLike, encoded as the file system wants.
 void open_path(Reader& reader, const py::object& path, const Options& o)
 {
     PyObject* encoded = nullptr;
     if (!PyUnicode_FSConverter(path.ptr(), &encoded)) throw py::error_already_set();
     py::object bytes = py::reinterpret_steal<py::object>(encoded);
-    varonel_options c = o.c();
-    int rc = varonel_open_path(PyBytes_AS_STRING(encoded), &c, &reader.r);
-    if (rc != VARONEL_OK) raise_error(reader.r, rc, path, nullptr);
+    open_reader(reader, o, path, [&](const varonel_options* c, varonel_reader** r) {
+        return varonel_open_path(PyBytes_AS_STRING(encoded), c, r);
+    });
 }
 
 PyObject* new_ref(PyObject* o)
@@ -323,10 +348,10 @@ class MemFile {
             if (!copy) throw py::error_already_set();
             data_ = py::reinterpret_steal<py::object>(copy);
         }
-        varonel_options c = options_.c();
-        int rc = varonel_open_memory(PyBytes_AS_STRING(data_.ptr()),
-                                     size_t(PyBytes_GET_SIZE(data_.ptr())), &c, &reader_.r);
-        if (rc != VARONEL_OK) raise_error(reader_.r, rc, path_, nullptr);
+        open_reader(reader_, options_, path_, [&](const varonel_options* c, varonel_reader** r) {
+            return varonel_open_memory(PyBytes_AS_STRING(data_.ptr()),
+                                       size_t(PyBytes_GET_SIZE(data_.ptr())), c, r);
+        });
     }
 
     Options options_;

@@ -21,6 +21,7 @@ def test_every_high_byte_decodes_as_python_decodes_it(encoding):
         ("cp850", b"\xe9", "Ú"),
         ("cp1252", b"\x80 \xe9", "€ é"),
         ("latin1", b"\xe9", "é"),
+        ("latin-1", b"\xe9", "é"),  # Python's spelling of it
         ("utf-8", b"caf\xc3\xa9", "café"),
     ],
 )
