@@ -13,6 +13,17 @@ const MEM_TYPE TYPES[] = {
 };
 const MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
 
+// The row of each 7-bit letter, looked up once per entry by every walk.
+struct TypeIndex {
+    const MEM_TYPE* row[128];
+    constexpr TypeIndex() : row()
+    {
+        for (const MEM_TYPE*& r : row) r = &OTHER;
+        for (const MEM_TYPE& t : TYPES) row[static_cast<unsigned char>(t.letter)] = &t;
+    }
+};
+constexpr TypeIndex TYPE_INDEX;
+
 double get_double(const unsigned char* p)
 {
     double v;
@@ -81,9 +92,7 @@ bool name_char(unsigned char c, bool first)
 
 const MEM_TYPE& mem_type_info(char letter)
 {
-    for (const MEM_TYPE& t : TYPES)
-        if (t.letter == letter) return t;
-    return OTHER;
+    return *TYPE_INDEX.row[static_cast<unsigned char>(letter) & 0x7F];
 }
 
 uint32_t mem_value_size(const MEM_DEF& mem)
@@ -149,13 +158,14 @@ MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
 
 int mem_name_plausible(const unsigned char* header)
 {
-    const void* nul = std::memchr(header, 0, sizeof MEM_DEF{}.mname);
-    if (!nul || !mem_name_ok(header)) return 0;
-    size_t n = static_cast<size_t>(static_cast<const unsigned char*>(nul) - header);
-    if (n < 1 || n > 10) return 0;
-    for (size_t i = 0; i < n; ++i)
-        if (!name_char(header[i], i == 0)) return 0;
-    return 1;
+    // A NUL within the 11 name bytes: the desktop edition's test
+    // (mem_name_ok, a NUL within 12) then holds too.
+    size_t n = 0;
+    while (n < sizeof MEM_DEF{}.mname && header[n]) {
+        if (!name_char(header[n], n == 0)) return 0;
+        ++n;
+    }
+    return n >= 1 && n <= 10;
 }
 
 const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)

@@ -133,13 +133,15 @@ int start(varonel_reader* r, const varonel_options* options)
     if (options && (options->flags & ~(VARONEL_DEFAULT_EXT | VARONEL_RAW_VALUES)))
         return fail(r, VARONEL_E_ARGUMENT, 0, "unknown flags 0x%x", options->flags);
     const char* encoding = options && options->encoding ? options->encoding : "cp437";
-    if (!text_decoder_open(&r->decoder, encoding)) {
+    int opened = text_decoder_open(&r->decoder, encoding);
+    r->decoder_open = true;
+    if (opened < 0) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+    if (!opened) {
         char name[256];
         return fail(r, VARONEL_E_ENCODING, 0, "unknown encoding %s",
                     shown(reinterpret_cast<const unsigned char*>(encoding), strnlen(encoding, 60),
                           name, sizeof name));
     }
-    r->decoder_open = true;
     r->value = static_cast<unsigned char*>(std::malloc(MEM_VALUE_MAX));
     if (!r->value) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
     MEM_READ read = r->source == MEMORY     ? read_memory

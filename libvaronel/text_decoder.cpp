@@ -67,7 +67,16 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
     char* p = out;
     size_t i = 0;
     while (i < n) {
-        // ASCII runs, as most text is, go through a byte at a time.
+        // Runs of ASCII, as most text is, eight bytes at a time.
+        while (n - i >= 8) {
+            uint64_t w;
+            std::memcpy(&w, in + i, 8);
+            if (w & 0x8080808080808080u) break;
+            std::memcpy(p, &w, 8);
+            p += 8;
+            i += 8;
+        }
+        if (i == n) break;
         if (in[i] < 0x80) {
             *p++ = static_cast<char>(in[i++]);
             continue;
@@ -91,15 +100,22 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
 
 int text_decoder_open(TextDecoder* d, const char* name)
 {
-    *d = TextDecoder{name ? name : "cp437", nullptr, 0, nullptr, nullptr, 0};
-    for (size_t i = 0; i < CODE_PAGE_COUNT; ++i) {
-        if (name_is(d->name, CODE_PAGES[i].name)) {
-            d->map = CODE_PAGES[i].map;
-            return 1;
+    *d = TextDecoder{name ? name : "cp437", nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, 0};
+    const char* page = name_is(d->name, "iso-8859-1") ? "latin1" : d->name;
+    for (size_t i = 0; i < CODE_PAGE_COUNT; ++i)
+        if (name_is(page, CODE_PAGES[i].name)) d->map = CODE_PAGES[i].map;
+    if (d->map) {
+        // Each byte's UTF-8 made once, so that a value converts by lookup.
+        d->utf8_of = static_cast<char(*)[4]>(std::malloc(256 * 4));
+        d->utf8_len = static_cast<unsigned char*>(std::malloc(256));
+        if (!d->utf8_of || !d->utf8_len) return -1;
+        d->ascii = 1;
+        for (int c = 0; c < 256; ++c) {
+            uint16_t cp = d->map[c];
+            if (c < 0x80 && cp != c) d->ascii = 0;
+            char* end = cp == CODE_PAGE_UNMAPPED ? d->utf8_of[c] : put_bmp(d->utf8_of[c], cp);
+            d->utf8_len[c] = static_cast<unsigned char>(end - d->utf8_of[c]);
         }
-    }
-    if (name_is(d->name, "iso-8859-1")) {
-        d->map = CODE_PAGES[CODE_PAGE_COUNT - 1].map;
         return 1;
     }
     if (name_is(d->name, "utf-8") || name_is(d->name, "utf8")) {
@@ -114,6 +130,10 @@ void text_decoder_close(TextDecoder* d)
 {
     system_converter_close(d->system);
     std::free(d->scratch);
+    std::free(d->utf8_of);
+    std::free(d->utf8_len);
+    d->utf8_of = nullptr;
+    d->utf8_len = nullptr;
     d->system = nullptr;
     d->scratch = nullptr;
 }
@@ -130,15 +150,29 @@ int text_decode(TextDecoder* d, const unsigned char* in, size_t n, char* out, De
     char* p = out;
     if (d->map) {
         for (size_t i = 0; i < n; ++i) {
-            uint16_t cp = d->map[in[i]];
-            if (cp == CODE_PAGE_UNMAPPED) {
+            // Runs of ASCII, as most text is, eight bytes at a time.
+            if (d->ascii) {
+                while (n - i >= 8) {
+                    uint64_t w;
+                    std::memcpy(&w, in + i, 8);
+                    if (w & 0x8080808080808080u) break;
+                    std::memcpy(p, &w, 8);
+                    p += 8;
+                    i += 8;
+                }
+                if (i == n) break;
+            }
+            unsigned char c = in[i];
+            unsigned len = d->utf8_len[c];
+            if (len == 0) {  // unmapped
                 if (!r->replaced) r->first_bad = i;
                 ++r->replaced;
                 std::memcpy(p, REPLACEMENT, 3);
                 p += 3;
-            } else {
-                p = put_bmp(p, cp);
+                continue;
             }
+            std::memcpy(p, d->utf8_of[c], 4);  // the output has room for 3 a byte and the NUL
+            p += len;
         }
         r->len = static_cast<size_t>(p - out);
     } else if (d->utf8) {

@@ -12,14 +12,18 @@
 struct TextDecoder {
     const char* name;     // as the caller gave it, for messages
     const uint16_t* map;  // a built-in code page, or
-    int utf8;             // UTF-8 validated, or
+    // ... its bytes' UTF-8, each in 4 bytes with its length in utf8_len
+    char (*utf8_of)[4];
+    unsigned char* utf8_len;
+    int ascii;  // the page maps 0x00-0x7F to themselves
+    int utf8;   // UTF-8 validated, or
     SystemConverter* system;
     char* scratch;  // the system converter's unchecked output
     size_t scratch_cap;
 };
 
-// Opens the decoder of an encoding name (NULL: cp437). Returns 0 when the
-// name is not known.
+// Opens the decoder of an encoding name (NULL: cp437). Returns 1, 0 when the
+// name is not known, or -1 without memory; close it in every case.
 int text_decoder_open(TextDecoder* d, const char* name);
 void text_decoder_close(TextDecoder* d);
 

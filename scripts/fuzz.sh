@@ -28,6 +28,7 @@ run fuzz_mem_file 70000 examples/*.mem tests/data/*.mem
 run fuzz_key_decode 64 fuzz/seeds/keys/*
 run fuzz_dos_file 4096 fuzz/seeds/dos_file/*
 run fuzz_console 70000 fuzz/seeds/console/*
+run fuzz_libvaronel 70000 examples/*.mem tests/data/*.mem
 # The export's output is parsed back, so its inputs are kept to 16 KB (up to
 # 512 entries) to keep the runs many.
 run fuzz_export 16384 examples/*.mem tests/data/*.mem

@@ -367,6 +367,7 @@ TEST(Encodings, Utf8IsValidatedAndWhatIsNotValidIsReplaced)
         {"\\xF8\\x88\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", 5},  // a 5-byte form
         {"\\xE2\\x82x", "\uFFFDx", 1},  // a sequence broken off
         {"\\x80", "\uFFFD", 1},
+        {"abcdefghij\\xC3\\xA9klmnopqrstu\\xFF", "abcdefghij\u00E9klmnopqrstu\uFFFD", 1},
     };
     for (const auto& c : cases) {
         std::vector<Got> got = read_memory(mem_bytes(std::string("C A \"") + c.in + "\""), "utf-8");

@@ -1,0 +1,129 @@
+// Any bytes through the C library, as memory and through a callback whose
+// reads come short and may fail, in a built-in code page, UTF-8, strict mode
+// and raw values. The sanitizers catch a read past the data; the checks
+// catch text that is not valid UTF-8 or not as long as it says, pointers
+// outside the entry's bounds, a walk that does not move forward, and a
+// callback reader that gives other entries than memory does.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "varonel.h"
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok) std::abort();
+}
+
+bool valid_utf8(const char* s, size_t n)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    for (size_t i = 0; i < n;) {
+        unsigned char c = p[i];
+        size_t len = c < 0x80                 ? 1
+                     : c >= 0xC2 && c <= 0xDF ? 2
+                     : c >= 0xE0 && c <= 0xEF ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                              : 0;
+        if (!len || i + len > n) return false;
+        unsigned char lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+        unsigned char hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+        for (size_t k = 1; k < len; ++k) {
+            unsigned char b = p[i + k];
+            if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return false;
+        }
+        i += len;
+    }
+    return true;
+}
+
+// One entry as seen, to compare the two inputs.
+std::string summary(const varonel_entry& e)
+{
+    std::string s(reinterpret_cast<const char*>(e.name), e.name_len);
+    s += std::to_string(e.offset) + ":" + std::to_string(e.kind) + ":" + std::to_string(e.special) +
+         ":" + std::to_string(e.bytes_len) + ":";
+    s.append(reinterpret_cast<const char*>(e.bytes), e.bytes_len);
+    if (e.text) s.append(e.text, e.text_len);
+    return s;
+}
+
+std::vector<std::string> walk(varonel_reader* r, size_t size)
+{
+    std::vector<std::string> seen;
+    varonel_entry e;
+    long long last = -1;
+    int rc;
+    while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY || rc == VARONEL_E_DECODE) {
+        check(e.offset > last && static_cast<unsigned long long>(e.offset) + 32 <= size);
+        last = e.offset;
+        check(e.name_len <= 11 && e.bytes_len <= e.stored_length && e.stored_length <= 65535);
+        check(std::strlen(e.name_text) == e.name_text_len);
+        check(valid_utf8(e.name_text, e.name_text_len));
+        if (e.text) {
+            check(e.text[e.text_len] == '\0' && valid_utf8(e.text, e.text_len));
+            check(e.kind == VARONEL_CHARACTER);
+        }
+        if (rc == VARONEL_E_DECODE) check(e.replaced > 0 && *varonel_errmsg(r));
+        check(e.special != VARONEL_SPECIAL_NONE || e.kind != VARONEL_DATE ||
+              (e.date.month >= 1 && e.date.month <= 12 && e.date.day >= 1 && e.date.day <= 31));
+        check(e.millisecond >= 0 && e.millisecond < 86400000);
+        seen.push_back(summary(e));
+    }
+    check(rc == VARONEL_END || rc == VARONEL_E_READ);
+    check(varonel_next(r, &e) == rc);  // the end stays the end
+    return seen;
+}
+
+struct Feed {
+    const uint8_t* data;
+    size_t size, pos;
+    uint8_t pattern;  // read lengths and the failure, from the input's first byte
+};
+
+ptrdiff_t feed(void* ctx, void* buf, size_t n)
+{
+    Feed* f = static_cast<Feed*>(ctx);
+    // A failure a few bytes in when the pattern asks for one.
+    if ((f->pattern & 0x80) && f->pos >= static_cast<size_t>(f->pattern & 0x3F) * 16) return -1;
+    size_t chunk = 1 + (f->pattern & 0x0F) * ((f->pos % 7) + 1);
+    size_t take = std::min({n, chunk, f->size - f->pos});
+    if (take) std::memcpy(buf, f->data + f->pos, take);
+    f->pos += take;
+    return static_cast<ptrdiff_t>(take);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const varonel_options modes[] = {
+        {nullptr, VARONEL_ERRORS_REPLACE, 0},
+        {"cp1252", VARONEL_ERRORS_STRICT, 0},
+        {"utf-8", VARONEL_ERRORS_REPLACE, 0},
+        {"utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
+    };
+    uint8_t pattern = size ? data[0] : 0;
+    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 4];
+    varonel_reader* r;
+    check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
+    std::vector<std::string> from_memory = walk(r, size);
+    varonel_close(r);
+
+    Feed f{data, size, 0, pattern};
+    check(varonel_open_callback(feed, &f, &o, &r) == VARONEL_OK);
+    std::vector<std::string> from_callback = walk(r, size);
+    bool failed = varonel_errcode(r) == VARONEL_E_READ;
+    varonel_close(r);
+    // Without a failure the callback gives what memory gives; with one, the
+    // entries before it.
+    check(from_callback.size() <= from_memory.size());
+    if (!failed) check(from_callback.size() == from_memory.size());
+    for (size_t i = 0; i < from_callback.size(); ++i) check(from_callback[i] == from_memory[i]);
+    return 0;
+}
