@@ -121,6 +121,7 @@ struct Reader {
         if (PyBytes_Check(file.ptr()))
             file = py::reinterpret_steal<py::object>(
                 PyUnicode_DecodeFSDefault(PyBytes_AS_STRING(file.ptr())));
+        if (!file || !name) throw py::error_already_set();
         py::object err =
             py::reinterpret_borrow<py::object>(mem_error_type)(py::str(msg), file, name, offset);
         PyErr_SetObject(mem_error_type, err.ptr());
@@ -180,18 +181,16 @@ bool date_fits(const varonel_date& d)
 
 PyObject* julian_day(const varonel_entry& e, bool has_date, bool has_ms)
 {
-    PyObject* jd =
-        has_date ? PyLong_FromLong(e.date.julian_day) : PyLong_FromDouble(std::trunc(e.number));
-    if (!jd) return nullptr;
-    PyObject* args[5] = {jd, Py_None, Py_None, Py_None, Py_None};
-    if (has_date) {
-        args[1] = PyLong_FromLong(e.date.year);
-        args[2] = PyLong_FromLong(e.date.month);
-        args[3] = PyLong_FromLong(e.date.day);
-    }
-    if (has_ms) args[4] = PyLong_FromLong(e.millisecond);
+    // Every argument a new reference, None too: all are released after the call.
+    PyObject* args[5] = {
+        has_date ? PyLong_FromLong(e.date.julian_day) : PyLong_FromDouble(std::trunc(e.number)),
+        has_date ? PyLong_FromLong(e.date.year) : new_ref(Py_None),
+        has_date ? PyLong_FromLong(e.date.month) : new_ref(Py_None),
+        has_date ? PyLong_FromLong(e.date.day) : new_ref(Py_None),
+        has_ms ? PyLong_FromLong(e.millisecond) : new_ref(Py_None),
+    };
     PyObject* result = nullptr;
-    if (args[1] && args[2] && args[3] && args[4])
+    if (args[0] && args[1] && args[2] && args[3] && args[4])
         result = PyObject_Vectorcall(julian_day_type, args, 5, nullptr);
     for (PyObject* a : args) Py_XDECREF(a);
     return result;

@@ -5,6 +5,7 @@ import datetime
 import math
 import pickle
 import struct
+import sys
 
 import pytest
 
@@ -147,3 +148,15 @@ def test_entry_is_a_named_tuple():
     assert e == varonel.Entry(*e)
     assert e._asdict()["value"] == 2.0
     assert "name='N'" in repr(e)
+
+
+def test_values_hold_their_references():
+    # Each JulianDay, None and shared string handed out must be a reference
+    # of its own: one released too often would free None in the end.
+    data = mem(*(date(f"D{i}", JD_FEB29_1500) for i in range(500)),
+               *(date(f"E{i}", 1e12) for i in range(500)), *(header(f"X{i}", "X") for i in range(500)))
+    before = sys.getrefcount(None)
+    for _ in range(3):
+        for entry in varonel.MemFile.from_bytes(data):
+            assert entry.special in (None, "out_of_range")
+    assert abs(sys.getrefcount(None) - before) < 50
