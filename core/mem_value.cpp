@@ -7,11 +7,11 @@
 
 namespace {
 
-const MEM_TYPE TYPES[] = {
+constexpr MEM_TYPE TYPES[] = {
     {'C', MEM_CHARACTER, 0, -1}, {'N', MEM_NUMBER, 8, 8},    {'D', MEM_DATE, 8, 8},
     {'L', MEM_LOGICAL, 1, 1},    {'T', MEM_TIMESTAMP, 8, 8},
 };
-const MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
+constexpr MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
 
 // The row of each 7-bit letter, looked up once per entry by every walk.
 struct TypeIndex {

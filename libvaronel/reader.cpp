@@ -194,6 +194,17 @@ int finish(varonel_reader* r, int code)
     return code;
 }
 
+// Without memory there is no reader to ask: it is closed, and the caller
+// gets NULL.
+int opened(int rc, varonel_reader** reader)
+{
+    if (rc == VARONEL_E_NOMEM && reader && *reader) {
+        varonel_close(*reader);
+        *reader = nullptr;
+    }
+    return rc;
+}
+
 int read_failed(varonel_reader* r, long long offset)
 {
     int err = r->source == PATH ? r->file.error : 0;
@@ -217,7 +228,7 @@ int varonel_open_memory(const void* data, size_t size, const varonel_options* op
     if (!data && size) return fail(r, VARONEL_E_ARGUMENT, 0, "no data");
     r->data = static_cast<const unsigned char*>(data);
     r->size = data ? size : 0;
-    return start(r, options);
+    return opened(start(r, options), reader);
 }
 
 int varonel_open_callback(varonel_read_fn read, void* ctx, const varonel_options* options,
@@ -229,10 +240,25 @@ int varonel_open_callback(varonel_read_fn read, void* ctx, const varonel_options
     if (!read) return fail(r, VARONEL_E_ARGUMENT, 0, "no read function");
     r->read = read;
     r->ctx = ctx;
-    return start(r, options);
+    return opened(start(r, options), reader);
 }
 
+static int open_path(const char* path, const varonel_options* options, varonel_reader** reader);
+
 int varonel_open_path(const char* path, const varonel_options* options, varonel_reader** reader)
+{
+    // The path reader builds names as strings: a failed allocation there is
+    // the one exception the library can meet, and it stops here.
+    int rc;
+    try {
+        rc = open_path(path, options, reader);
+    } catch (...) {
+        rc = VARONEL_E_NOMEM;
+    }
+    return opened(rc, reader);
+}
+
+static int open_path(const char* path, const varonel_options* options, varonel_reader** reader)
 {
     if (!reader) return VARONEL_E_ARGUMENT;
     varonel_reader* r = *reader = make_reader(options, PATH);

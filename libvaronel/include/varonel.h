@@ -153,7 +153,8 @@ typedef struct varonel_reader varonel_reader;
 
 /* Each open call puts a new reader into *reader and returns VARONEL_OK or an
  * error code. On an error other than VARONEL_E_NOMEM *reader still holds a
- * reader whose varonel_errmsg() says why; always varonel_close() it.
+ * reader whose varonel_errmsg() says why; always varonel_close() it. On
+ * VARONEL_E_NOMEM *reader is NULL.
  * options may be NULL for the defaults. */
 VARONEL_API int varonel_open_path(const char* path, const varonel_options* options,
                                   varonel_reader** reader);

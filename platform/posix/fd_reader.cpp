@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 namespace {
 
@@ -15,6 +17,7 @@ namespace {
 ssize_t read_once(FD_READER* r, void* buf, size_t n)
 {
     for (;;) {
+#ifndef _WIN32
         if (r->wait) {
             // A FIFO that never had a writer reads as its end; poll waits for
             // the writer (and reports the end once it has gone).
@@ -25,6 +28,7 @@ ssize_t read_once(FD_READER* r, void* buf, size_t n)
                 return -1;
             }
         }
+#endif
         ssize_t got = ::read(r->fd, buf, n);
         if (got >= 0) return got;
         if (errno != EINTR && errno != EAGAIN) {

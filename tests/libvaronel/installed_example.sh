@@ -4,9 +4,12 @@
 # built as C99 against the installed header with pkg-config and run on every
 # sample; the header compiled as C++; and a CMake project that finds the
 # package and links both libraries.
-#   installed_example.sh BUILD_DIR SOURCE_DIR WORK_DIR
+#   installed_example.sh BUILD_DIR SOURCE_DIR WORK_DIR [FLAGS]
+# FLAGS go to every compile and link: a sanitizer build's library needs its
+# runtime in the program too.
 set -euo pipefail
 build=$1 src=$2 work=$3
+read -r -a flags <<<"${4:-}"
 rm -rf "$work"
 mkdir -p "$work"
 prefix=$work/prefix
@@ -26,7 +29,7 @@ awk '/^```c$/ && !done { on = 1; next } /^```$/ && on { on = 0; done = 1 } on' \
     "$src/docs/library.md" >"$work/example.c"
 [ -s "$work/example.c" ] || { echo "no C example in docs/library.md"; exit 1; }
 # shellcheck disable=SC2046
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror "$work/example.c" -o "$work/example" \
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror "${flags[@]}" "$work/example.c" -o "$work/example" \
     $(pkg-config --cflags --libs varonel)
 
 for f in "$src"/tests/data/*.mem "$src"/examples/*.mem; do
@@ -48,7 +51,7 @@ grep -q 'No such file or directory' "$work/err"
 echo '#include <varonel.h>
 int main() { varonel_reader* r = nullptr; varonel_close(r); return VARONEL_OK; }' >"$work/header.cpp"
 # shellcheck disable=SC2046
-c++ -std=c++11 -Wall -Wextra -Wpedantic -Werror -fsyntax-only "$work/header.cpp" \
+c++ -std=c++11 -Wall -Wextra -Wpedantic -Werror "${flags[@]}" -fsyntax-only "$work/header.cpp" \
     $(pkg-config --cflags varonel)
 
 # find_package(Varonel): the shared and the static library.
@@ -64,7 +67,9 @@ add_executable(static_example example.c)
 target_link_libraries(static_example PRIVATE Varonel::varonel_static)
 set_target_properties(static_example PROPERTIES LINKER_LANGUAGE CXX)
 CMAKE
-cmake -S "$work/project" -B "$work/project/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$work/project" -B "$work/project/build" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_CXX_FLAGS="${flags[*]}" \
+    -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/project/build" >/dev/null
 LD_LIBRARY_PATH=$libdir "$work/project/build/shared_example" "$src/tests/data/long.mem" >/dev/null
 "$work/project/build/static_example" "$src/tests/data/long.mem" >/dev/null
