@@ -385,9 +385,8 @@ py::dict load(py::object path, std::string encoding, std::string errors)
     return result;
 }
 
-const char* const LOAD_DOC = R"(load(path, encoding="cp437", errors="strict") -> dict
-
-Reads a whole .MEM file into a dict of each variable's name and its Python
+const char* const LOAD_DOC =
+    R"(Reads a whole .MEM file into a dict of each variable's name and its Python
 value, in file order. A name that occurs twice keeps its first value
 (MemFile yields both). See the package's help for the values of each type.
 
@@ -441,7 +440,6 @@ PYBIND11_MODULE(_varonel, m)
         .def(py::init<py::object, std::string, std::string, bool>(), py::arg("path"),
              py::arg("encoding") = "cp437", py::arg("errors") = "strict", py::arg("raw") = false)
         .def_static("from_bytes", &MemFile::from_bytes,
-                    "from_bytes(data, encoding=\"cp437\", errors=\"strict\", raw=False)\n\n"
                     "A MemFile over bytes in memory (bytes, bytearray, memoryview ...; any "
                     "buffer but bytes is copied first).",
                     py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "strict",
