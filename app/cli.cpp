@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,22 @@ const char varonel_help[] =
 
 CLI answered(int status) { return CLI{1, status, 0, nullptr}; }
 
+// Help and version are the whole answer: one that did not get out (a full
+// disk, a closed output) is an error like any other write.
+CLI printed(const char* name)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return answered(0);
+    std::fprintf(stderr, "%s: write error: %s\n", name, std::strerror(errno ? errno : EIO));
+    return answered(1);
+}
+
+CLI help(const char* name, const char* text)
+{
+    std::fputs(text, stdout);
+    return printed(name);
+}
+
 CLI version(const char* name)
 {
     std::printf("%s (Varonel) %s\n"
@@ -36,7 +53,7 @@ CLI version(const char* name)
                 "Free software under the MIT License: you may change and share it.\n"
                 "There is NO WARRANTY, to the extent permitted by law.\n",
                 name, VARONEL_VERSION);
-    return answered(0);
+    return printed(name);
 }
 
 }  // namespace
@@ -45,10 +62,7 @@ CLI read_command_line(int dravell_rules, int argc, char** argv)
 {
     const char* name = dravell_rules ? "dravell" : "varonel";
     if (dravell_rules) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(dravell_help, stdout);
-            return answered(0);
-        }
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return help(name, dravell_help);
         if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return version(name);
         return CLI{0, 0, argc - 1, argc > 1 ? argv[1] : nullptr};
     }
@@ -60,8 +74,7 @@ CLI read_command_line(int dravell_rules, int argc, char** argv)
         if (options && std::strcmp(a, "--") == 0) {
             options = false;
         } else if (options && std::strcmp(a, "--help") == 0) {
-            std::fputs(varonel_help, stdout);
-            return answered(0);
+            return help(name, varonel_help);
         } else if (options && std::strcmp(a, "--version") == 0) {
             return version(name);
         } else if (options && a[0] == '-' && a[1]) {

@@ -15,5 +15,6 @@ struct CLI {
 // one argument is otherwise a file name, whatever it looks like). Started
 // as varonel, every argument before "--" that begins with '-' is one, and
 // one it does not know is a one-line usage error (status 2). Help and
-// version go to standard output (status 0), errors to standard error.
+// version go to standard output (status 0; 1 with a message on standard
+// error when they cannot be written), errors to standard error.
 CLI read_command_line(int dravell_rules, int argc, char** argv);

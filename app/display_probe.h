@@ -5,7 +5,8 @@
 #pragma once
 
 // 1 when the X display named as DISPLAY names one answers a connection,
-// its authorisation included; 0 when it does not, or there is no X client
+// its authorisation included, within 2 seconds; 0 when it does not (a
+// server that accepts and stays silent included), or there is no X client
 // library to ask with.
 int x_display_reachable(const char* display);
 

@@ -1,6 +1,7 @@
 // The one executable: varonel, also started as dravell and varonel-export.
 // The name it is started by picks the edition; the desktop edition is a
 // module loaded only when it runs.
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "cli.h"
@@ -20,6 +22,18 @@
 namespace {
 
 const char* get_env(const char* name) { return std::getenv(name); }
+
+// A closed standard descriptor would be taken by the next file opened: the
+// .MEM file would become the keyboard, or the temporary output file would
+// get the error messages. Each is taken by /dev/null, read-only, so that a
+// read gives the end of the input and a write still fails (EBADF), as it
+// would have on the closed descriptor.
+void hold_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", O_RDONLY);  // the lowest free number: fd itself
+}
 
 // The module beside the executable itself (symlinks followed), as the build
 // tree and an installation both lay them out.
@@ -55,6 +69,7 @@ int run_desktop(const char* argv0, const CLI& cli)
 
 int main(int argc, char** argv)
 {
+    hold_standard_descriptors();
     const char* argv0 = argc > 0 ? argv[0] : nullptr;
     if (base_is(argv0, "varonel-export")) return export_main(argc, argv);  // its own options
     // Help, version and a wrong option are answered before any display is

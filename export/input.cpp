@@ -3,14 +3,26 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Waits until a FIFO's writer has written or gone: poll reports neither
+// before a writer has come.
+void wait_for_writer(FdInput* in)
+{
+    pollfd p = {in->fd, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
+    in->await_writer = false;
+}
 
 // One read(2), retried when a signal interrupts it. Returns the count, 0 at
 // the end, or -1 with in->error set.
 ssize_t read_once(FdInput* in, void* buf, size_t n)
 {
+    if (in->await_writer) wait_for_writer(in);
     for (;;) {
         ssize_t r = ::read(in->fd, buf, n);
         if (r >= 0) return r;
@@ -22,6 +34,13 @@ ssize_t read_once(FdInput* in, void* buf, size_t n)
 }
 
 }  // namespace
+
+void FdInput::reset(int descriptor)
+{
+    fd = descriptor, error = 0, pos = len = 0;
+    struct stat st;
+    await_writer = descriptor >= 0 && fstat(descriptor, &st) == 0 && S_ISFIFO(st.st_mode);
+}
 
 int read_fd_input(void* ctx, void* buf, unsigned n)
 {

@@ -15,7 +15,9 @@ namespace {
 // is already in memory.
 char pending[4096];
 
-const int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that a user or a
+// pipeline sends (SIGPIPE: a closed standard error).
+const int CLEANUP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 extern "C" void remove_pending(int sig)
 {
@@ -53,24 +55,97 @@ std::string dir_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where a path's symbolic links lead, the last one followed by hand so that
+// the file pointed to is replaced, not the link (the directories on the way
+// are resolved by the system as usual). A link that leads nowhere (a
+// dangling one) leads to the file to be made. A link in /proc (/dev/stdout
+// leads to /proc/self/fd/1) names an open file, not a path: open_file is
+// set, and own_fd when it is one of this process's descriptors.
+struct Target {
+    std::string path;
+    bool open_file = false;
+    int own_fd = -1;
+};
+
+int follow_links(const std::string& path, Target& t)
+{
+    t.path = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(t.path.c_str(), &st) != 0)
+            return errno == ENOENT ? 0 : errno;  // a new file, or the error of the open to come
+        if (!S_ISLNK(st.st_mode)) return 0;
+        char* dir = realpath(dir_of(t.path).c_str(), nullptr);
+        std::string real = dir ? dir : "";
+        std::free(dir);
+        if (real.rfind("/proc/", 0) == 0) {
+            t.open_file = true;
+            std::string name = t.path.substr(t.path.rfind('/') + 1);
+            if (real == "/proc/" + std::to_string(getpid()) + "/fd" && !name.empty() &&
+                name.size() < 10 && name.find_first_not_of("0123456789") == std::string::npos)
+                t.own_fd = std::stoi(name);
+            return 0;
+        }
+        char buf[4096];
+        ssize_t n = readlink(t.path.c_str(), buf, sizeof buf);
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) == sizeof buf) return ENAMETOOLONG;
+        std::string next(buf, static_cast<size_t>(n));
+        t.path = next[0] == '/' ? next : dir_of(t.path) + "/" + next;
+    }
+    return ELOOP;
+}
+
 }  // namespace
 
 int OutputFile::open(const std::string& path)
 {
+    Target t;
+    if (int err = follow_links(path, t)) return err;
+    const std::string& target = t.path;
+    if (t.own_fd >= 0) {
+        // One of the program's own descriptors (standard output): written
+        // through it, at its position, and with its errors (a closed one is
+        // EBADF).
+        int fd = fcntl(t.own_fd, F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) return errno;
+        fd_ = fd;
+        return 0;
+    }
     struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-    std::string temp = dir_of(path) + "/.varonel-export-XXXXXX";
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (exists && (t.open_file || !S_ISREG(st.st_mode))) {
+        // Written in place; a regular file open in another process is
+        // appended to, as its descriptor would write it.
+        int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(st.st_mode) ? O_APPEND : 0);
+        int fd = ::open(target.c_str(), flags);
+        if (fd < 0) return errno;
+        fd_ = fd;
+        return 0;
+    }
+    std::string temp = dir_of(target) + "/.varonel-export-XXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return errno;
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
+    mode_t mode;
+    if (exists) {
+        // The replacement is the same file to its users: the owner and
+        // group where allowed (root, or a group of one's own), and the mode.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)!fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(fd, mode) != 0) {
         int err = errno;
         ::close(fd);
         unlink(temp.c_str());
         return err;
     }
-    path_ = path;
+    path_ = target;
     temp_ = temp;
     fd_ = fd;
     set_pending(temp_);
@@ -79,6 +154,11 @@ int OutputFile::open(const std::string& path)
 
 int OutputFile::commit()
 {
+    if (temp_.empty()) {  // written in place
+        int err = ::close(fd_) != 0 ? errno : 0;
+        fd_ = -1;
+        return err;
+    }
     int err = 0;
     if (fsync(fd_) != 0) err = errno;
     if (::close(fd_) != 0 && !err) err = errno;

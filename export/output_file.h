@@ -1,8 +1,11 @@
-// The file named by -o, replaced in one step: the output goes to a new
-// temporary file in the same directory, which is synced and renamed over
-// the target only once it is complete. Until then an existing target stays
-// as it was, and a run that fails, or is ended by a signal, leaves no
-// temporary file behind.
+// The file named by -o. A regular file (or a new one) is replaced in one
+// step: the output goes to a new temporary file in the same directory,
+// which is synced and renamed over the target only once it is complete.
+// Until then an existing target stays as it was, and a run that fails, or
+// is ended by a signal, leaves no temporary file behind. A symbolic link is
+// followed, and the file it points to is the one replaced. Anything else
+// that exists (a device, a FIFO, a terminal, standard output named as
+// /dev/stdout) is opened and written directly, as a plain redirection would.
 #pragma once
 
 #include <string>
@@ -14,17 +17,19 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile() { discard(); }
 
-    // Creates the temporary file for path, with the permissions a new file
-    // gets from the umask. Returns 0 or an errno value (EISDIR when path is
-    // a directory).
+    // Opens the output for path: the temporary file, with the mode (and, as
+    // far as allowed, the owner) of the file it replaces, or for a new file
+    // the permissions the umask gives; or the target itself. Returns 0 or
+    // an errno value (EISDIR when path is a directory).
     int open(const std::string& path);
     int fd() const { return fd_; }
 
-    // Syncs and closes the temporary file, then renames it over the target.
-    // Returns 0 or an errno value; on failure the temporary file is removed.
+    // Syncs and closes the temporary file, then renames it over the target;
+    // a target written directly is only closed. Returns 0 or an errno
+    // value; on failure the temporary file is removed.
     int commit();
 
-    // Closes and removes the temporary file, if there is one.
+    // Closes the output, and removes the temporary file if there is one.
     void discard();
 
   private:

@@ -20,6 +20,7 @@ TEST=(
   python3-pytest python3-pandas python3-venv  # the Python module's tests
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   openbox                             # a window manager on Xvfb for the program tests
+  dbus-x11                            # the session bus autolaunch the desktop program must not start
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell
   hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test

@@ -1,4 +1,4 @@
-// Start-up of the services: standard descriptors, output buffering with its
+// Start-up of the services: output buffering with its
 // error handling, and the keyboard's raw mode with its restoration on every
 // way out.
 #include "dosio.h"
@@ -11,7 +11,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -116,12 +115,6 @@ void dos_init(void)
     static bool done;
     if (done) return;
     done = true;
-
-    // A closed standard descriptor would be handed to the .MEM file by the
-    // next open, and the keyboard would then read the file.
-    for (int fd = 0; fd <= 2; ++fd)
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
-            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
 
     // Full buffering whatever standard output is; the keyboard and the
     // screen flush it before they wait or draw, and exit flushes the rest.

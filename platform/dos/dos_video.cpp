@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -19,11 +20,21 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-int tty_fd = -2;  // -2: not opened yet; -1: there is no terminal
+int tty_fd = -2;  // -2: not opened yet; -1: there is no terminal, or none to draw on
+
+// A terminal named dumb, or none named, would print the sequences as text.
+// It is taken as no screen at all, where the BIOS calls draw nothing: the
+// screen is not cleared, and a page listed again follows the last one.
+bool terminal_draws()
+{
+    const char* term = std::getenv("TERM");
+    return term && *term && std::strcmp(term, "dumb") != 0;
+}
 
 void tty_write(const char* p, size_t n)
 {
-    if (tty_fd == -2) tty_fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty_fd == -2)
+        tty_fd = terminal_draws() ? open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
     while (tty_fd >= 0 && n > 0) {
         ssize_t w = write(tty_fd, p, n);
         if (w < 0 && errno == EINTR) continue;

@@ -11,8 +11,8 @@
 // fully buffered (flushed before every key wait, every screen call and at
 // exit). When standard input is a terminal it is put into raw mode until the
 // program ends, whichever way it ends: return from main, exit(), SIGTERM,
-// SIGHUP, SIGQUIT, SIGINT or SIGPIPE. Missing standard descriptors are
-// opened on /dev/null so that no file can take their place.
+// SIGHUP, SIGQUIT, SIGINT or SIGPIPE. The standard descriptors must be open
+// (the program's start sees to it), so that no file takes their place.
 void dos_init(void);
 
 // --- Files (interrupt 21h, functions 3Dh, 3Fh, 42h, 3Eh) ------------------

@@ -142,6 +142,11 @@ bool take(MSG* m, bool remove);                                         // the f
 void drop_queued(HWND h);
 void reset_all();  // forgets the program; also the end of WinStart
 void pin_look();   // win_start.cpp
+// Before the application object: no session bus launched, no runtime
+// directory made (win_session.cpp); once it is made, session_started()
+// gives the temporary directory back.
+void keep_session_untouched();
+void session_started();
 
 void install_input_filter();
 void replay_key(Wnd* w, WPARAM wp, LPARAM lp);  // the key message's event, to w's widget

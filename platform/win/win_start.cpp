@@ -46,7 +46,9 @@ int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
     static char* s_argv[2];
     s_argv[0] = argc > 0 ? argv[0] : const_cast<char*>("varonel");
     QGuiApplication::setDesktopSettingsAware(false);
+    winl::keep_session_untouched();
     QApplication app(s_argc, s_argv);
+    winl::session_started();
     winl::pin_look();
     winl::ensure_init();
     HINSTANCE inst = winl::register_instance(res);

@@ -124,3 +124,61 @@ TEST(OneExecutable, AMissingDesktopModuleIsOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Help and version that cannot be written are a write error, status 1.
+TEST(OneExecutable, HelpAndVersionReportWriteErrors)
+{
+    REQUIRE_ROOT();
+    TempDir dir;
+    std::string full = char_device(dir, "full", 1, 7);
+    for (const char* program : {DRAVELL, VARONEL}) {
+        std::string name = std::filesystem::path(program).filename().string();
+        for (const char* option : {"--help", "--version"}) {
+            FileRun r = run_files({program, option}, dir.path, "/dev/null", full);
+            EXPECT_EQ(exit_code(r.status), 1) << name << " " << option;
+            EXPECT_EQ(r.err, name + ": write error: No space left on device\n")
+                << name << " " << option;
+        }
+    }
+}
+
+// Started with standard descriptors closed, as a shell's <&-, >&- and 2>&-
+// leave them: nothing opened later takes their place, and a write to a
+// closed output is still a write error.
+TEST(OneExecutable, ClosedStandardDescriptors)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L OK T\neof\n"));
+    const std::string exporter =
+        (std::filesystem::path(VARONEL).parent_path() / "varonel-export").string();
+    auto shell = [&](const std::string& line) {
+        return run_plain({"/bin/sh", "-c", line, "sh", DRAVELL, exporter}, dir.path);
+    };
+
+    // The file does not become the keyboard: the wait reads the end of the input.
+    Result no_input = shell("\"$1\" a.mem <&-");
+    EXPECT_EQ(exit_code(no_input.status), 0);
+    EXPECT_EQ(no_input.out, BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n");
+
+    Result no_output = shell("yes '' 2>/dev/null | \"$1\" a.mem 2>&1 >&-");
+    EXPECT_EQ(exit_code(no_output.status), 1);
+    EXPECT_EQ(no_output.out, "dravell: write error: Bad file descriptor\n");
+
+    for (const char* line : {"\"$2\" a.mem 2>&1 >&-", "\"$2\" -o /dev/stdout a.mem 2>&1 >&-"}) {
+        Result export_no_output = shell(line);
+        EXPECT_EQ(exit_code(export_no_output.status), 1) << line;
+        EXPECT_EQ(export_no_output.out, "varonel-export: write error: Bad file descriptor\n")
+            << line;
+    }
+
+    // The message about the missing file goes nowhere, not into the output.
+    Result export_no_errors = shell("\"$2\" -o out.jsonl gone a.mem 2>&-; echo $?");
+    EXPECT_EQ(export_no_errors.out, "1\n");
+    Result plain = shell("\"$2\" a.mem");
+    EXPECT_EQ(read_file(dir / "out.jsonl"), plain.out);
+    EXPECT_NE(plain.out, "");
+}
+
+}  // namespace

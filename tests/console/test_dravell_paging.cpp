@@ -96,6 +96,26 @@ TEST_F(Paging, PgUpOnTheFirstPageClearsAndListsItAgain)
     keys_end(*p, "x");
 }
 
+// A terminal that takes no control sequences gets none: paging back lists
+// the page below the last one, without clearing.
+TEST_F(Paging, PgUpOnADumbTerminalDoesNotClear)
+{
+    write_file(dir / "p.mem", mem_bytes(numbered_entries(50)));
+    const std::vector<std::vector<std::string>> terms = {{"TERM=dumb"}, {"TERM="}, {"-u", "TERM"}};
+    for (const auto& term : terms) {
+        SCOPED_TRACE(term.back());
+        std::vector<std::string> argv = {"/usr/bin/env"};
+        argv.insert(argv.end(), term.begin(), term.end());
+        argv.insert(argv.end(), {DRAVELL, "p.mem"});
+        PtyProgram p(argv, dir.path);
+        ASSERT_NE(p.wait_for(numbered_line(25)), std::string::npos);
+        keys_then(p, " ", 50, numbered_lines(26, 50));
+        keys_then(p, PGUP, 25, numbered_lines(1, 25));
+        keys_end(p, CTRL_C);
+        EXPECT_EQ(p.screen().find('\x1b'), std::string::npos);
+    }
+}
+
 TEST_F(Paging, HomeGoesToTheFirstPageWithoutClearingThenPgUpClears)
 {
     auto p = start(100);

@@ -23,12 +23,13 @@ namespace {
 
 // Reads both pipes until both end, at most 60 s; then the child is killed.
 // With term_after_ms, the child gets SIGTERM once that time has passed.
-void collect(pid_t pid, int out_fd, int err_fd, int term_after_ms, ExportRun& r)
+void collect(pid_t pid, int out_fd, int err_fd, const RunSetup& setup, ExportRun& r)
 {
     auto start = Clock::now();
-    if (term_after_ms >= 0 &&
-        !read_both(out_fd, err_fd, r.out, r.err, start + std::chrono::milliseconds(term_after_ms)))
-        kill(pid, SIGTERM);
+    if (setup.term_after_ms >= 0 &&
+        !read_both(out_fd, err_fd, r.out, r.err,
+                   start + std::chrono::milliseconds(setup.term_after_ms)))
+        kill(pid, setup.term_signal);
     if (!read_both(out_fd, err_fd, r.out, r.err, start + std::chrono::seconds(60))) {
         ADD_FAILURE() << "varonel-export did not end in time";
         kill(pid, SIGKILL);
@@ -49,6 +50,7 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
         return r;
     }
     if (setup.stdout_to == "closed") close(out[0]);
+    if (setup.stderr_closed) close(err[0]);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -69,6 +71,8 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
                           static_cast<rlim_t>(setup.file_size_limit)};
             setrlimit(RLIMIT_FSIZE, &lim);
         }
+        rlimit no_core = {0, 0};  // a signal such as SIGQUIT leaves no core file
+        setrlimit(RLIMIT_CORE, &no_core);
         umask(static_cast<mode_t>(setup.umask));
         if (chdir(setup.cwd.c_str()) != 0) _exit(126);
         std::vector<char*> argv{const_cast<char*>(EXPORT)};
@@ -79,12 +83,10 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
     }
     close(out[1]);
     close(err[1]);
-    if (setup.stdout_to == "closed") {
-        int never = open("/dev/null", O_RDONLY);  // stands in for the closed end
-        collect(pid, never, err[0], setup.term_after_ms, r);
-    } else {
-        collect(pid, out[0], err[0], setup.term_after_ms, r);
-    }
+    // /dev/null stands in for a closed reading end.
+    int out_fd = setup.stdout_to == "closed" ? open("/dev/null", O_RDONLY) : out[0];
+    int err_fd = setup.stderr_closed ? open("/dev/null", O_RDONLY) : err[0];
+    collect(pid, out_fd, err_fd, setup, r);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // output back: nlohmann's for JSON, Python's csv module for CSV.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct RunSetup {
     bool ignore_sigpipe = false;
     long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     int umask = 022;
-    int term_after_ms = -1;  // SIGTERM after this long, unless it has ended
+    int term_after_ms = -1;      // SIGTERM after this long, unless it has ended
+    int term_signal = SIGTERM;   // the signal sent then
+    bool stderr_closed = false;  // standard error a pipe whose reading end is closed
 };
 
 ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup = {});

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "export_runner.h"
 #include "program_runner.h"
@@ -170,7 +174,7 @@ std::vector<std::string> names_in(const std::string& dir)
 }
 
 // -o: the output in the file, nothing on standard output, the permissions
-// of a new file under the umask, whether or not the file was there.
+// of a new file under the umask, those of a file replaced kept.
 TEST(ExportProgram, OutputFile)
 {
     TempDir dir;
@@ -186,12 +190,13 @@ TEST(ExportProgram, OutputFile)
     ASSERT_EQ(stat((dir / "out.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    chmod((dir / "out.json").c_str(), 0600);
+    // A file replaced keeps its mode, whatever the umask.
+    chmod((dir / "out.json").c_str(), 0604);
     r = run_export({"--output=out.json", "a.mem", "--format=csv"}, dir.path);
     ASSERT_EQ(exit_code(r.status), 0) << r.err;
     EXPECT_EQ(parse_csv(read_file(dir / "out.json")).size(), 2u);
     ASSERT_EQ(stat((dir / "out.json").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
     EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.mem", "out.json"}));
 }
 
@@ -231,15 +236,168 @@ TEST(ExportProgram, OutputFileIsReplacedOnlyWhenComplete)
 // 32 zero bytes are an entry) leaves the old file and no temporary one.
 TEST(ExportProgram, OutputFileWhenEndedBySignal)
 {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir dir;
+        write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+        RunSetup setup;
+        setup.cwd = dir.path;
+        setup.term_after_ms = 300;
+        setup.term_signal = sig;
+        ExportRun r = run_export({"-o", "out.jsonl", "/dev/zero"}, setup);
+        EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == sig) << r.status << r.err;
+        EXPECT_EQ(read_file(dir / "out.jsonl"), "old\n");
+        EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.jsonl"});
+    }
+    // SIGPIPE from a standard error nobody reads: the message about the
+    // missing first file.
     TempDir dir;
-    write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
     RunSetup setup;
     setup.cwd = dir.path;
-    setup.term_after_ms = 300;
-    ExportRun r = run_export({"-o", "out.jsonl", "/dev/zero"}, setup);
-    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGTERM) << r.status << r.err;
-    EXPECT_EQ(read_file(dir / "out.jsonl"), "old\n");
-    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.jsonl"});
+    setup.stderr_closed = true;
+    ExportRun r = run_export({"-o", "out.jsonl", "gone", "a.mem"}, setup);
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGPIPE) << r.status;
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"a.mem"});
+}
+
+// -o through a symbolic link replaces the file it points to, with its
+// mode, and leaves the link; a dangling link makes the file it names.
+TEST(ExportProgram, OutputFileThroughSymbolicLinks)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    std::filesystem::create_directory(dir / "sub");
+    write_file(dir / "target.txt", {'o', 'l', 'd'});
+    chmod((dir / "target.txt").c_str(), 0604);
+    std::filesystem::create_symlink("target.txt", dir / "link.txt");
+    std::filesystem::create_symlink("../link.txt", dir / "sub/chain");  // link to a link
+    std::filesystem::create_symlink("new.txt", dir / "dangling");
+    const std::string expected = run_export({"a.mem"}, dir.path).out;
+    ASSERT_NE(expected, "");
+
+    for (const char* name : {"link.txt", "sub/chain"}) {
+        SCOPED_TRACE(name);
+        write_file(dir / "target.txt", {'o', 'l', 'd'});
+        ExportRun r = run_export({"-o", name, "a.mem"}, dir.path);
+        ASSERT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+        EXPECT_EQ(read_file(dir / "target.txt"), expected);
+        struct stat st;
+        ASSERT_EQ(stat((dir / "target.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+    }
+    ExportRun r = run_export({"-o", "dangling", "a.mem"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+    EXPECT_EQ(read_file(dir / "new.txt"), expected);
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.mem", "dangling", "link.txt",
+                                                            "new.txt", "sub", "target.txt"}));
+}
+
+// What is not a regular file is written in place, not replaced: a FIFO, a
+// null device, a full one (a write error), standard output named by its
+// link in /proc (a pipe, or a file it appends to).
+TEST(ExportProgram, OutputFileThatIsNotAFile)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    const std::string expected = run_export({"a.mem"}, dir.path).out;
+    ASSERT_NE(expected, "");
+
+    // The reading end open first, so that the program's open does not wait;
+    // the output fits in the pipe's buffer.
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ExportRun r = run_export({"-o", "fifo", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0) << r.err;
+    std::string got(4096, '\0');
+    ssize_t n = read(reader, got.data(), got.size());
+    close(reader);
+    got.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    EXPECT_EQ(got, expected);
+    struct stat st;
+    EXPECT_TRUE(lstat((dir / "fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+
+    // As /dev/stdout and /dev/fd/1 lead there.
+    std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout");
+    std::filesystem::create_symlink("/dev/fd/1", dir / "fd1");
+    for (const char* name : {"stdout", "fd1"}) {
+        SCOPED_TRACE(name);
+        r = run_export({"-o", name, "a.mem"}, dir.path);
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(r.out, expected);
+        RunSetup to_file;
+        to_file.cwd = dir.path;
+        to_file.stdout_to = dir / "redirected";
+        r = run_export({"-o", name, "a.mem"}, to_file);
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(read_file(dir / "redirected"), expected);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / name));
+    }
+    EXPECT_EQ(names_in(dir.path),
+              (std::vector<std::string>{"a.mem", "fd1", "fifo", "redirected", "stdout"}));
+}
+
+// A FIFO whose writer comes only later is waited for and read to its end,
+// to standard output or to -o (which is not replaced by an empty file).
+TEST(ExportProgram, AFifoWaitsForItsWriter)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = mem_bytes("L A T\nC B \"text\"\neof\n");
+    std::filesystem::create_directory(dir / "plain");
+    write_file(dir / "plain/in", bytes);  // the same name as a regular file
+    const std::string expected = run_export({"in"}, dir / "plain").out;
+    ASSERT_NE(expected, "");
+    ASSERT_EQ(mkfifo((dir / "in").c_str(), 0644), 0);
+
+    for (bool to_file : {false, true}) {
+        SCOPED_TRACE(to_file ? "-o" : "standard output");
+        write_file(dir / "out.jsonl", {'o', 'l', 'd', '\n'});
+        // The writer opens once the program has the FIFO open for reading
+        // (until then the open fails), then writes in two parts.
+        std::thread writer([&] {
+            int fd = -1;
+            for (auto end = Clock::now() + std::chrono::seconds(20);
+                 fd < 0 && Clock::now() < end;) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                fd = open((dir / "in").c_str(), O_WRONLY | O_NONBLOCK);
+            }
+            ASSERT_GE(fd, 0) << "the program never opened the FIFO, or left it";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(write(fd, bytes.data(), 40), 40);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(write(fd, bytes.data() + 40, bytes.size() - 40),
+                      static_cast<ssize_t>(bytes.size() - 40));
+            close(fd);
+        });
+        std::vector<std::string> args = {"in"};
+        if (to_file) args = {"-o", "out.jsonl", "in"};
+        ExportRun r = run_export(args, dir.path);
+        writer.join();
+        EXPECT_EQ(exit_code(r.status), 0) << r.err;
+        EXPECT_EQ(to_file ? read_file(dir / "out.jsonl") : r.out, expected);
+    }
+}
+
+TEST(ExportProgram, OutputFileThatIsADevice)
+{
+    REQUIRE_ROOT();
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L A T\neof\n"));
+    char_device(dir, "null", 1, 3);
+    char_device(dir, "full", 1, 7);
+    ExportRun r = run_export({"-o", "null", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0) << r.err;
+    r = run_export({"-o", "full", "a.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(r.err, "varonel-export: write error: No space left on device\n");
+    for (const char* name : {"null", "full"}) {
+        struct stat st;
+        EXPECT_TRUE(lstat((dir / name).c_str(), &st) == 0 && S_ISCHR(st.st_mode)) << name;
+    }
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"a.mem", "full", "null"}));
 }
 
 // -o naming one of the inputs would replace it: refused, the file intact.

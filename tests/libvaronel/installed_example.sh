@@ -54,21 +54,20 @@ int main() { varonel_reader* r = nullptr; varonel_close(r); return VARONEL_OK; }
 c++ -std=c++11 -Wall -Wextra -Wpedantic -Werror "${flags[@]}" -fsyntax-only "$work/header.cpp" \
     $(pkg-config --cflags varonel)
 
-# find_package(Varonel): the shared and the static library.
+# find_package(Varonel): the shared and the static library, from C alone.
 mkdir -p "$work/project"
 cp "$work/example.c" "$work/project/example.c"
 cat >"$work/project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
-project(uses_varonel C CXX)
+project(uses_varonel C)
 find_package(Varonel 2 REQUIRED)
 add_executable(shared_example example.c)
 target_link_libraries(shared_example PRIVATE Varonel::varonel)
 add_executable(static_example example.c)
 target_link_libraries(static_example PRIVATE Varonel::varonel_static)
-set_target_properties(static_example PROPERTIES LINKER_LANGUAGE CXX)
 CMAKE
 cmake -S "$work/project" -B "$work/project/build" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_C_FLAGS="${flags[*]}" -DCMAKE_CXX_FLAGS="${flags[*]}" \
+    -DCMAKE_C_FLAGS="${flags[*]}" \
     -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/project/build" >/dev/null
 LD_LIBRARY_PATH=$libdir "$work/project/build/shared_example" "$src/tests/data/long.mem" >/dev/null

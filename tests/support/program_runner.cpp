@@ -17,6 +17,8 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -110,6 +112,14 @@ bool read_both(int& out_fd, int& err_fd, std::string& out, std::string& err,
         }
     }
     return true;
+}
+
+std::string char_device(const TempDir& dir, const std::string& name, unsigned major, unsigned minor)
+{
+    std::string path = dir / name;
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0)
+        ADD_FAILURE() << "mknod " << path << ": " << std::strerror(errno);
+    return path;
 }
 
 TempDir::TempDir()
@@ -286,7 +296,7 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
             if (fd < 0 || dup2(fd, 1) < 0) _exit(124);
             close(fd);
         }
-        exec_child(argv, cwd, {});
+        exec_child(argv, cwd, {"TERM=xterm"});  // a terminal that takes ANSI sequences
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include <sys/types.h>
 #include <termios.h>
+#include <unistd.h>
 
 // The built program under its two names.
 extern const char* const DRAVELL;  // the dravell symlink
@@ -56,6 +59,21 @@ int ms_left(Clock::time_point deadline);  // 0 once it has passed
 // Whether a program of that name is on PATH.
 bool on_path(const char* program);
 
+// A character device node made in dir with mknod: (1, 3) is a null device,
+// (1, 7) a full one. Needs root: see REQUIRE_ROOT.
+std::string char_device(const TempDir& dir, const std::string& name, unsigned major,
+                        unsigned minor);
+
+// Skips a test that needs root (to make device nodes) when not root, or
+// fails under CI, which runs as root.
+#define REQUIRE_ROOT()                                                                             \
+    do {                                                                                           \
+        if (geteuid() != 0) {                                                                      \
+            if (std::getenv("CI")) FAIL() << "needs root, and CI runs as root";                    \
+            GTEST_SKIP() << "needs root to make device nodes";                                     \
+        }                                                                                          \
+    } while (0)
+
 // Reads a child's standard output and standard error from their pipes into
 // out and err until both end or the deadline passes. A pipe that has ended
 // is closed and its descriptor set to -1; one still open at the deadline is
@@ -77,7 +95,7 @@ FileRun run_files(const std::vector<std::string>& argv, const std::string& cwd,
                   bool ignore_sigpipe = false);
 
 // A program on a pseudo-terminal of 80 columns by 25 rows that is its
-// standard input, output and controlling terminal.
+// standard input, output and controlling terminal, with TERM=xterm.
 class PtyProgram {
   public:
     // stdout_file, when given, receives standard output instead.
