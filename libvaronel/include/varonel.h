@@ -116,7 +116,8 @@ typedef struct varonel_entry {
      * with VARONEL_RAW_VALUES). */
     const char* text;
     size_t text_len;
-    int replaced; /* bytes of the name and value the code page could not map (replace mode) */
+    int replaced; /* U+FFFD put into the name and value for what did not decode: one per
+                     byte for a code page, one per ill-formed sequence of UTF-8 */
 
     double number;       /* N; D and T: the stored double */
     int logical;         /* L: 0 or 1 */

@@ -345,6 +345,16 @@ TEST(Encodings, StrictStopsAtABadByteNamingTheVariableAndTheWalkGoesOn)
     EXPECT_STREQ(varonel_errmsg(r), "");
     varonel_close(r);
 
+    // A name's byte, shown as <HH> in the message.
+    std::vector<unsigned char> name = mem_bytes("L \"A\\x81\" T\n");
+    ASSERT_EQ(varonel_open_memory(name.data(), name.size(), &o, &r), VARONEL_OK);
+    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_DECODE);
+    EXPECT_STREQ(varonel_errmsg(r),
+                 "variable A<81> at offset 0: byte 0x81 of its name (offset 1) cannot be decoded "
+                 "as cp1252");
+    EXPECT_STREQ(e.name_text, "A\xEF\xBF\xBD");
+    varonel_close(r);
+
     // The same in replace mode: no error.
     std::vector<Got> got = read_memory(bytes, "cp1252");
     ASSERT_EQ(got.size(), 3u);
