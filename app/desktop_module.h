@@ -3,18 +3,18 @@
 // maps the desktop toolkit. The module lies beside the executable.
 #pragma once
 
+#include "edition.h"
+
 #define DESKTOP_MODULE_FILE "varonel-desktop.so"
 #define DESKTOP_MODULE_ENTRY "varonel_desktop_main"
 
 // What the executable hands the module: its own name, the file to open
 // (or none), and how it asks whether a display answers, so that both ask
-// the same way.
+// the same way (the module adds the toolkit's platform_loads).
 struct DESKTOP_START {
     const char* argv0;
     const char* file;  // the first file named on the command line, or null
-    const char* (*env)(const char* name);
-    int (*x_reachable)(const char* display);
-    int (*wayland_reachable)(const char* wayland_display, const char* runtime_dir);
+    const DISPLAY_PROBES* probes;
 };
 
 // The module's entry: runs the desktop edition and returns its exit code;

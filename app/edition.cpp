@@ -2,31 +2,120 @@
 
 #include <cstring>
 
+#include <strings.h>
+
+#include "path_parts.h"
+
 namespace {
 
-bool is_set(const char* (*env)(const char*), const char* name)
+// A variable's value; null for one not set or empty: an empty value names
+// no display.
+const char* value_of(const DISPLAY_PROBES* p, const char* name)
 {
-    const char* value = env(name);
-    return value && *value;  // an empty value names no display
+    const char* value = p->env(name);
+    return value && *value ? value : nullptr;
+}
+
+bool wayland_up(const DISPLAY_PROBES* p)
+{
+    const char* w = value_of(p, "WAYLAND_DISPLAY");
+    return w && p->wayland_reachable(w, value_of(p, "XDG_RUNTIME_DIR"));
+}
+
+bool x_up(const DISPLAY_PROBES* p)
+{
+    const char* d = value_of(p, "DISPLAY");
+    return d && p->x_reachable(d);
+}
+
+bool same_letters(const std::string& a, const char* b)
+{
+    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+
+std::string trimmed(const std::string& s)
+{
+    size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// QT_QPA_PLATFORM: a list of platforms to try in turn, each perhaps with
+// options after a ':'.
+int choose_asked(const DISPLAY_PROBES* p, const char* asked, std::string* platform,
+                 std::string* why)
+{
+    std::string reason;
+    std::string list = asked;
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = list.find(';', at);
+        if (end == std::string::npos) end = list.size();
+        std::string entry = list.substr(at, end - at);
+        at = end + 1;
+        std::string key = trimmed(entry.substr(0, entry.find(':')));
+        if (key.empty()) continue;
+        if (!p->platform_loads(key.c_str())) {
+            if (reason.empty()) reason = "there is no display platform '" + key + "'";
+            continue;
+        }
+        bool needs_x = same_letters(key, "xcb");
+        bool needs_wayland = strncasecmp(key.c_str(), "wayland", 7) == 0;
+        if ((needs_x && !x_up(p)) || (needs_wayland && !wayland_up(p))) {
+            if (reason.empty()) reason = "the display for platform '" + key + "' does not answer";
+            continue;
+        }
+        *platform = entry;
+        return 1;
+    }
+    *why = (reason.empty() ? "QT_QPA_PLATFORM names no platform" : reason) +
+           " (QT_QPA_PLATFORM=" + asked + ")";
+    return 0;
 }
 
 }  // namespace
 
-int base_is(const char* argv0, const char* name)
-{
-    const char* base = argv0 ? std::strrchr(argv0, '/') : nullptr;
-    base = base ? base + 1 : argv0;
-    return base && std::strcmp(base, name) == 0;
-}
+int base_is(const char* argv0, const char* name) { return argv0 && path_base(argv0) == name; }
 
 int started_as_dravell(const char* argv0) { return base_is(argv0, "dravell"); }
 
-EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
-                       int (*x_reachable)(const char* display))
+EDITION choose_edition(const char* argv0, const DISPLAY_PROBES* probes)
 {
     if (started_as_dravell(argv0)) return EDITION_CONSOLE;
-    if (base_is(argv0, "varonel-export")) return EDITION_EXPORT;
-    if (is_set(env, "WAYLAND_DISPLAY") || is_set(env, "QT_QPA_PLATFORM")) return EDITION_DESKTOP;
-    if (is_set(env, "DISPLAY") && x_reachable(env("DISPLAY"))) return EDITION_DESKTOP;
-    return EDITION_CONSOLE;
+    if (value_of(probes, "WAYLAND_DISPLAY") || value_of(probes, "QT_QPA_PLATFORM"))
+        return EDITION_DESKTOP;
+    return x_up(probes) ? EDITION_DESKTOP : EDITION_CONSOLE;
+}
+
+int choose_platform(const DISPLAY_PROBES* probes, std::string* platform, std::string* why)
+{
+    if (const char* asked = value_of(probes, "QT_QPA_PLATFORM"))
+        return choose_asked(probes, asked, platform, why);
+    // Natively on Wayland where its plugin is there, else through the X
+    // server (XWayland on a Wayland session).
+    bool wayland = wayland_up(probes), x = x_up(probes);
+    if (wayland && probes->platform_loads("wayland")) {
+        *platform = "wayland";
+        return 1;
+    }
+    if (x && probes->platform_loads("xcb")) {
+        *platform = "xcb";
+        return 1;
+    }
+    // What each display named came to, or that none was named.
+    std::string tried;
+    const struct {
+        const char* var;
+        bool up;
+        const char* plugin;
+    } named[] = {{"WAYLAND_DISPLAY", wayland, "Wayland (qt6-wayland)"}, {"DISPLAY", x, "X"}};
+    for (const auto& n : named) {
+        const char* v = value_of(probes, n.var);
+        if (!v) continue;
+        tried +=
+            (tried.empty() ? ": " : "; ") + std::string(n.var) + "=" + v +
+            (n.up ? std::string(" answers, but the ") + n.plugin + " platform plugin is missing"
+                  : " does not answer");
+    }
+    *why = "no display available" + (tried.empty() ? " (set DISPLAY or WAYLAND_DISPLAY)" : tried);
+    return 0;
 }

@@ -1,20 +1,40 @@
-// Which edition the one executable runs, from the name it was started by
-// and whether a graphical display can be had.
+// Which edition the one executable runs, and on which display platform the
+// desktop edition opens its window: both chosen here, from the name it was
+// started by, the environment and what the displays answer.
 #pragma once
 
-enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP, EDITION_EXPORT };
+#include <string>
 
-// Started as "dravell" (the base name of argv0), the console edition; as
-// "varonel-export", the export tool, display or not.
+// How the program asks about displays. env is getenv; x_reachable and
+// wayland_reachable are display_probe.h's; platform_loads says whether a
+// display platform of the toolkit is installed and loads, and is asked only
+// by the desktop module, which has the toolkit (null before that). Tests
+// give stand-ins.
+struct DISPLAY_PROBES {
+    const char* (*env)(const char* name);
+    int (*x_reachable)(const char* display);
+    int (*wayland_reachable)(const char* wayland_display, const char* runtime_dir);
+    int (*platform_loads)(const char* key);
+};
+
+enum EDITION { EDITION_CONSOLE, EDITION_DESKTOP };
+
+// Started as "dravell" (the base name of argv0), the console edition.
 // Otherwise the desktop edition when a display can be had (WAYLAND_DISPLAY
 // or DISPLAY set, or QT_QPA_PLATFORM naming a platform), else the console
 // edition, as the same file ran its DOS part where no window system was.
-// When DISPLAY is all there is, x_reachable(DISPLAY) must also say yes: a
-// stale DISPLAY (a closed remote session, say) is no display, and the
-// toolkit would end the program on it. env is getenv and x_reachable the
-// display probe (display_probe.h), or stand-ins for tests.
-EDITION choose_edition(const char* argv0, const char* (*env)(const char* name),
-                       int (*x_reachable)(const char* display));
+// When DISPLAY is all there is, its server must also answer: a stale
+// DISPLAY (a closed remote session, say) is no display, and the toolkit
+// would end the program on it. (varonel-export is dispatched before this.)
+EDITION choose_edition(const char* argv0, const DISPLAY_PROBES* probes);
+
+// The desktop edition's display platform, for QT_QPA_PLATFORM before the
+// toolkit starts (it ends the process on one it cannot start):
+// QT_QPA_PLATFORM's first entry whose plugin loads and whose display (for
+// xcb and wayland) answers; else natively on Wayland where the compositor
+// answers and the plugin is there; else the X server. Returns 1 with
+// *platform set, or 0 with *why saying what each display named came to.
+int choose_platform(const DISPLAY_PROBES* probes, std::string* platform, std::string* why);
 
 // 1 when the base name of argv0 (which may be null) is name.
 int base_is(const char* argv0, const char* name);

@@ -18,10 +18,13 @@
 #include "dravell.h"
 #include "edition.h"
 #include "export_main.h"
+#include "path_parts.h"
 
 namespace {
 
 const char* get_env(const char* name) { return std::getenv(name); }
+
+const DISPLAY_PROBES probes = {get_env, x_display_reachable, wayland_display_reachable, nullptr};
 
 // A closed standard descriptor would be taken by the next file opened: the
 // .MEM file would become the keyboard, or the temporary output file would
@@ -43,8 +46,7 @@ std::string module_path()
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return DESKTOP_MODULE_FILE;
     self[n] = '\0';
-    const char* slash = std::strrchr(self, '/');
-    return std::string(self, static_cast<size_t>(slash - self + 1)) + DESKTOP_MODULE_FILE;
+    return path_prefix(self) + DESKTOP_MODULE_FILE;
 }
 
 int run_desktop(const char* argv0, const CLI& cli)
@@ -60,8 +62,7 @@ int run_desktop(const char* argv0, const CLI& cli)
     if (cli.files > 1)
         std::fprintf(stderr, "varonel: only the first file is opened; %d more ignored\n",
                      cli.files - 1);
-    DESKTOP_START start = {argv0, cli.file, get_env, x_display_reachable,
-                           wayland_display_reachable};
+    DESKTOP_START start = {argv0, cli.file, &probes};
     return entry(&start);
 }
 
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     // asked for.
     CLI cli = read_command_line(started_as_dravell(argv0), argc, argv);
     if (cli.done) return cli.status;
-    if (choose_edition(argv0, get_env, x_display_reachable) == EDITION_DESKTOP)
-        return run_desktop(argv0, cli);
-    return dravell_main(argc, argv);
+    if (choose_edition(argv0, &probes) == EDITION_DESKTOP) return run_desktop(argv0, cli);
+    // The console lists the one file the command line named, as read above
+    // (after "--" too); with none or several it shows its usage.
+    return dravell_main(cli.files == 1 ? cli.file : nullptr);
 }

@@ -9,8 +9,8 @@
 #include "entry_line.h"
 #include "mem_stream.h"
 #include "page_table.h"
-
-void* (*dravell_alloc)(size_t size) = std::malloc;
+#include "program_texts.h"
+#include "value_block.h"
 
 namespace {
 
@@ -23,27 +23,14 @@ int pi;           // the page being shown
 int ctrl_c;       // Ctrl-C was read while a page was printed
 char* filenam;    // the name as opened, ".MEM" added if it was
 
-constexpr size_t PSTR_SIZE = 4000;  // the fixed value buffer
+// The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
+// characters and colours, about the longest value the programs of the time
+// kept in a variable, so nearly every file lists without a heap block; a
+// longer value gets a block of its exact size (the buffer only grows).
+constexpr size_t PSTR_SIZE = 4000;
 
-const char banner[] = "\n"
-                      "Utility to display MEM files\n"
-                      "By expert Clipper and C programmers\n"
-                      "Copyright (c) 2026 The Varonel developers\n"
-                      "Free software under the MIT License; see LICENSE\n"
-                      "\n"
-                      "This program runs under DOS or under Windows\n"
-                      "\n";
-
-const char description[] = "This program displays the memory variables that are saved in\n"
-                           "a dBase or Clipper .MEM file.\n"
-                           "For each variable it displays the name, type, length and up\n"
-                           "to 55 characters of its content.\n"
-                           "Date variables are displayed in Y/M/D format\n"
-                           "\n";
-
-const char usage[] = "USAGE: dravell file.mem\n"
-                     "Use PgUp key to page backwards\n"
-                     "\n";
+// Entries a page: the 25 lines of the text screen the listing was made for.
+constexpr int PAGE_LINES = 25;
 
 // One key as the keyboard gives it: an extended key's scan code times 256.
 int read_key()
@@ -89,7 +76,7 @@ int seek_page(size_t to)
     walk.offset = pos;
     for (; held < to; ++held) {
         MEM_DEF skipped;
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < PAGE_LINES; ++i) {
             if (!mem_read_header(&walk, &skipped)) return 0;
             long next = walk.offset + mem_value_size(skipped);
             if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
@@ -114,23 +101,18 @@ void cannot_page_back()
 
 }  // namespace
 
-int pgm_init(int argc, char** argv)
+int pgm_init(const char* file)
 {
-    std::fputs(banner, stdout);
-    if (argc != 2) {
-        std::fputs(description, stdout);
-        std::fputs(usage, stdout);
+    std::fputs(CONSOLE_BANNER, stdout);
+    if (!file) {
+        std::fputs(CONSOLE_DESCRIPTION, stdout);
+        std::fputs(CONSOLE_USAGE, stdout);
         std::exit(1);
     }
     // Sized to the argument, with room for ".MEM": a name of any length.
-    filenam = static_cast<char*>(std::malloc(std::strlen(argv[1]) + sizeof ".MEM"));
+    filenam = static_cast<char*>(std::malloc(std::strlen(file) + sizeof ".MEM"));
     if (!filenam) out_of_memory("for the file name");
-    std::strcpy(filenam, argv[1]);
-    int handle = dos_open(filenam);
-    if (handle == -1 && !std::strchr(filenam, '.')) {
-        std::strcat(filenam, ".MEM");
-        handle = dos_open(filenam);
-    }
+    int handle = dos_open_default_ext(file, ".MEM", filenam);
     if (handle == -1) {
         print_name_line("Error opening file %s\n", filenam);
         std::exit(1);
@@ -186,10 +168,10 @@ int hdl_key(void)
     }
 }
 
-int dravell_main(int argc, char** argv)
+int dravell_main(const char* file)
 {
     dos_init();
-    mem_handle = pgm_init(argc, argv);
+    mem_handle = pgm_init(file);
 
     static unsigned char pstr[PSTR_SIZE];
     unsigned char* cstr = pstr;
@@ -202,12 +184,12 @@ int dravell_main(int argc, char** argv)
     lines = 0;
     ctrl_c = 0;
     for (;;) {
-        if (lines > 24 && !hdl_key()) break;
+        if (lines >= PAGE_LINES && !hdl_key()) break;
         if (!mem_read_header(&walk, &mem)) break;
         size_t len = mem_value_size(mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);
-            cstr = static_cast<unsigned char*>(dravell_alloc(len));
+            cstr = static_cast<unsigned char*>(value_block_alloc(len));
             if (!cstr) {
                 char what[64];
                 std::snprintf(what, sizeof what, "for a value of %zu bytes", len);

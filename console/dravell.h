@@ -6,15 +6,16 @@
 
 #include "mem_format.h"
 
-// The edition's entry: dravell FILE. Returns the exit code (0 after a
-// listing); ends the program with exit code 1 itself on a wrong command line,
-// a file that cannot be opened, or memory that cannot be had.
-int dravell_main(int argc, char** argv);
+// The edition's entry: dravell FILE, with the one file the command line
+// named (null when it named none or several). Returns the exit code (0
+// after a listing); ends the program with exit code 1 itself on a wrong
+// command line, a file that cannot be opened, or memory that cannot be had.
+int dravell_main(const char* file);
 
 // Banner, check of the command line, opening of the file (with ".MEM" added
 // when needed). Returns the handle of the open file; does not return on
 // failure.
-int pgm_init(int argc, char** argv);
+int pgm_init(const char* file);
 
 // The page wait: waits for a key and sets the file position to the start of
 // the page to be listed next. Returns 0 when the listing is to end. A key
@@ -27,7 +28,3 @@ int hdl_key(void);
 // into cstr. Returns the number of lines printed: 1, or 0 when the poll read
 // Ctrl-C, which ends the listing.
 int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
-
-// Where value buffers longer than the fixed one come from. Tests replace it
-// to see the program's answer when memory runs out.
-extern void* (*dravell_alloc)(size_t size);

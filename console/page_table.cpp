@@ -48,11 +48,6 @@ int page_note(PAGE_TABLE* t, size_t i, long pos)
     return 1;
 }
 
-long page_start(const PAGE_TABLE* t, size_t i)
-{
-    return i < t->count && i % t->stride == 0 ? t->pos[i / t->stride] : -1;
-}
-
 long page_before(const PAGE_TABLE* t, size_t i, size_t* held)
 {
     if (i >= t->count) return -1;

@@ -30,9 +30,6 @@ int page_init(PAGE_TABLE* t);
 // or i is past the next page.
 int page_note(PAGE_TABLE* t, size_t i, long pos);
 
-// The start of page i, or -1 for a page not reached or not held.
-long page_start(const PAGE_TABLE* t, size_t i);
-
 // The nearest page at or before i whose start is held, into *held, and
 // its start; -1 for a page not reached.
 long page_before(const PAGE_TABLE* t, size_t i, size_t* held);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "program_texts.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -143,7 +145,7 @@ const DLGDATA OpenDialog = {
 
 const DLGITEMDATA AboutItems[] = {
     {-1, "static", 0x50020001, 0, 2, 144, 8, "Varonel"},
-    {-1, "static", 0x50020001, 0, 10, 144, 8, "Version 2.0"},
+    {-1, "static", 0x50020001, 0, 10, 144, 8, ABOUT_VERSION},
     {-1, "static", 0x50020001, 0, 22, 144, 8, "Copyright 2026 Varonel developers"},
     {107, "static", 0x50000001, 0, 30, 142, 11, "Written by the Varonel developers"},
     {IDOK, "button", 0x50030001, 52, 42, 32, 14, "OK"},

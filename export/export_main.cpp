@@ -15,6 +15,7 @@
 #include "input.h"
 #include "options.h"
 #include "output_file.h"
+#include "program_texts.h"
 #include "sink.h"
 #include "writers.h"
 
@@ -53,8 +54,11 @@ int export_main(int argc, char** argv)
         break;
     case Parse::HELP:
         return print(USAGE_TEXT);
-    case Parse::VERSION:
-        return print("varonel-export (Varonel) " VARONEL_VERSION "\n");
+    case Parse::VERSION: {
+        char text[512];
+        version_text(PROGRAM, text, sizeof text);  // with the licence, as the other names
+        return print(text);
+    }
     case Parse::USAGE:
         return usage_error(message);
     }

@@ -110,9 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     int saved = dup(1);
     dup2(out, 1);
     std::string path = "/proc/self/fd/" + std::to_string(file);
-    std::string arg0 = "dravell";
-    char* argv[] = {arg0.data(), path.data(), nullptr};
-    int status = dravell_main(2, argv);
+    int status = dravell_main(path.c_str());
     std::fflush(stdout);
     dup2(saved, 1);
     close(saved);

@@ -53,7 +53,7 @@ void run_on_file(const std::vector<unsigned char>& file, Ops ops)
     long pos = 0;
     std::vector<unsigned char> got, want;
     while (ops.n) {
-        unsigned op = ops.take(1) % 4;
+        unsigned op = ops.take(1) % 3;
         if (op == 0) {  // a read of up to 70,000 bytes, past the buffer's size too
             unsigned n = ops.take(3) % 70000;
             got.assign(n, 0);
@@ -65,9 +65,7 @@ void run_on_file(const std::vector<unsigned char>& file, Ops ops)
         } else {
             long off = static_cast<long>(ops.take(3)) - 0x400000;  // either side of the position
             int origin = static_cast<int>(op - 1);
-            long base = origin == DOS_SEEK_SET   ? 0
-                        : origin == DOS_SEEK_CUR ? pos
-                                                 : static_cast<long>(file.size());
+            long base = origin == DOS_SEEK_SET ? 0 : pos;
             long r = dos_lseek(h, off, origin);
             long expected = base + off < 0 ? -1 : base + off;
             check(r == expected);

@@ -9,7 +9,7 @@ set -euo pipefail
 
 BUILD=(
   cmake make g++ pkg-config
-  qt6-base-dev libgl-dev              # the window layer
+  qt6-base-dev libgl-dev libxkbcommon-dev  # the window layer (XKB: Qt's, else configure warns)
   python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
 )
 TEST=(

@@ -70,7 +70,7 @@ void BM_LoadLargestFile(benchmark::State& state)
         MemFileStat.st_size = _llseek(hMemFile, 0, 2);
         _llseek(hMemFile, 0, 0);
         LoadMemFile(hWndMain);
-        lines = (size_t)SendMessage(hWndList, LB_GETCOUNT, 0, 0);
+        lines = (size_t)WinTestListCount(hWndList);
         if (g_paints.paints == before) ++unpainted;
     }
     area->viewport()->removeEventFilter(&g_paints);

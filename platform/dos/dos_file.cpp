@@ -79,12 +79,10 @@ ssize_t read_some(FileSlot* s, unsigned char* dst, size_t n)
     return got;
 }
 
-}  // namespace
-
-int dos_open(const char* name)
+// A handle with its read buffer for a descriptor just opened; -1, the
+// descriptor closed, when there is no room for one.
+int adopt(int fd)
 {
-    if (!name || !*name) return -1;
-    int fd = open_any_case(name, 0, nullptr, nullptr);
     if (fd < 0) return -1;
     FileSlot* s = slot_of(-1);
     unsigned char* buf = s ? static_cast<unsigned char*>(std::malloc(FILE_BUF_SIZE)) : nullptr;
@@ -96,6 +94,22 @@ int dos_open(const char* name)
     bool disk = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
     *s = {fd, buf, FILE_BUF_SIZE, 0, 0, 0, ::lseek(fd, 0, SEEK_CUR) >= 0, !disk};
     return fd;
+}
+
+}  // namespace
+
+int dos_open(const char* name)
+{
+    if (!name || !*name) return -1;
+    return adopt(open_any_case(name, 0));
+}
+
+int dos_open_default_ext(const char* name, const char* ext, char* opened)
+{
+    std::string tried;
+    int fd = open_default_ext(name ? name : "", ext, 0, &tried);
+    std::memcpy(opened, tried.c_str(), tried.size() + 1);
+    return adopt(fd);
 }
 
 int dos_read(int handle, void* buf, unsigned n)
@@ -150,13 +164,6 @@ long dos_lseek(int handle, long offset, int origin)
     case DOS_SEEK_CUR:
         target = s->base + static_cast<long>(s->pos) + offset;
         break;
-    case DOS_SEEK_END: {
-        off_t end = s->seekable ? ::lseek(s->fd, offset, SEEK_END) : -1;
-        if (end < 0) return -1;
-        s->base = end;
-        s->len = s->pos = 0;
-        return end;
-    }
     default:
         return -1;
     }

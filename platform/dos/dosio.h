@@ -23,11 +23,17 @@ void dos_init(void);
 // Returns a handle, or -1.
 int dos_open(const char* name);
 
+// dos_open of name; when that fails and name holds no '.', of name with ext
+// appended: the rule for a name typed without extension. opened, of
+// strlen(name) + strlen(ext) + 1 bytes, gets the name opened, or the last
+// one tried. Returns a handle, or -1.
+int dos_open_default_ext(const char* name, const char* ext, char* opened);
+
 // Reads up to n bytes at the file position and moves it on. Returns the
 // count read (fewer at the end of the file), or -1.
 int dos_read(int handle, void* buf, unsigned n);
 
-enum { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1, DOS_SEEK_END = 2 };
+enum { DOS_SEEK_SET = 0, DOS_SEEK_CUR = 1 };
 
 // Moves the file position; returns the new position, or -1.
 long dos_lseek(int handle, long offset, int origin);

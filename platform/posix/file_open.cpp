@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "name_match.h"
+#include "path_parts.h"
 
 int open_read_only(const char* path, int flags)
 {
@@ -31,25 +32,21 @@ int open_read_only(const char* path, int flags)
     return fd;
 }
 
-int open_any_case(const std::string& name, int flags, std::string* opened, bool* dir_ok)
+int open_any_case(const std::string& name, int flags, std::string* opened)
 {
-    if (dir_ok) *dir_ok = true;
     int fd = open_read_only(name.c_str(), flags);
     if (fd >= 0 || errno != ENOENT) {
         if (fd >= 0 && opened) *opened = name;
         return fd;
     }
-    size_t slash = name.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-    std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
-    bool ok = false;
-    std::string match = last.empty() ? "" : single_match_any_case(dir, last, &ok);
-    if (dir_ok) *dir_ok = ok || last.empty();
+    std::string last = path_base(name);
+    bool dir_ok = false;
+    std::string match = last.empty() ? "" : single_match_any_case(path_dir(name), last, &dir_ok);
     if (match.empty()) {
-        errno = ENOENT;
+        errno = dir_ok || last.empty() ? ENOENT : ENOTDIR;
         return -1;
     }
-    std::string path = slash == std::string::npos ? match : name.substr(0, slash + 1) + match;
+    std::string path = path_prefix(name) + match;
     fd = open_read_only(path.c_str(), flags);
     if (fd >= 0 && opened) *opened = path;
     return fd;
@@ -63,10 +60,10 @@ int open_default_ext(const std::string& name, const char* ext, int flags, std::s
         errno = ENOENT;
         return -1;
     }
-    int fd = open_any_case(name, flags, opened, nullptr);
+    int fd = open_any_case(name, flags, opened);
     if (fd < 0 && name.find('.') == std::string::npos) {
         *tried = name + ext;
-        fd = open_any_case(*tried, flags, opened, nullptr);
+        fd = open_any_case(*tried, flags, opened);
     }
     return fd;
 }

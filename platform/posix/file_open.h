@@ -17,10 +17,10 @@ int open_read_only(const char* path, int flags);
 
 // open_read_only of name; when there is no such file, of the one entry of
 // its directory whose name equals name's last part without regard to case.
-// *opened (may be null) gets the name opened. *dir_ok (may be null) tells
-// whether the directory could be read. Returns the descriptor, or -1 with
-// errno (ENOENT when no entry or more than one matches).
-int open_any_case(const std::string& name, int flags, std::string* opened, bool* dir_ok);
+// *opened (when given) gets the name opened. Returns the descriptor, or -1
+// with errno: ENOENT when no entry or more than one matches, ENOTDIR when
+// the directory cannot be read.
+int open_any_case(const std::string& name, int flags, std::string* opened = nullptr);
 
 // The console's rule for a name typed without extension: name as given;
 // when that cannot be opened and name holds no '.' anywhere, name with ext

@@ -15,19 +15,14 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
     auto* e = static_cast<QLineEdit*>(w->frame.data());
     switch (msg) {
     case WM_GETTEXT:
-        return copy_out(bytes(e->text()), reinterpret_cast<char*>(lp), int(wp));
+        return copy_out(name_bytes(e->text()), reinterpret_cast<char*>(lp), int(wp));
     case WM_GETTEXTLENGTH:
-        return LONG(e->text().size());
+        return LONG(name_bytes(e->text()).size());
     case EM_SETSEL: {
         int len = int(e->text().size());
         int start = std::min(int(LOWORD(lp)), len), end = std::min(int(HIWORD(lp)), len);
         e->setSelection(start, end - start);
         return TRUE;
-    }
-    case EM_GETSEL: {
-        int a = e->hasSelectedText() ? int(e->selectionStart()) : e->cursorPosition();
-        int b = e->hasSelectedText() ? int(e->selectionEnd()) : a;
-        return MAKELONG(a, b);
     }
     default:
         return DefWindowProc(w->h, msg, wp, lp);
@@ -38,12 +33,14 @@ LONG edit_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 QString label_text(const std::string& t)
 {
     QString out;
-    for (size_t i = 0; i < t.size(); ++i) {
-        bool marked = t[i] == '&' && i + 1 < t.size();
+    // A static may show a directory's name: read as names are.
+    const QString text = lines_text(t, QStringLiteral("\n"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bool marked = text[i] == '&' && i + 1 < text.size();
         if (marked) ++i;
-        QString c = QString(QChar(uint8_t(t[i]))).toHtmlEscaped();
-        if (!marked && t[i] == '\n') c = QStringLiteral("<br>");
-        out += marked && t[i] != '&' ? QStringLiteral("<u>") + c + QStringLiteral("</u>") : c;
+        QString c = QString(text[i]).toHtmlEscaped();
+        if (!marked && text[i] == '\n') c = QStringLiteral("<br>");
+        out += marked && text[i] != '&' ? QStringLiteral("<u>") + c + QStringLiteral("</u>") : c;
     }
     return out;
 }
@@ -63,12 +60,14 @@ void winl::apply_text(Wnd* w)
 {
     QWidget* f = w->frame;
     QString text = qstr(w->text.c_str());
+    // A caption and an edit field hold file names (the caption the file
+    // loaded, the Open dialog's field the name chosen): read as names are.
     if (!w->child) {
-        f->setWindowTitle(text);
+        f->setWindowTitle(name_text(w->text));
     } else if (w->type == Type::Static && (w->style & 0x0F) != SS_ICON) {
         static_cast<QLabel*>(f)->setText(label_text(w->text));
     } else if (w->type == Type::Edit) {
-        static_cast<QLineEdit*>(f)->setText(text);
+        static_cast<QLineEdit*>(f)->setText(name_text(w->text));
     } else if (w->type == Type::Button) {
         static_cast<QPushButton*>(f)->setText(text);
         // The dialog's own key handling acts on mnemonics, in template order.

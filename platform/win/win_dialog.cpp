@@ -181,7 +181,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
         f->setWindowModality(top ? Qt::WindowModal : Qt::ApplicationModal);
         f->show();
         raise_window(f);
-        if (hooks.dialog) hooks.dialog(hooks.dialogCtx, h, name);
+        if (test_services && test_services->dialog_shown) test_services->dialog_shown(h, name);
         MSG m;
         while ((w = wnd(h)) && !w->dlgEnded) {
             if (!GetMessage(&m, 0, 0, 0)) {

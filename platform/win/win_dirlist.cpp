@@ -1,4 +1,5 @@
 // Directory lists for dialogs, and a chosen entry given back as it is typed.
+#include "path_parts.h"
 #include "win_internal.h"
 
 #include <dirent.h>
@@ -47,8 +48,7 @@ bool is_dir(const std::string& p)
 int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
 {
     std::string path = spec ? spec : "";
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string dir = path_prefix(path);
     std::string pattern = path.substr(dir.size());
     if (!dir.empty() && !is_dir(dir)) return FALSE;
     bool wild = pattern.find_first_of("*?") != std::string::npos;

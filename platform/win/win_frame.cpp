@@ -126,30 +126,17 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     if (!w || !w->frame) return FALSE;
     QWidget* f = w->frame;
     BOOL was = !f->isHidden();
-    bool show = nCmdShow != SW_HIDE;
+    // The program only ever shows: SW_SHOWNORMAL from WinStart for the main
+    // window, SW_SHOW for a control.
     if (w->child) {
-        f->setVisible(show);
+        f->setVisible(true);
         return was;
     }
-    switch (nCmdShow) {
-    case SW_HIDE:
-        f->hide();
-        break;
-    case SW_MINIMIZE:
-        f->showMinimized();
-        break;
-    case SW_MAXIMIZE:
-        f->showMaximized();
-        break;
-    case SW_SHOWNORMAL:
-    case SW_RESTORE:
+    if (nCmdShow == SW_SHOWNORMAL)
         f->showNormal();
-        break;
-    default:
+    else
         f->show();
-        break;
-    }
-    if (show && nCmdShow != SW_MINIMIZE) raise_window(f);
+    raise_window(f);
     if (Wnd* again = wnd(hWnd)) layout_frame(again, true);
     return was;
 }

@@ -38,11 +38,7 @@ class QPixmap;
 #define VK_ESCAPE 0x1B
 #define VK_F4 0x73
 #define VK_F10 0x79
-#define SW_HIDE 0
 #define SW_SHOWNORMAL 1
-#define SW_MAXIMIZE 3
-#define SW_MINIMIZE 6
-#define SW_RESTORE 9
 #define SIZE_RESTORED 0  // WM_SIZE's wParam
 #define SIZE_MINIMIZED 1
 #define SIZE_MAXIMIZED 2
@@ -50,8 +46,6 @@ class QPixmap;
 #define IDRETRY 4
 #define IDIGNORE 5
 #define MF_DISABLED 0x0002
-#define OF_WRITE 0x0001
-#define OF_READWRITE 0x0002
 #define DDL_HIDDEN 0x0002
 #define WS_VISIBLE 0x10000000
 #define WS_BORDER 0x00800000
@@ -61,13 +55,7 @@ class QPixmap;
 #define BS_DEFPUSHBUTTON 0x01
 #define LBS_NOTIFY 0x0001
 #define BN_CLICKED 0
-#define EM_GETSEL (WM_USER + 0)  // the selection as EM_SETSEL takes it
-#define LB_SETCURSEL (WM_USER + 7)
 #define LB_GETCURSEL (WM_USER + 9)
-// Copies line wParam to lParam, which holds LB_GETTEXTLEN + 1 bytes.
-#define LB_GETTEXT (WM_USER + 10)
-#define LB_GETTEXTLEN (WM_USER + 11)
-#define LB_GETCOUNT (WM_USER + 12)
 
 typedef BOOL (*DLGPROC)(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -76,8 +64,15 @@ namespace winl {
 WORD handle_new();  // from the one pool for every kind; 0 when it is full
 void handle_free(WORD h);
 
-QString qstr(const char* s);
-std::string bytes(const QString& s);
+QString qstr(const char* s);          // the programs' texts: a byte is a character (Latin-1)
+std::string bytes(const QString& s);  // and back
+// Texts that hold names from the file system, as the locale (UTF-8) reads
+// them: a byte that is not part of a character, or a control character, as
+// <HH>. name_bytes is the way back, for a name shown or typed, <HH> too.
+QString name_text(const std::string& text);
+std::string name_bytes(const QString& text);
+// name_text of each line, the lines joined by line_break.
+QString lines_text(const std::string& text, const QString& line_break);
 int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
 bool same_name(const char* a, const char* b);              // without regard to ASCII case
 inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -164,8 +159,9 @@ bool takes_focus(Wnd* w);
 void notify_parent(Wnd* w, WORD code, bool now);
 // A directory list's line for a file (kind 1) or a directory (2).
 int list_add_entry(HWND h, const std::string& text, int kind);
-int list_selection(HWND h, std::string* text);  // the kind of the line, -1 for none
-void apply_text(Wnd* w);                        // shows w->text on the widget
+int list_selection(HWND h, std::string* text);      // the kind of the line, -1 for none
+int list_line(HWND h, int row, std::string* text);  // likewise, of line row
+void apply_text(Wnd* w);                            // shows w->text on the widget
 
 QSize base_units();  // of the dialog font
 int du_x(int units);
@@ -180,16 +176,20 @@ void resources_reset();
 
 bool drag_event(QObject* o, QEvent* e);  // for a widget of ours; true: used up
 void drops_reset();
-int vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap);
 
-struct Hooks {
-    int (*msgbox)(void* ctx, HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
-    void* msgboxCtx = nullptr;
-    void (*dialog)(void* ctx, HWND hDlg, LPCSTR templateName) = nullptr;
-    void* dialogCtx = nullptr;
-    int failAllocs = 0;     // LocalAlloc calls still to fail
-    int listLimit = 32767;  // lines per list box: the most a 16-bit index counts
+// Lines per list box: the most a 16-bit index counts.
+constexpr int LIST_MAX_LINES = 32767;
+
+// Where a test stands in for what the real system did only under pressure
+// or through a person: a box answered without showing it, a dialog handed
+// over once it is shown, memory refused, a smaller list. The program never
+// sets it; tests/platform/win/support does. A null member changes nothing.
+struct TestServices {
+    int (*message_box)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    void (*dialog_shown)(HWND hDlg, LPCSTR templateName);
+    bool (*refuse_alloc)();
+    int list_max_lines;  // 0: LIST_MAX_LINES
 };
-extern Hooks hooks;
+extern const TestServices* test_services;
 
 }  // namespace winl

@@ -1,6 +1,6 @@
 // KERNEL on POSIX: files with the error numbers of DOS, local memory, strings.
 #include "file_open.h"
-#include "name_match.h"
+#include "path_parts.h"
 #include "win_internal.h"
 
 #include <unistd.h>
@@ -61,36 +61,19 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
         of->nErrCode = WORD(code);
         return -1;
     };
-    if (style & (OF_WRITE | OF_READWRITE)) return fail(5);  // this system never writes
+    (void)style;  // always OF_READ: nothing here writes
     if (!name || !*name) return fail(2);
     int* slot = std::find(fds, fds + MAX_FILES, -1);
     if (slot == fds + MAX_FILES) return fail(4);
 
-    std::string path = name;
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-    bool dotted = last.size() > 1 && last.back() == '.';
-    int fd = open_read_only(path.c_str(), OPEN_REGULAR_ONLY);
+    std::string path;
+    int fd = open_any_case(name, OPEN_REGULAR_ONLY, &path);
     // "NAME." was how a name without extension was typed.
-    if (fd < 0 && errno == ENOENT && dotted && last[last.size() - 2] != '.') {
-        fd = open_read_only(path.substr(0, path.size() - 1).c_str(), OPEN_REGULAR_ONLY);
-        if (fd >= 0) path.pop_back();
-    }
-    if (fd < 0 && errno == ENOENT) {
-        bool dirOk = false;
-        std::string m = single_match_any_case(dir, last, &dirOk);
-        if (m.empty() && dotted)
-            m = single_match_any_case(dir, last.substr(0, last.size() - 1), &dirOk);
-        errno = ENOENT;
-        if (!m.empty()) {
-            std::string p = slash == std::string::npos ? m : dir + "/" + m;
-            fd = open_read_only(p.c_str(), OPEN_REGULAR_ONLY);
-            if (fd >= 0) path = p;
-        }
-        if (fd < 0 && errno == ENOENT) return fail(dirOk ? 2 : 3);
-    }
-    if (fd < 0) return fail(dos_error(errno));
+    std::string last = path_base(name);
+    if (fd < 0 && errno == ENOENT && last.size() > 1 && last.back() == '.' &&
+        last[last.size() - 2] != '.')
+        fd = open_any_case(std::string(name, std::strlen(name) - 1), OPEN_REGULAR_ONLY, &path);
+    if (fd < 0) return fail(errno == ENOENT ? 2 : dos_error(errno));
 
     char cwd[4096];
     if (path[0] != '/' && getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
@@ -135,10 +118,7 @@ LONG _llseek(HFILE h, LONG offset, int origin)
 // Blocks never move, and always start zeroed.
 HLOCAL LocalAlloc(UINT, UINT n)
 {
-    if (hooks.failAllocs > 0) {
-        --hooks.failAllocs;
-        return 0;
-    }
+    if (test_services && test_services->refuse_alloc && test_services->refuse_alloc()) return 0;
     HLOCAL h = handle_new();
     if (h) blocks[h].bytes.assign(n ? n : 1, 0);  // a block of 0 bytes still has an address
     return h;
@@ -192,19 +172,13 @@ LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
     return const_cast<LPSTR>(cur > start ? cur - 1 : start);
 }
 
-int winl::vformat(LPSTR out, int cb, LPCSTR fmt, va_list ap)
-{
-    int n = vsnprintf(out, size_t(cb), fmt, ap);
-    return n < cb ? n : cb - 1;
-}
-
 int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    int n = vformat(out, cb, fmt, ap);
+    int n = vsnprintf(out, size_t(cb), fmt, ap);
     va_end(ap);
-    return n;
+    return n < cb ? n : cb - 1;
 }
 
 void FatalExit(int code) { std::_Exit(code); }

@@ -38,10 +38,16 @@ class ListModel : public QAbstractListModel {
     {
         return parent.isValid() ? 0 : int(lines.size());
     }
+    // A line is shown as its bytes; a directory listing's names as names
+    // are read, whole in a tooltip too, where the list is narrower than a
+    // long name.
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || size_t(index.row()) >= lines.size()) return QVariant();
-        return qstr(lines[size_t(index.row())].text.c_str());
+        if (size_t(index.row()) >= lines.size()) return QVariant();
+        const Line& l = lines[size_t(index.row())];
+        if (role == Qt::DisplayRole) return l.kind ? name_text(l.text) : qstr(l.text.c_str());
+        if (role == Qt::ToolTipRole && l.kind) return name_text(l.text);
+        return QVariant();
     }
     void insert_at(int row, Line l)
     {
@@ -122,7 +128,9 @@ int list_add(Wnd* w, const char* text, int kind)
     ListModel* m = model_of(w);
     if (!text) return LB_ERR;
     auto& lines = m->lines;
-    if (int(lines.size()) >= hooks.listLimit) {
+    int most = test_services && test_services->list_max_lines ? test_services->list_max_lines
+                                                              : LIST_MAX_LINES;
+    if (int(lines.size()) >= most) {
         notify_parent(w, LBN_ERRSPACE, true);
         return LB_ERRSPACE;
     }
@@ -172,9 +180,6 @@ LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
 {
     ListModel* m = model_of(w);
     QListView* v = view_of(w);
-    auto& lines = m->lines;
-    int idx = int(int16_t(wp));  // indexes are 16-bit, -1 for none
-    bool valid = idx >= 0 && size_t(idx) < lines.size();
     switch (msg) {
     case LB_ADDSTRING:
         return list_add(w, reinterpret_cast<const char*>(lp), 0);
@@ -183,29 +188,9 @@ LONG winl::list_proc(Wnd* w, UINT msg, WPARAM wp, LPARAM lp)
         m->clear();
         --m->quiet;
         return 0;
-    case LB_SETCURSEL:
-        ++m->quiet;
-        if (valid) {
-            v->selectionModel()->setCurrentIndex(m->index(idx),
-                                                 QItemSelectionModel::ClearAndSelect);
-            v->scrollTo(m->index(idx));
-        } else {
-            v->selectionModel()->clearSelection();
-        }
-        --m->quiet;
-        return valid ? idx : LB_ERR;
     case LB_GETCURSEL: {
         QModelIndexList sel = v->selectionModel()->selectedIndexes();
         return sel.isEmpty() ? LB_ERR : sel.first().row();
-    }
-    case LB_GETCOUNT:
-        return LONG(lines.size());
-    case LB_GETTEXTLEN:
-        return valid ? LONG(lines[size_t(idx)].text.size()) : LB_ERR;
-    case LB_GETTEXT: {
-        if (!valid || !lp) return LB_ERR;
-        const std::string& t = lines[size_t(idx)].text;
-        return copy_out(t, reinterpret_cast<char*>(lp), int(t.size()) + 1);
     }
     case WM_SETREDRAW:
         v->setUpdatesEnabled(wp != 0);
@@ -222,11 +207,15 @@ int winl::list_add_entry(HWND h, const std::string& text, int kind)
     return model_of(w) ? list_add(w, text.c_str(), kind) : LB_ERR;
 }
 
-int winl::list_selection(HWND h, std::string* text)
+int winl::list_line(HWND h, int row, std::string* text)
 {
     ListModel* m = model_of(wnd(h));
-    int sel = m ? int(SendMessage(h, LB_GETCURSEL, 0, 0)) : -1;
-    if (sel < 0) return -1;
-    *text = m->lines[size_t(sel)].text;
-    return m->lines[size_t(sel)].kind;
+    if (!m || row < 0 || size_t(row) >= m->lines.size()) return -1;
+    *text = m->lines[size_t(row)].text;
+    return m->lines[size_t(row)].kind;
+}
+
+int winl::list_selection(HWND h, std::string* text)
+{
+    return model_of(wnd(h)) ? list_line(h, int(SendMessage(h, LB_GETCURSEL, 0, 0)), text) : -1;
 }

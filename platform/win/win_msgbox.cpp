@@ -10,7 +10,8 @@ using namespace winl;
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     const char* title = caption ? caption : "Error";
-    if (hooks.msgbox) return hooks.msgbox(hooks.msgboxCtx, owner, text ? text : "", title, type);
+    if (test_services && test_services->message_box)
+        return test_services->message_box(owner, text ? text : "", title, type);
     ensure_init();
     if (!have_app()) return 0;
     Wnd* ow = top_of(wnd(owner));
@@ -21,7 +22,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if ((type & 0xF0) == MB_ICONHAND) icon = QMessageBox::Critical;
     if ((type & 0xF0) == MB_ICONEXCLAMATION) icon = QMessageBox::Warning;
     if ((type & 0xF0) == MB_ICONASTERISK) icon = QMessageBox::Information;
-    QMessageBox box(icon, qstr(title), qstr(text), QMessageBox::NoButton, top_widget(top));
+    // The text names the file it is about.
+    QMessageBox box(icon, qstr(title), lines_text(text ? text : "", QStringLiteral("\n")),
+                    QMessageBox::NoButton, top_widget(top));
     box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<const char*, int>> defs = {{"OK", IDOK}};
     if ((type & 0x0F) == MB_ABORTRETRYIGNORE)

@@ -10,7 +10,7 @@
 
 using namespace winl;
 
-Hooks winl::hooks;
+const TestServices* winl::test_services = nullptr;
 
 namespace {
 
@@ -58,7 +58,6 @@ void winl::reset_all()
     windows_reset();
     resources_reset();
     drops_reset();
-    hooks = Hooks{};
 }
 
 BOOL GetMessage(MSG* m, HWND, UINT, UINT)

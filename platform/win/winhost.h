@@ -67,15 +67,11 @@ typedef struct tagRESOURCE_TABLE {
     int cEntries;
 } RESOURCE_TABLE;
 
-// Chooses the display platform into QT_QPA_PLATFORM before the toolkit starts
-// (it ends the process on one it cannot start): QT_QPA_PLATFORM's when its
-// plugin and display are there, else Wayland, else X. 0 with a reason if none.
-typedef struct tagWIN_DISPLAY_PROBES {
-    const char* (*env)(const char* name);
-    int (*x_reachable)(const char* display);
-    int (*wayland_reachable)(const char* wayland_display, const char* runtime_dir);
-} WIN_DISPLAY_PROBES;
-BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES* lpProbes, LPSTR lpszWhy, int cchWhy);
+// Whether the toolkit's display platform plugin with this key (as
+// QT_QPA_PLATFORM names it: "xcb", "wayland", "offscreen"...) is installed
+// and loads, before the toolkit starts: it ends the process on a platform it
+// cannot start.
+BOOL WinPlatformLoads(LPCSTR lpszKey);
 
 // Runs winmain with the resources as its instance and argv[1] (or "") as its
 // command line, in an application object that sees only argv[0], with a

@@ -36,6 +36,39 @@ TEST(OneExecutable, BothNamesRunTheConsoleEdition)
     }
 }
 
+// Without a display, varonel's command line as it read it reaches the
+// console: "--" ends the options, so a name after it is the file even when
+// it begins with '-'; none or two files are the usage of old.
+TEST(OneExecutable, TheConsoleListsTheFileVaronelRead)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L OK T\neof\n"));
+    write_file(dir / "-x.mem", mem_bytes("L DASH F\neof\n"));
+    struct Case {
+        std::vector<std::string> argv;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{VARONEL, "--", "a.mem"}, 0, BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n"},
+        {{VARONEL, "--", "-x.mem"}, 0, BANNER + "File : -x.mem\n\nDASH        ( L,   1)  .F.\n"},
+        {{VARONEL, "--", "a"}, 0, BANNER + "File : a.MEM\n"},  // none: a.MEM
+        {{VARONEL}, 1, BANNER},
+        {{VARONEL, "a.mem", "-x.mem"}, 2, ""},  // an unknown option before "--"
+        {{VARONEL, "--", "a.mem", "-x.mem"}, 1, BANNER},
+    };
+    for (const Case& c : cases) {
+        std::string label = c.argv.size() > 1 ? c.argv.back() : "(none)";
+        Result r =
+            run_plain(c.argv, dir.path, "", {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        EXPECT_EQ(exit_code(r.status), c.status) << label;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << label;
+        if (c.status == 1) {
+            EXPECT_NE(r.out.find("USAGE: dravell file.mem"), std::string::npos) << label;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -77,6 +110,28 @@ TEST(OneExecutable, HelpVersionAndUnknownOptions)
     FileRun two = run_files({DRAVELL, "--help", "x.mem"}, dir.path, "/dev/null", dir / "out");
     EXPECT_EQ(exit_code(two.status), 1);
     EXPECT_EQ(read_file(dir / "out").substr(0, BANNER.size()), BANNER);
+}
+
+// The three names tell the same version, copyright and licence, each under
+// its own name.
+TEST(OneExecutable, EveryNameTellsTheSameVersion)
+{
+    TempDir dir;
+    std::string export_name = (std::filesystem::path(VARONEL).parent_path() / "varonel-export");
+    std::string rest;
+    for (std::string name : {"dravell", "varonel", "varonel-export"}) {
+        const std::string program = name == "dravell"   ? std::string(DRAVELL)
+                                    : name == "varonel" ? std::string(VARONEL)
+                                                        : export_name;
+        FileRun r = run_files({program, "--version"}, dir.path, "/dev/null", dir / "out");
+        std::string out = read_file(dir / "out");
+        EXPECT_EQ(exit_code(r.status), 0) << name;
+        std::string first = name + " (Varonel) " + VARONEL_VERSION + "\n";
+        ASSERT_EQ(out.substr(0, first.size()), first) << name;
+        EXPECT_NE(out.find("MIT License"), std::string::npos) << name;
+        if (rest.empty()) rest = out.substr(first.size());
+        EXPECT_EQ(out.substr(first.size()), rest) << name;
+    }
 }
 
 // The console edition maps no desktop toolkit: looked at in the running

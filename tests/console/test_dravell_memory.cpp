@@ -15,17 +15,23 @@
 #include <unistd.h>
 
 #include "program_runner.h"
+#include "value_block.h"
 
 namespace {
 
 std::vector<size_t> asked;    // the sizes asked for, in the child
 size_t fail_from = SIZE_MAX;  // requests this large fail
 
-void* test_alloc(size_t size)
+}  // namespace
+
+// In place of the edition's own: linked from here, the library's is not.
+void* value_block_alloc(size_t size)
 {
     asked.push_back(size);
     return size >= fail_from ? nullptr : std::malloc(size);
 }
+
+namespace {
 
 // Runs dravell_main on path in a child; standard output comes back, then
 // the sizes asked for as "asked: ..." when the edition returned.
@@ -42,10 +48,7 @@ Result run_edition(const std::string& path, size_t fail_at)
         close(out[0]);
         close(out[1]);
         fail_from = fail_at;
-        dravell_alloc = test_alloc;
-        std::string arg0 = "dravell";
-        char* argv[] = {arg0.data(), const_cast<char*>(path.c_str()), nullptr};
-        int rc = dravell_main(2, argv);
+        int rc = dravell_main(path.c_str());
         std::printf("asked:");
         for (size_t n : asked) std::printf(" %zu", n);
         std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -77,24 +78,22 @@ TEST_F(Paging, WaitsAfterTwentyFiveInRawModeThenAForwardKeyEnds)
     keys_end(*p, "x");
 }
 
-TEST_F(Paging, ForwardForwardThenPgUpListsPageOneAgainOnAClearScreen)
-{
-    auto p = start(80);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_then(*p, " ", 50, numbered_lines(26, 50));
-    keys_then(*p, "\r", 75, numbered_lines(51, 75));
-    keys_then(*p, PGUP, 50, CLS + numbered_lines(26, 50));
-    keys_then(*p, UP, 25, CLS + numbered_lines(1, 25));
-    keys_end(*p, CTRL_C);
-}
+// The keys typed at one wait, and the page they must list: entries first to
+// last, on a cleared screen or below what was there.
+struct Step {
+    std::string keys;
+    int first, last;
+    bool cleared = false;
+};
 
-TEST_F(Paging, PgUpOnTheFirstPageClearsAndListsItAgain)
-{
-    auto p = start(25);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_then(*p, PGUP, 25, CLS + numbered_lines(1, 25));
-    keys_end(*p, "x");
-}
+// A listing of so many entries, the keys typed at its waits in turn, and
+// the key that ends it.
+struct Script {
+    const char* what;
+    int entries;
+    std::vector<Step> steps;
+    std::string end;
+};
 
 // A terminal that takes no control sequences gets none: paging back lists
 // the page below the last one, without clearing.
@@ -116,50 +115,47 @@ TEST_F(Paging, PgUpOnADumbTerminalDoesNotClear)
     }
 }
 
-TEST_F(Paging, HomeGoesToTheFirstPageWithoutClearingThenPgUpClears)
+TEST_F(Paging, KeyScripts)
 {
-    auto p = start(100);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_then(*p, "x", 50, numbered_lines(26, 50));
-    keys_then(*p, "x", 75, numbered_lines(51, 75));
-    keys_then(*p, "x", 100, numbered_lines(76, 100));
-    keys_then(*p, HOME, 25, numbered_lines(1, 25));
-    keys_then(*p, PGUP, 25, CLS + numbered_lines(1, 25));
-    keys_end(*p, CTRL_C);
-}
-
-TEST_F(Paging, TheLetterGGoesForwardAndEveryFormOfHomeGoesBack)
-{
-    auto p = start(60);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_then(*p, "G", 50, numbered_lines(26, 50));
-    keys_then(*p, HOME, 25, numbered_lines(1, 25));
-    keys_then(*p, "G", 50, numbered_lines(26, 50));
-    keys_then(*p, "\x1bOH", 25, numbered_lines(1, 25));
-    keys_then(*p, "G", 50, numbered_lines(26, 50));
-    keys_then(*p, "\x1b[1~", 25, numbered_lines(1, 25));
-    keys_end(*p, CTRL_C);
-}
-
-TEST_F(Paging, OtherKeysGoForward)
-{
-    auto p = start(200);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    const char* forward[] = {"\x1b",   "\x1b[6~", "\x1b[B",
-                             "\x1b[F", "\x1bOP",  "\x1b[24~"};  // Esc, PgDn, Down, End, F1, F12
-    int last = 25;
-    for (const char* key : forward) {
-        keys_then(*p, key, last + 25, numbered_lines(last + 1, last + 25));
-        last += 25;
+    const Script scripts[] = {
+        {"forward twice, then PgUp and Up list the pages before on a clear screen",
+         80,
+         {{" ", 26, 50}, {"\r", 51, 75}, {PGUP, 26, 50, true}, {UP, 1, 25, true}},
+         CTRL_C},
+        {"PgUp on the first page clears and lists it again", 25, {{PGUP, 1, 25, true}}, "x"},
+        {"Home goes to the first page without clearing, then PgUp clears",
+         100,
+         {{"x", 26, 50}, {"x", 51, 75}, {"x", 76, 100}, {HOME, 1, 25}, {PGUP, 1, 25, true}},
+         CTRL_C},
+        {"the letter G goes forward, and every form of Home goes back",
+         60,
+         {{"G", 26, 50},
+          {HOME, 1, 25},
+          {"G", 26, 50},
+          {"\x1bOH", 1, 25},
+          {"G", 26, 50},
+          {"\x1b[1~", 1, 25}},
+         CTRL_C},
+        {"Esc, PgDn, Down, End, F1 and F12 go forward",
+         200,
+         {{"\x1b", 26, 50},
+          {"\x1b[6~", 51, 75},
+          {"\x1b[B", 76, 100},
+          {"\x1b[F", 101, 125},
+          {"\x1bOP", 126, 150},
+          {"\x1b[24~", 151, 175}},
+         CTRL_C},
+        {"Ctrl-C at the wait ends the listing", 60, {}, CTRL_C},
+    };
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.what);
+        auto p = start(script.entries);
+        ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
+        for (const Step& st : script.steps)
+            keys_then(*p, st.keys, st.last,
+                      (st.cleared ? CLS : "") + numbered_lines(st.first, st.last));
+        keys_end(*p, script.end);
     }
-    keys_end(*p, CTRL_C);
-}
-
-TEST_F(Paging, CtrlCAtTheWaitEndsTheListing)
-{
-    auto p = start(60);
-    ASSERT_NE(p->wait_for(numbered_line(25)), std::string::npos);
-    keys_end(*p, CTRL_C);
 }
 
 TEST_F(Paging, AKeyTypedWhileAPagePrintsIsUsedUp)

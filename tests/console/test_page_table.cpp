@@ -4,13 +4,21 @@
 
 namespace {
 
+// The start of page i when the table holds page i itself, else -1.
+long start_of(const PAGE_TABLE* t, size_t i)
+{
+    size_t held = SIZE_MAX;
+    long pos = page_before(t, i, &held);
+    return pos >= 0 && held == i ? pos : -1;
+}
+
 TEST(PageTable, StartsWithPageZeroAtTheStartOfTheFile)
 {
     PAGE_TABLE t;
     ASSERT_EQ(page_init(&t), 1);
     EXPECT_EQ(t.count, 1u);
-    EXPECT_EQ(page_start(&t, 0), 0);
-    EXPECT_EQ(page_start(&t, 1), -1);  // not reached
+    EXPECT_EQ(start_of(&t, 0), 0);
+    EXPECT_EQ(start_of(&t, 1), -1);  // not reached
     page_free(&t);
 }
 
@@ -22,8 +30,8 @@ TEST(PageTable, KeepsEveryPageWellPastAHundred)
         ASSERT_EQ(page_note(&t, i, static_cast<long>(i) * 1000 + 7), 1) << i;
     EXPECT_EQ(t.count, 5001u);
     for (size_t i = 1; i <= 5000; ++i)
-        ASSERT_EQ(page_start(&t, i), static_cast<long>(i) * 1000 + 7) << i;
-    EXPECT_EQ(page_start(&t, 0), 0);
+        ASSERT_EQ(start_of(&t, i), static_cast<long>(i) * 1000 + 7) << i;
+    EXPECT_EQ(start_of(&t, 0), 0);
     page_free(&t);
 }
 
@@ -35,12 +43,12 @@ TEST(PageTable, ARevisitedPageIsNotedAgainAndNothingIsSkipped)
     ASSERT_EQ(page_note(&t, 2, 1600), 1);
     ASSERT_EQ(page_note(&t, 1, 801), 1);  // back to page 0, forward again
     EXPECT_EQ(t.count, 3u);
-    EXPECT_EQ(page_start(&t, 1), 801);
-    EXPECT_EQ(page_start(&t, 2), 1600);
+    EXPECT_EQ(start_of(&t, 1), 801);
+    EXPECT_EQ(start_of(&t, 2), 1600);
 
     EXPECT_EQ(page_note(&t, 4, 4000), 0);  // page 3 was never reached
     EXPECT_EQ(t.count, 3u);
-    EXPECT_EQ(page_start(&t, 4), -1);
+    EXPECT_EQ(start_of(&t, 4), -1);
     page_free(&t);
 }
 
@@ -60,7 +68,7 @@ TEST(PageTable, StaysBoundedAndFindsEveryPageFromOneItHolds)
         ASSERT_LE(held, i);
         EXPECT_LT(i - held, t.stride) << i;
         EXPECT_EQ(pos, static_cast<long>(held) * 1000 + 7 - (held == 0 ? 7 : 0)) << i;
-        EXPECT_EQ(page_start(&t, held), pos);
+        EXPECT_EQ(start_of(&t, held), pos);
     }
     size_t held;
     EXPECT_EQ(page_before(&t, pages, &held), -1);  // not reached

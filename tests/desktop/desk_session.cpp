@@ -337,13 +337,8 @@ QWidget* DlgItemWidget(HWND hDlg, int id) { return WinTestWidget(GetDlgItem(hDlg
 std::vector<std::string> ListLines(HWND hList)
 {
     std::vector<std::string> lines;
-    LONG n = SendMessage(hList, LB_GETCOUNT, 0, 0);
-    for (LONG i = 0; i < n; ++i) {
-        std::string line((size_t)SendMessage(hList, LB_GETTEXTLEN, (WPARAM)i, 0) + 1, '\0');
-        SendMessage(hList, LB_GETTEXT, (WPARAM)i, (LPARAM)line.data());
-        line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
-        lines.push_back(line);
-    }
+    int n = WinTestListCount(hList);
+    for (int i = 0; i < n; ++i) lines.push_back(WinTestListText(hList, i));
     return lines;
 }
 

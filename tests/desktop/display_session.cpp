@@ -33,13 +33,7 @@ namespace {
     setsid();
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);  // the test died before the line above
-    for (const std::string& e : env) {
-        size_t eq = e.find('=');
-        if (eq == std::string::npos)
-            unsetenv(e.c_str());
-        else
-            setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
-    }
+    apply_env(env);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -260,6 +254,29 @@ std::vector<std::string> lines_of(const std::string& text)
         start = end + 1;
     }
     return lines;
+}
+
+std::string shown_name(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+        // A sequence that converts to UTF-8 and back unchanged is a character.
+        std::string seq = len ? bytes.substr(i, len) : std::string();
+        if (len && seq.size() == len &&
+            QString::fromUtf8(seq.data(), qsizetype(len)).toUtf8().toStdString() == seq &&
+            (len > 1 || (c >= 0x20 && c != 0x7F))) {
+            out += seq;
+            i += len;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+            ++i;
+        }
+    }
+    return out;
 }
 
 std::string shown(const std::string& bytes)

@@ -89,3 +89,6 @@ std::vector<std::string> lines_of(const std::string& text);
 // How the window layer shows bytes: each one as the character of that
 // code (ISO 8859-1), written here in UTF-8 as the driver writes it.
 std::string shown(const std::string& bytes);
+// A file name as the screen shows it: its UTF-8 characters as they are, a
+// byte that is not part of one as <HH>.
+std::string shown_name(const std::string& bytes);

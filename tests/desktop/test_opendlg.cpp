@@ -59,7 +59,7 @@ TEST(OpenDialog, FirstListingShowsTheMemFilesTheDirectoriesAndTheSelectedPattern
                    EXPECT_EQ(lines,
                              (std::vector<std::string>{"alpha.mem", "BETA.MEM", "[..]", "[sub]"}));
                    EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "*.mem");
-                   LONG sel = SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0);
+                   DWORD sel = WinTestEditSelection(GetDlgItem(s.dialog, IDC_NAMEEDIT));
                    EXPECT_EQ(LOWORD(sel), 0);
                    EXPECT_EQ(HIWORD(sel), 5) << "the whole pattern is selected";
                    EXPECT_EQ(GetFocus(), GetDlgItem(s.dialog, IDC_NAMEEDIT));
@@ -85,8 +85,8 @@ TEST(OpenDialog, SingleClicksFillTheNameField)
         .Check("a file",
                [&] {
                    EXPECT_EQ(ItemText(s.dialog, IDC_NAMEEDIT), "BETA.MEM");
-                   EXPECT_EQ(SendDlgItemMessage(s.dialog, IDC_NAMEEDIT, EM_GETSEL, 0, 0),
-                             MAKELONG(0, 8));
+                   EXPECT_EQ(WinTestEditSelection(GetDlgItem(s.dialog, IDC_NAMEEDIT)),
+                             DWORD(MAKELONG(0, 8)));
                })
         .ClickLine(list, "[sub]")
         .Settle()

@@ -135,7 +135,7 @@ void ExpectDialogIn(const UserFiles& files, const std::vector<std::string>& seen
 {
     std::string path = std::filesystem::canonical(files.dir / dir).string();
     EXPECT_TRUE(has(seen, "caption Open ")) << joined(seen);
-    EXPECT_TRUE(has(seen, "text " + shown(path))) << path << joined(seen);
+    EXPECT_TRUE(has(seen, "text " + shown_name(path))) << path << joined(seen);
 }
 
 // varonel FILE on the display that env chooses.
@@ -177,11 +177,11 @@ void CheckOpeningFromTheCommandLine(std::vector<std::string> env, const std::str
             RunOpening(files, env, platform, c.cwd, args, false,
                        c.more ? "varonel: only the first file is opened; 1 more ignored\n" : "");
         std::vector<std::string> expected = {"platform " + platform,
-                                             "caption " + shown("Varonel - " + c.name)};
+                                             "caption " + shown_name("Varonel - " + c.name)};
         for (const std::string& l : list_lines(c.tag)) expected.push_back(shown(l));
         EXPECT_EQ(seen.main, expected) << joined(seen.main);
         ExpectDialogIn(files, seen.dialog, c.dir);
-        EXPECT_TRUE(has(seen.dialog, "line " + shown(c.name))) << joined(seen.dialog);
+        EXPECT_TRUE(has(seen.dialog, "line " + shown_name(c.name))) << joined(seen.dialog);
     }
 
     // Refused: the box says why, then the window is there, empty.

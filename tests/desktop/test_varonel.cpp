@@ -2,9 +2,11 @@
 // file into the list.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -339,6 +341,67 @@ TEST(Load, EmptyFilesShowAnEmptyListUnderTheirName)
         EXPECT_EQ(s.Run(), 0);
         EXPECT_TRUE(s.boxes.empty());
     }
+}
+
+// File names are bytes from the file system: the caption and the Open
+// dialog show them as UTF-8, a byte that does not decode as <HH>, and a name
+// too long for the dialog's list whole in its tooltip.
+TEST(Load, FileNamesAreShownAsUtf8)
+{
+    ScratchDir dir;
+    const std::string koeln = "Kunden K\xc3\xb6ln.MEM";
+    const std::string broken = "alt\xff.MEM";
+    const std::string longName = "Kundenstammdaten der Niederlassung S\xc3\xbc"
+                                 "d 2026.MEM";
+    for (const std::string& name : {koeln, broken, longName}) dir.MemFile(name, szThree);
+    Session s;
+    auto shownLines = [&s](int role) {
+        auto* view =
+            static_cast<QAbstractItemView*>(WinTestWidget(GetDlgItem(s.dialog, IDC_FILELIST)));
+        std::vector<std::string> lines;
+        for (int i = 0; i < view->model()->rowCount(); ++i)
+            lines.push_back(view->model()->index(i, 0).data(role).toString().toStdString());
+        return lines;
+    };
+    s.ClickMenu("File", "Open...")
+        .WaitDialog("Open")
+        .Check("the dialog's list",
+               [&] {
+                   std::vector<std::string> lines = shownLines(Qt::DisplayRole);
+                   for (const char* shown : {"Kunden K\xc3\xb6ln.MEM", "alt<FF>.MEM"})
+                       EXPECT_NE(std::find(lines.begin(), lines.end(), shown), lines.end())
+                           << shown;
+                   std::vector<std::string> tips = shownLines(Qt::ToolTipRole);
+                   EXPECT_NE(std::find(tips.begin(), tips.end(), longName), tips.end());
+               })
+        // Chosen as a user would: by its line as shown.
+        .ClickLine([&s] { return GetDlgItem(s.dialog, IDC_FILELIST); }, koeln, true)
+        .Wait("ended", [&s] { return !IsWindow(s.dialog); })
+        .Settle()
+        .Check("the caption",
+               [&] {
+                   EXPECT_EQ(WinTestWidget(hWndMain)->windowTitle().toStdString(),
+                             "Varonel - Kunden K\xc3\xb6ln.MEM");
+                   EXPECT_EQ(Caption(), "Varonel - " + koeln) << "the bytes stay the bytes";
+                   EXPECT_EQ(ListLines(hWndList), ThreeLines);
+               })
+        // Its line shown, and the name field's text, take the way back to
+        // the bytes.
+        .ClickMenu("File", "Open...")
+        .WaitDialog("Open")
+        .ClickLine([&s] { return GetDlgItem(s.dialog, IDC_FILELIST); }, "alt<FF>.MEM", true)
+        .Wait("ended", [&s] { return !IsWindow(s.dialog); })
+        .Settle()
+        .Check("its caption",
+               [&] {
+                   EXPECT_EQ(WinTestWidget(hWndMain)->windowTitle().toStdString(),
+                             "Varonel - alt<FF>.MEM");
+                   EXPECT_EQ(Caption(), "Varonel - " + broken);
+                   EXPECT_EQ(ListLines(hWndList), ThreeLines);
+               })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
 }
 
 // A timestamp takes its 8 value bytes: the entries after it keep step.

@@ -81,7 +81,7 @@ TEST(StartUp, ListKeepsCoveringTheClientAreaThroughSizing)
     Session s;
     const int cmds[] = {SW_MAXIMIZE, SW_RESTORE, SW_MINIMIZE, SW_RESTORE};
     for (int cmd : cmds) {
-        s.Do("show state " + std::to_string(cmd), [cmd] { ShowWindow(hWndMain, cmd); })
+        s.Do("show state " + std::to_string(cmd), [cmd] { WinTestShowWindow(hWndMain, cmd); })
             .Settle()
             .Check("the list covers the client area", [cmd] {
                 if (cmd != SW_MINIMIZE) {

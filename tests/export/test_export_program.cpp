@@ -41,7 +41,7 @@ TEST(ExportProgram, HelpAndVersion)
     EXPECT_EQ(help.err, "");
     ExportRun version = run_export({"--version"});
     EXPECT_EQ(exit_code(version.status), 0);
-    EXPECT_EQ(version.out, "varonel-export (Varonel) " VARONEL_VERSION "\n");
+    EXPECT_EQ(version.out.rfind("varonel-export (Varonel) " VARONEL_VERSION "\n", 0), 0u);
 }
 
 // A usage error: status 2, one line saying what is wrong and one pointing to

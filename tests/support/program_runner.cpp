@@ -42,6 +42,17 @@ std::string read_banner()
 
 const std::string BANNER = read_banner();
 
+void apply_env(const std::vector<std::string>& env)
+{
+    for (const std::string& e : env) {
+        size_t eq = e.find('=');
+        if (eq == std::string::npos)
+            unsetenv(e.c_str());
+        else
+            setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
+    }
+}
+
 namespace {
 
 std::vector<char*> c_argv(const std::vector<std::string>& argv)
@@ -56,13 +67,7 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv)
                              const std::vector<std::string>& env)
 {
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    for (const std::string& e : env) {
-        size_t eq = e.find('=');
-        if (eq == std::string::npos)
-            unsetenv(e.c_str());
-        else
-            setenv(e.substr(0, eq).c_str(), e.c_str() + eq + 1, 1);
-    }
+    apply_env(env);
     std::vector<char*> args = c_argv(argv);
     execv(args[0], args.data());
     _exit(127);

@@ -42,8 +42,12 @@ struct Result {
     std::string out;  // standard output
 };
 
+// In a child about to start a program: env entries "NAME=value" set a
+// variable, "NAME" removes it.
+void apply_env(const std::vector<std::string>& env);
+
 // argv[0] is the program; input is fed to its standard input, which then
-// ends; env entries "NAME=value" set a variable, "NAME" removes it.
+// ends; env entries as apply_env takes them.
 Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
                  const std::string& input = "", const std::vector<std::string>& env = {});
 

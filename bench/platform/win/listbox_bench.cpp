@@ -97,10 +97,10 @@ void BM_ListBoxAdd1000ThenPaint(benchmark::State& state)
         ShowWindow(list, SW_SHOW);
         UpdateWindow(list);
         state.PauseTiming();
-        if (SendMessage(list, LB_GETCOUNT, 0, 0) != 1000) state.SkipWithError("lines missing");
+        if (WinTestListCount(list) != 1000) state.SkipWithError("lines missing");
         if (count.paints == 0) state.SkipWithError("not painted");
         count.paints = 0;
-        ShowWindow(list, SW_HIDE);
+        WinTestShowWindow(list, SW_HIDE);
         WinTestDrain(1000);
         state.ResumeTiming();
     }

@@ -58,7 +58,6 @@ TEST(DosFile, ReadsAndMovesAsTheFileItself)
     }
     EXPECT_EQ(dos_lseek(h, -1, DOS_SEEK_SET), -1);
     EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_CUR), pos);  // a failed move leaves it
-    EXPECT_EQ(dos_lseek(h, 0, DOS_SEEK_END), static_cast<long>(data.size()));
     EXPECT_EQ(dos_close(h), 0);
     EXPECT_EQ(dos_read(h, buf.data(), 1), -1);  // closed
     EXPECT_EQ(dos_close(h), -1);

@@ -26,13 +26,8 @@ class ControlTest : public WinTest {
     static std::vector<std::string> lines(HWND l)
     {
         std::vector<std::string> out;
-        int n = int(SendMessage(l, LB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            std::string s(size_t(SendMessage(l, LB_GETTEXTLEN, WPARAM(i), 0)) + 1, '\0');
-            SendMessage(l, LB_GETTEXT, WPARAM(i), LPARAM(s.data()));
-            s.resize(s.size() - 1);
-            out.push_back(s);
-        }
+        int n = WinTestListCount(l);
+        for (int i = 0; i < n; ++i) out.push_back(WinTestListText(l, i));
         return out;
     }
 };
@@ -50,7 +45,7 @@ TEST_F(ControlTest, SortedInsertsGoToTheirPlace)
     EXPECT_EQ(lines(l),
               (std::vector<std::string>{"_x", "a", "Alpha", "alpha", "Beta", "beta", "beta"}));
     SendMessage(l, LB_RESETCONTENT, 0, 0);
-    EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(WinTestListCount(l), 0);
     EXPECT_EQ(add(l, nullptr), LB_ERR);
 }
 
@@ -125,7 +120,7 @@ TEST_F(ControlTest, OutOfSpaceIsSentToTheParentAtOnce)
     EXPECT_EQ(cmd[0].wp, 401);
     EXPECT_EQ(HIWORD(cmd[0].lp), LBN_ERRSPACE);
     EXPECT_EQ(LOWORD(cmd[0].lp), l);
-    EXPECT_EQ(SendMessage(l, LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(WinTestListCount(l), 2);
 }
 
 TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages)
@@ -138,7 +133,7 @@ TEST_F(ControlTest, NotifyListTellsSelectionAndDoubleClickButNotMessages)
         add(quiet, s);
     }
     drain();
-    SendMessage(l, LB_SETCURSEL, 2, 0);
+    EXPECT_EQ(WinTestListSelect(l, 2), 2);
     EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 2);
     drain();
     seen.clear();
@@ -171,7 +166,7 @@ TEST_F(ControlTest, EditTextSelectionAndTyping)
     ASSERT_NE(e, 0);
     ShowWindow(main, SW_SHOW);
     SendMessage(e, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
-    EXPECT_EQ(SendMessage(e, EM_GETSEL, 0, 0), MAKELONG(0, 11));
+    EXPECT_EQ(WinTestEditSelection(e), DWORD(MAKELONG(0, 11)));
     auto* le = static_cast<QLineEdit*>(WinTestWidget(e));
     EXPECT_EQ(le->selectedText(), QString("hello world"));
     SendMessage(e, EM_SETSEL, 0, MAKELONG(6, 8));

@@ -54,12 +54,9 @@ class DirListTest : public WinTest {
     static std::vector<std::string> lines(HWND dlg)
     {
         std::vector<std::string> out;
-        int n = int(SendDlgItemMessage(dlg, 404, LB_GETCOUNT, 0, 0));
-        for (int i = 0; i < n; ++i) {
-            char buf[300];
-            SendDlgItemMessage(dlg, 404, LB_GETTEXT, WPARAM(i), LPARAM(buf));
-            out.push_back(buf);
-        }
+        HWND list = GetDlgItem(dlg, 404);
+        int n = WinTestListCount(list);
+        for (int i = 0; i < n; ++i) out.push_back(WinTestListText(list, i));
         return out;
     }
     static std::string cwd()
@@ -149,16 +146,16 @@ TEST_F(DirListTest, SelectionComesBackAsItCanBeTyped)
         for (auto& c : cases) {
             auto it = std::find(all.begin(), all.end(), c.line);
             ASSERT_NE(it, all.end()) << c.line;
-            SendDlgItemMessage(h, 404, LB_SETCURSEL, WPARAM(it - all.begin()), 0);
+            WinTestListSelect(GetDlgItem(h, 404), int(it - all.begin()));
             char buf[DLGDIR_MAXSELECT];
             EXPECT_EQ(DlgDirSelect(h, buf, 404), c.dir) << c.line;
             EXPECT_STREQ(buf, c.typed);
         }
         char small[3];
-        SendDlgItemMessage(h, 404, LB_SETCURSEL, 0, 0);
+        WinTestListSelect(GetDlgItem(h, 404), 0);
         DlgDirSelectEx(h, small, sizeof small, 404);
         EXPECT_STREQ(small, "a.");
-        SendDlgItemMessage(h, 404, LB_SETCURSEL, WPARAM(-1), 0);
+        WinTestListSelect(GetDlgItem(h, 404), -1);
         char none[8] = "zz";
         EXPECT_FALSE(DlgDirSelect(h, none, 404));
         EXPECT_STREQ(none, "");

@@ -144,7 +144,7 @@ TEST_F(DropTest, OnlyAWindowThatTakesFilesTakesThem)
     DragAcceptFiles(main, FALSE);
     EXPECT_EQ(drop(main, {"/files/a.mem"}, &ok), 0) << "turned off";
     EXPECT_FALSE(ok);
-    ShowWindow(main, SW_HIDE);
+    WinTestShowWindow(main, SW_HIDE);
     DragAcceptFiles(main, TRUE);
     EXPECT_EQ(drop(main, {"/files/a.mem"}, &ok), 0) << "a hidden window is under no drag";
     EXPECT_FALSE(ok);
@@ -191,7 +191,7 @@ TEST_F(DropTest, ADropOnAChildReachesTheNearestWindowThatTakesFiles)
     char text[16];
     GetWindowText(edit, text, sizeof text);
     EXPECT_STREQ(text, "typed") << "the edit took nothing in";
-    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(WinTestListCount(list), 0);
 }
 
 TEST_F(DropTest, AWindowWaitingForItsDialogRefusesDrags)

@@ -50,8 +50,6 @@ TEST_F(KernelTest, OpenFileErrorCodesAsDosGaveThem)
         {"nodir/x.mem", OF_READ, false, 3},
         {"DATA.MEM/x", OF_READ, false, 3},
         {"sub", OF_READ, false, 5},  // a directory cannot be opened
-        {"DATA.MEM", OF_WRITE, false, 5},
-        {"DATA.MEM", OF_READWRITE, false, 5},
     };
     for (auto& c : cases) {
         OFSTRUCT of;
@@ -163,14 +161,14 @@ TEST(Strings, HelpersStayInTheirBuffers)
     EXPECT_EQ(AnsiPrev(s, s + 3), s + 2);
     EXPECT_EQ(AnsiPrev(s, s), s);
     char out[80];
-    EXPECT_EQ(wsprintf(out, "%s - %s", "Varonel", "A.MEM"), 15);
+    EXPECT_EQ(wnsprintf(out, sizeof out, "%s - %s", "Varonel", "A.MEM"), 15);
     EXPECT_STREQ(out, "Varonel - A.MEM");
     char small[8];
     EXPECT_EQ(wnsprintf(small, sizeof small, "File %s, Line %d", "windmain", 42), 7);
     EXPECT_STREQ(small, "File wi");
     std::string big(2000, 'x');
     std::string wide(2048, '\1');
-    EXPECT_EQ(wsprintf(wide.data(), "%s", big.c_str()), 1023);
+    EXPECT_EQ(wnsprintf(wide.data(), 1024, "%s", big.c_str()), 1023);
     EXPECT_EQ(wide[1023], '\0');
     EXPECT_EQ(wide[1024], '\1');
 }

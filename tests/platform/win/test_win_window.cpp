@@ -148,7 +148,7 @@ TEST_F(WindowTest, MaximiseMinimiseAndRestoreTellTheirKind)
                  {SW_RESTORE, SIZE_RESTORED}};
     for (auto& st : steps) {
         seen.clear();
-        ShowWindow(main, st.show);
+        WinTestShowWindow(main, st.show);
         ASSERT_TRUE(pump_until([&] {
             return !only(WM_SIZE).empty() && only(WM_SIZE).back().wp == st.kind;
         })) << "show "

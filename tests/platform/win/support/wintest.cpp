@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QUrl>
 #include <QWindow>
@@ -124,34 +126,143 @@ BOOL DlgDirSelect(HWND hDlg, LPSTR out, int idList)
     return DlgDirSelectEx(hDlg, out, DLGDIR_MAXSELECT, idList);
 }
 
-int wsprintf(LPSTR out, LPCSTR fmt, ...)
+BOOL WinTestShowWindow(HWND hWnd, int nCmdShow)
 {
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vformat(out, 1024, fmt, ap);
-    va_end(ap);
-    return n;
+    Wnd* w = wnd(hWnd);
+    if (!w || !w->frame) return FALSE;
+    QWidget* f = w->frame;
+    BOOL was = !f->isHidden();
+    if (w->child || nCmdShow == SW_HIDE) {
+        f->setVisible(nCmdShow != SW_HIDE);
+        return was;
+    }
+    switch (nCmdShow) {
+    case SW_MINIMIZE:
+        f->showMinimized();
+        break;
+    case SW_MAXIMIZE:
+        f->showMaximized();
+        break;
+    case SW_RESTORE:
+        f->showNormal();
+        break;
+    default:
+        return ShowWindow(hWnd, nCmdShow);
+    }
+    if (nCmdShow != SW_MINIMIZE) raise_window(f);
+    if (Wnd* again = wnd(hWnd)) layout_frame(again, true);
+    return was;
+}
+
+namespace {
+
+QListView* list_view(HWND h)
+{
+    Wnd* w = wnd(h);
+    return w && w->type == Type::ListBox ? qobject_cast<QListView*>(w->frame.data()) : nullptr;
+}
+
+// What a test stands in with, behind the one pointer the layer reads.
+struct Stand {
+    WINTEST_MSGBOX_HOOK msgbox = nullptr;
+    void* msgboxCtx = nullptr;
+    WINTEST_DIALOG_HOOK dialog = nullptr;
+    void* dialogCtx = nullptr;
+    int failAllocs = 0;
+} stand;
+
+int answer_box(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return stand.msgbox(stand.msgboxCtx, owner, text, caption, type);
+}
+
+void dialog_shown(HWND h, LPCSTR name) { stand.dialog(stand.dialogCtx, h, name); }
+
+bool refuse_alloc()
+{
+    if (stand.failAllocs <= 0) return false;
+    --stand.failAllocs;
+    return true;
+}
+
+TestServices services{};
+
+void services_changed()
+{
+    services.message_box = stand.msgbox ? answer_box : nullptr;
+    services.dialog_shown = stand.dialog ? dialog_shown : nullptr;
+    services.refuse_alloc = refuse_alloc;
+    test_services = &services;
+}
+
+}  // namespace
+
+int WinTestListCount(HWND hList)
+{
+    QListView* v = list_view(hList);
+    return v ? v->model()->rowCount() : -1;
+}
+
+std::string WinTestListText(HWND hList, int i)
+{
+    std::string text;
+    list_line(hList, i, &text);
+    return text;
+}
+
+int WinTestListSelect(HWND hList, int i)
+{
+    QListView* v = list_view(hList);
+    if (!v) return LB_ERR;
+    QSignalBlocker quiet(v->selectionModel());
+    bool valid = i >= 0 && i < v->model()->rowCount();
+    if (valid) {
+        QModelIndex at = v->model()->index(i, 0);
+        v->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+        v->scrollTo(at);
+    } else {
+        v->selectionModel()->clearSelection();
+    }
+    v->viewport()->update();
+    return valid ? i : LB_ERR;
+}
+
+DWORD WinTestEditSelection(HWND hEdit)
+{
+    Wnd* w = wnd(hEdit);
+    auto* e = w && w->type == Type::Edit ? qobject_cast<QLineEdit*>(w->frame.data()) : nullptr;
+    if (!e) return 0;
+    int a = e->hasSelectedText() ? int(e->selectionStart()) : e->cursorPosition();
+    int b = e->hasSelectedText() ? int(e->selectionEnd()) : a;
+    return MAKELONG(a, b);
 }
 
 HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* res) { return register_instance(res); }
 
 void WinTestSetListBoxLimit(int nMaxLines)
 {
-    hooks.listLimit = nMaxLines < 0 ? Hooks{}.listLimit : nMaxLines;
+    services.list_max_lines = nMaxLines < 0 ? 0 : nMaxLines;
+    services_changed();
 }
 
-void WinTestFailLocalAlloc(int nCalls) { hooks.failAllocs = nCalls > 0 ? nCalls : 0; }
+void WinTestFailLocalAlloc(int nCalls)
+{
+    stand.failAllocs = nCalls > 0 ? nCalls : 0;
+    services_changed();
+}
 
 void WinTestSetMessageBoxHook(WINTEST_MSGBOX_HOOK hook, void* ctx)
 {
-    hooks.msgbox = hook;
-    hooks.msgboxCtx = ctx;
+    stand.msgbox = hook;
+    stand.msgboxCtx = ctx;
+    services_changed();
 }
 
 void WinTestSetDialogHook(WINTEST_DIALOG_HOOK hook, void* ctx)
 {
-    hooks.dialog = hook;
-    hooks.dialogCtx = ctx;
+    stand.dialog = hook;
+    stand.dialogCtx = ctx;
+    services_changed();
 }
 
 int WinTestDrain(int nMax)
@@ -193,7 +304,13 @@ void WinTestDialogBaseUnits(int* cx, int* cy)
     if (cy) *cy = units.height();
 }
 
-void WinTestReset(void) { reset_all(); }
+void WinTestReset(void)
+{
+    reset_all();
+    stand = Stand{};
+    services = TestServices{};
+    test_services = nullptr;
+}
 
 void WinTestPinLook(void) { pin_look(); }
 

@@ -19,7 +19,14 @@
 // The colour of a system colour index, as 0x00BBGGRR.
 DWORD GetSysColor(int nIndex);
 
+#define SW_HIDE 0
 #define SW_SHOWMAXIMIZED 3
+#define SW_MAXIMIZE 3
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+// ShowWindow with every state a user can give a window: also hidden,
+// minimized, maximized and restored (the program only ever shows one).
+BOOL WinTestShowWindow(HWND hWnd, int nCmdShow);
 
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
@@ -58,8 +65,16 @@ int GetDlgCtrlID(HWND hWnd);
 // DlgDirSelectEx with a buffer of DLGDIR_MAXSELECT bytes.
 BOOL DlgDirSelect(HWND hDlg, LPSTR lpString, int nIDListBox);
 
-// wnsprintf into at most 1024 bytes, its NUL included, as the original did.
-int wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) __attribute__((format(printf, 2, 3)));
+// A list box's lines and selection, and an edit control's selection, which
+// the program never asks for. WinTestListCount is -1 for a window that is
+// no list box; WinTestListText is "" for no such line; WinTestListSelect
+// selects line i (-1 none) without telling the parent, and returns i, or
+// LB_ERR for no such line; WinTestEditSelection is MAKELONG(start, end), the
+// caret twice when nothing is selected.
+int WinTestListCount(HWND hList);
+std::string WinTestListText(HWND hList, int i);
+int WinTestListSelect(HWND hList, int i);
+DWORD WinTestEditSelection(HWND hEdit);
 
 // Makes an instance with the given resources (the table is not copied: it
 // must outlive the instance). Returns its handle, 0 on failure.
@@ -71,7 +86,7 @@ HINSTANCE WinRegisterInstance(const RESOURCE_TABLE* lpResources);
 
 // Every list box takes at most nMaxLines lines; a further LB_ADDSTRING sends
 // LBN_ERRSPACE and returns LB_ERRSPACE. A negative value restores the
-// default limit (32767 lines, the most a 16-bit index could count).
+// list box's own limit (LIST_MAX_LINES).
 void WinTestSetListBoxLimit(int nMaxLines);
 
 // The next nCalls calls of LocalAlloc fail (return 0). 0 stops the failures.
