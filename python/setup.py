@@ -3,6 +3,7 @@
 # extension, so that nothing else has to be installed first. pip builds in
 # the tree, where those folders are.
 import os
+import re
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
 from setuptools import setup
@@ -11,16 +12,29 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-def sources(folder, *names):
-    return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names]
+def cmake_sources(folder, target, **variables):
+    """The .cpp files of add_library(target ...) in folder/CMakeLists.txt, so
+    that the list is kept in one place; variables stand for ${NAME}s."""
+    with open(os.path.join(ROOT, folder, "CMakeLists.txt")) as f:
+        text = f.read()
+    match = re.search(r"add_library\(\s*" + re.escape(target) + r"\s+([^)]*)\)", text)
+    if not match:
+        raise SystemExit(f"setup.py: no add_library({target}) in {folder}/CMakeLists.txt")
+    names = [variables.get(t[2:-1], t) if t.startswith("${") else t for t in match.group(1).split()]
+    return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names if n.endswith(".cpp")]
 
 
-# The library's objects, as libvaronel/CMakeLists.txt makes them: its own,
-# the core's and the POSIX layer's.
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\s*varonel\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+# The library's objects, as libvaronel/CMakeLists.txt makes them: its own
+# (with the system's converter, iconv), the core's and the POSIX layer's.
 lib_sources = (
-    sources("libvaronel", "reader.cpp", "text_decoder.cpp", "code_pages.cpp", "convert_iconv.cpp")
-    + sources("core", *sorted(n for n in os.listdir(os.path.join(ROOT, "core")) if n.endswith(".cpp")))
-    + sources("platform/posix", "name_match.cpp", "file_open.cpp", "fd_reader.cpp")
+    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
+    + cmake_sources("core", "varonel_core")
+    + cmake_sources("platform/posix", "varonel_posix")
 )
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]
 if missing:
@@ -40,7 +54,11 @@ setup(
                 os.path.join(ROOT, "core"),
                 os.path.join(ROOT, "platform", "posix"),
             ],
-            define_macros=[("VARONEL_BUILDING", "1"), ("VARONEL_STATIC", "1")],
+            define_macros=[
+                ("VARONEL_BUILDING", "1"),
+                ("VARONEL_STATIC", "1"),
+                ("VARONEL_VERSION", f'"{project_version()}"'),  # for the core's program texts
+            ],
             cxx_std=20,
         )
     ],
