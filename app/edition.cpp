@@ -72,9 +72,34 @@ int choose_asked(const DISPLAY_PROBES* p, const char* asked, std::string* platfo
     return 0;
 }
 
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
 
-int base_is(const char* argv0, const char* name) { return argv0 && path_base(argv0) == name; }
+int windows_base_is(const char* argv0, const char* name)
+{
+    if (!argv0) return 0;
+    const char* base = argv0;
+    for (const char* p = argv0; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
+    size_t len = std::strlen(base);
+    if (len >= 4 && lower(base[len - 4]) == '.' && lower(base[len - 3]) == 'e' &&
+        lower(base[len - 2]) == 'x' && lower(base[len - 1]) == 'e')
+        len -= 4;
+    if (len != std::strlen(name)) return 0;
+    for (size_t i = 0; i < len; ++i)
+        if (lower(base[i]) != lower(name[i])) return 0;
+    return 1;
+}
+
+int base_is(const char* argv0, const char* name)
+{
+#ifdef _WIN32
+    return windows_base_is(argv0, name);
+#else
+    return argv0 && path_base(argv0) == name;
+#endif
+}
 
 int started_as_dravell(const char* argv0) { return base_is(argv0, "dravell"); }
 

@@ -36,8 +36,15 @@ EDITION choose_edition(const char* argv0, const DISPLAY_PROBES* probes);
 // *platform set, or 0 with *why saying what each display named came to.
 int choose_platform(const DISPLAY_PROBES* probes, std::string* platform, std::string* why);
 
-// 1 when the base name of argv0 (which may be null) is name.
+// 1 when the base name of argv0 (which may be null) is name, by the host's
+// rules: windows_base_is on Windows, else the part after
+// the last '/' compared exactly.
 int base_is(const char* argv0, const char* name);
+
+// The Windows rules: the part after the last '/', '\\' or drive colon, less a
+// final ".exe", compared without regard to the case of ASCII letters, since
+// the file system ignores it and a shell may start DRAVELL.EXE as dravell.
+int windows_base_is(const char* argv0, const char* name);
 
 // 1 when the base name of argv0 is "dravell": the console's name, whose one
 // argument is a file whatever it looks like.

@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "encoding.h"
-#include "exporter.h"
+#include "dir_walk.h"
+#include "entry_line.h"
+#include "entry_reader.h"
+#include "export_stream.h"
 #include "file_open.h"
-#include "input.h"
+#include "fd_io.h"
 #include "options.h"
 #include "output_file.h"
 #include "program_texts.h"
@@ -23,15 +24,26 @@ namespace {
 
 constexpr char PROGRAM[] = "varonel-export";
 
+// One line on standard error, every byte of it that is not printable ASCII
+// (a control byte of a file's name above all) shown as <HH>.
+void say(const std::string& line)
+{
+    std::string safe(4 * line.size() + 1, '\0');
+    size_t n = escape_bytes(reinterpret_cast<const unsigned char*>(line.data()), line.size(),
+                            safe.data(), safe.size());
+    std::fprintf(stderr, "%s: %.*s\n", PROGRAM, static_cast<int>(n), safe.c_str());
+}
+
 int usage_error(const std::string& message)
 {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", PROGRAM, message.c_str(), PROGRAM);
+    say(message);
+    std::fprintf(stderr, "Try '%s --help'.\n", PROGRAM);
     return 2;
 }
 
 int fail(const std::string& what, int err)
 {
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), std::strerror(err));
+    say(what + ": " + std::strerror(err));
     return 1;
 }
 
@@ -43,10 +55,87 @@ int print(const char* text)
     return 0;
 }
 
+// Opens a FILE as given on the command line: the name as found on disk,
+// else with .MEM added to a name without a full stop, either matched in any
+// case. *opened gets the path opened. Returns the descriptor, or -1 with
+// errno.
+int open_named(const std::string& name, std::string* opened)
+{
+    std::string tried;
+    return open_default_ext(name, ".MEM", 0, &tried, opened);
+}
+
+struct Run {
+    const Options& options;
+    ExportSession& run;
+    const Decoder& decoder;
+    FileIdentity out_id;
+    int status = 0;
+    bool stop = false;  // the output file was among the inputs
+};
+
+// Exports the opened file fd as path; closes fd.
+void export_fd(Run& r, int fd, const std::string& path)
+{
+    if (same_file(r.out_id, identity_of(fd))) {
+        if (fd != STDIN_FILENO) ::close(fd);
+        say(path + " is the output file; nothing written");
+        r.status = 1;
+        r.stop = true;
+        return;
+    }
+    FD_READER input;
+    if (!fd_reader_init(&input, fd, FD_READER_BUF_SIZE)) {
+        r.status = fail("cannot read " + path, ENOMEM);
+    } else {
+        EntryReader reader(r.decoder, read_fd_reader, &input);
+        StreamResult s = export_stream(r.run, reader, path);
+        if (s.outcome == Outcome::READ_ERROR) r.status = fail("cannot read " + path, input.error);
+        if (s.outcome == Outcome::STOPPED) r.status = 1;
+        if (s.malformed && r.options.strict) r.status = 1;
+    }
+    fd_reader_free(&input);
+    if (fd != STDIN_FILENO) ::close(fd);
+}
+
+void export_named(Run& r, const std::string& name)
+{
+    if (name == "-") {
+        export_fd(r, STDIN_FILENO, name);
+        return;
+    }
+    if (is_directory(name)) {
+        if (!r.options.recursive) {
+            r.status = fail(name, EISDIR);
+            return;
+        }
+        walk_mem_files(
+            name,
+            [&](const std::string& path) {
+                if (r.stop || r.run.sink.error()) return;
+                int fd = open_read_only(path.c_str(), 0);
+                if (fd < 0)
+                    r.status = fail("cannot open " + path, errno);
+                else
+                    export_fd(r, fd, path);
+            },
+            [&](const std::string& dir, int err) { r.status = fail("cannot read " + dir, err); });
+        return;
+    }
+    std::string opened;
+    int fd = open_named(name, &opened);
+    if (fd < 0) {
+        r.status = fail(errno == EISDIR ? name : "cannot open " + name, errno);
+        return;
+    }
+    export_fd(r, fd, opened);
+}
+
 }  // namespace
 
 int export_main(int argc, char** argv)
 {
+    binary_stdout();
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {
@@ -62,50 +151,37 @@ int export_main(int argc, char** argv)
     case Parse::USAGE:
         return usage_error(message);
     }
-    std::unique_ptr<Encoding> encoding = Encoding::open(options.encoding);
-    if (!encoding) return usage_error("unknown encoding '" + options.encoding + "'");
+    std::unique_ptr<Decoder> decoder = Decoder::open(options.out);
+    if (!decoder) return usage_error("unknown encoding '" + options.out.encoding + "'");
 
     OutputFile file;
     int out_fd = STDOUT_FILENO;
     // The rename at the end would put the output in place of an input that
-    // is the same file: such a run is refused before it writes anything.
-    struct stat out_st;
-    bool out_exists = !options.output.empty() && stat(options.output.c_str(), &out_st) == 0;
+    // is the same file. Such an input is found when its turn comes: the run
+    // stops there with status 1, and the target is left as it was, since
+    // the temporary file is removed instead of renamed.
+    FileIdentity out_id;
+    if (!options.output.empty()) out_id = identity_of(options.output);
     if (!options.output.empty()) {
         if (int err = file.open(options.output)) return fail("cannot write " + options.output, err);
         out_fd = file.fd();
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
-    std::unique_ptr<Writer> writer = make_writer(options.format, *sink, *encoding);
-    auto input = std::make_unique<FdInput>(-1);
+    std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
+                      say,         options.out.encoding};
+    Run r{options, run, *decoder, out_id};
 
-    int status = 0;
     writer->begin();
     for (const std::string& name : options.files) {
-        if (sink->error()) break;
-        std::string opened;
-        int fd = open_default_ext(name, ".MEM", 0, &opened);
-        if (fd < 0) {
-            status = fail("cannot open " + opened, errno);
-            continue;
-        }
-        struct stat in_st;
-        if (out_exists && fstat(fd, &in_st) == 0 && in_st.st_dev == out_st.st_dev &&
-            in_st.st_ino == out_st.st_ino) {
-            ::close(fd);
-            std::fprintf(stderr, "%s: %s is the output file; nothing written\n", PROGRAM,
-                         opened.c_str());
-            return 1;
-        }
-        input->reset(fd);
-        if (!export_file(read_fd_input, input.get(), opened, *writer, *sink, *encoding, stderr))
-            status = fail("cannot read " + opened, input->error);
-        ::close(fd);
+        if (r.stop || sink->error()) break;
+        export_named(r, name);
     }
+    if (r.stop) return r.status;
     writer->end();
     if (!sink->flush()) return fail("write error", sink->error());
     if (!options.output.empty()) {
         if (int err = file.commit()) return fail("cannot write " + options.output, err);
     }
-    return status;
+    return r.status;
 }

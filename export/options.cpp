@@ -6,29 +6,62 @@ const char USAGE_TEXT[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
     "as JSON Lines, JSON or CSV. A FILE without a full stop that cannot be\n"
-    "opened as given is tried with .MEM added.\n"
+    "opened as given is tried with .MEM added. A FILE of - is standard input.\n"
     "\n"
-    "  --format=FORMAT    jsonl (the default: one object per line), json (one\n"
-    "                     array over all files) or csv (RFC 4180, CRLF)\n"
-    "  --encoding=NAME    code page of the names and character values, converted\n"
-    "                     to UTF-8: cp437 (the default), cp850, cp852, cp866,\n"
-    "                     cp1252, latin1, or any name iconv knows\n"
-    "  -o, --output=FILE  write to FILE, replaced only once the output is complete\n"
-    "                     (default: standard output)\n"
-    "      --help         show this help and exit\n"
-    "      --version      show the version and exit\n"
+    "  --format=FORMAT     jsonl (the default: one object per line), json (one\n"
+    "                      array over all files) or csv (RFC 4180, CRLF)\n"
+    "  --wide              one record per file: its variables by name, the first\n"
+    "                      of a name kept (csv: a column per name)\n"
+    "  --name=PATTERN      only the variables whose names match PATTERN (*, ?,\n"
+    "                      [...], any case); may be given more than once\n"
+    "  -r, --recursive     read each directory FILE's .mem files (any case), in\n"
+    "                      the order of their names\n"
+    "  --encoding=NAME     code page of the names and character values, converted\n"
+    "                      to UTF-8: cp437 (the default), cp850, cp852, cp866,\n"
+    "                      cp1252, latin1, or any name iconv knows\n"
+    "  --errors=MODE       for a byte the code page cannot map: replace (the\n"
+    "                      default: U+FFFD and a warning) or strict (the file\n"
+    "                      stops there)\n"
+    "  --strict            a file that does not look like a .MEM file makes the\n"
+    "                      exit status 1 (it is still written)\n"
+    "  --no-header         csv: no header row\n"
+    "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
+    "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
+    "                      (default, or -: standard output)\n"
+    "      --help          show this help and exit\n"
+    "      --version       show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was exported, 1 when a file could not be\n"
-    "opened or read or the output could not be written, 2 for a usage error.\n";
+    "opened or read, stopped on a byte (--errors=strict), did not look like a\n"
+    ".MEM file (--strict) or the output could not be written, 2 for a usage\n"
+    "error.\n";
 
 namespace {
 
-enum { OPT_FORMAT = 256, OPT_ENCODING, OPT_HELP, OPT_VERSION };
+enum {
+    OPT_FORMAT = 256,
+    OPT_ENCODING,
+    OPT_WIDE,
+    OPT_NAME,
+    OPT_ERRORS,
+    OPT_STRICT,
+    OPT_NO_HEADER,
+    OPT_BOM,
+    OPT_HELP,
+    OPT_VERSION
+};
 
 const option LONG_OPTIONS[] = {
     {"format", required_argument, nullptr, OPT_FORMAT},
     {"encoding", required_argument, nullptr, OPT_ENCODING},
     {"output", required_argument, nullptr, 'o'},
+    {"wide", no_argument, nullptr, OPT_WIDE},
+    {"name", required_argument, nullptr, OPT_NAME},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"errors", required_argument, nullptr, OPT_ERRORS},
+    {"strict", no_argument, nullptr, OPT_STRICT},
+    {"no-header", no_argument, nullptr, OPT_NO_HEADER},
+    {"bom", no_argument, nullptr, OPT_BOM},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -42,16 +75,16 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     optind = 0;  // glibc: a full restart of the scan, for a second call
     opterr = 0;  // the messages are ours, one line each
     int c;
-    while ((c = getopt_long(argc, argv, ":o:", LONG_OPTIONS, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:r", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
             std::string f = optarg;
             if (f == "jsonl")
-                options.format = Format::JSONL;
+                options.out.format = Format::JSONL;
             else if (f == "json")
-                options.format = Format::JSON;
+                options.out.format = Format::JSON;
             else if (f == "csv")
-                options.format = Format::CSV;
+                options.out.format = Format::CSV;
             else {
                 message = "unknown format '" + f + "' (jsonl, json or csv)";
                 return Parse::USAGE;
@@ -59,14 +92,41 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             break;
         }
         case OPT_ENCODING:
-            options.encoding = optarg;
+            options.out.encoding = optarg;
+            break;
+        case OPT_WIDE:
+            options.out.wide = true;
+            break;
+        case OPT_NAME:
+            options.out.names.emplace_back(optarg);
+            break;
+        case 'r':
+            options.recursive = true;
+            break;
+        case OPT_ERRORS: {
+            std::string m = optarg;
+            if (m != "replace" && m != "strict") {
+                message = "unknown errors mode '" + m + "' (replace or strict)";
+                return Parse::USAGE;
+            }
+            options.out.errors_strict = m == "strict";
+            break;
+        }
+        case OPT_STRICT:
+            options.strict = true;
+            break;
+        case OPT_NO_HEADER:
+            options.out.header = false;
+            break;
+        case OPT_BOM:
+            options.out.bom = true;
             break;
         case 'o':
             if (!*optarg) {
                 message = "the output file name is empty";
                 return Parse::USAGE;
             }
-            options.output = optarg;
+            options.output = std::string(optarg) == "-" ? "" : optarg;
             break;
         case OPT_HELP:
             return Parse::HELP;

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-enum class Format { JSONL, JSON, CSV };
+#include "export_options.h"
 
 struct Options {
-    Format format = Format::JSONL;
-    std::string encoding = "cp437";
-    std::string output;  // empty: standard output
+    ExportOptions out;       // what the writers lay out
+    std::string output;      // empty: standard output ("-" too)
+    bool recursive = false;  // directories are walked for .mem files
+    bool strict = false;     // a file that does not look like a .MEM file makes the status 1
     std::vector<std::string> files;
 };
 

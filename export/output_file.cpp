@@ -98,6 +98,24 @@ int follow_links(const std::string& path, Target& t)
 
 }  // namespace
 
+FileIdentity identity_of(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return {};
+    return {true, static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino)};
+}
+
+FileIdentity identity_of(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {};
+    return {true, static_cast<unsigned long long>(st.st_dev),
+            static_cast<unsigned long long>(st.st_ino)};
+}
+
+void binary_stdout() {}
+
 int OutputFile::open(const std::string& path)
 {
     Target t;

@@ -10,6 +10,24 @@
 
 #include <string>
 
+// Which file a name or an open descriptor is: the device and the file's
+// number on it (the volume and the file index on Windows), so that an input
+// that is the output can be refused. known is false when it cannot be told.
+struct FileIdentity {
+    bool known = false;
+    unsigned long long device = 0, index = 0;
+};
+FileIdentity identity_of(const std::string& path);
+FileIdentity identity_of(int fd);
+inline bool same_file(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
+// Standard output takes the bytes as written: on Windows the C run time
+// would otherwise write each "\n" as "\r\n". Nothing to do on POSIX.
+void binary_stdout();
+
 class OutputFile {
   public:
     OutputFile() = default;

@@ -1,9 +1,6 @@
 #include "sink.h"
 
-#include <cerrno>
 #include <cstring>
-
-#include <unistd.h>
 
 bool Sink::flush()
 {
@@ -22,26 +19,4 @@ void Sink::put_long(const char* p, size_t n)
         p += k;
         n -= k;
     }
-}
-
-int write_fd(void* ctx, const char* p, size_t n)
-{
-    int fd = *static_cast<int*>(ctx);
-    while (n) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (w == 0) return EIO;  // no progress: taken as a failed device
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 0;
-}
-
-int write_string(void* ctx, const char* p, size_t n)
-{
-    static_cast<std::string*>(ctx)->append(p, n);
-    return 0;
 }

@@ -43,6 +43,16 @@ class Sink {
     }
     void advance(char* end) { len_ = static_cast<size_t>(end - buf_); }
 
+    // What is buffered and not yet written, and the room left before a
+    // write; erase takes the bytes [from, to) of the buffer back out.
+    size_t buffered() const { return len_; }
+    size_t room_left() const { return CAPACITY - len_; }
+    void erase(size_t from, size_t to)
+    {
+        std::memmove(buf_ + from, buf_ + to, len_ - to);
+        len_ -= to - from;
+    }
+
     // Writes out what is buffered. Returns false once any write has failed.
     bool flush();
     int error() const { return error_; }
@@ -55,10 +65,3 @@ class Sink {
     size_t len_ = 0;
     char buf_[CAPACITY];
 };
-
-// A write function for Sink on a file descriptor (ctx points to the int):
-// write(2) until all is written, retrying when a signal interrupts it.
-int write_fd(void* ctx, const char* p, size_t n);
-
-// A write function for Sink that appends to a std::string (ctx points to it).
-int write_string(void* ctx, const char* p, size_t n);

@@ -1,9 +1,19 @@
 #include "writers.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "double_text.h"
 
 namespace {
+
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD
+constexpr char BOM[] = "\xEF\xBB\xBF";
 
 // The length of the valid UTF-8 sequence at s[0] (n bytes left), or 0 when
 // the byte starts none: overlong forms, surrogates and values past U+10FFFF
@@ -14,13 +24,12 @@ size_t utf8_len(const unsigned char* s, size_t n)
     if (c < 0x80) return 1;
     auto cont = [&](size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (n < 2) return 0;
     if (c >= 0xE0 && c <= 0xEF) {
-        if (n < 2) return 0;
         if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F)) return 0;
         return cont(1) && cont(2) ? 3 : 0;
     }
     if (c >= 0xF0 && c <= 0xF4) {
-        if (n < 2) return 0;
         if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F)) return 0;
         return cont(1) && cont(2) && cont(3) ? 4 : 0;
     }
@@ -34,120 +43,218 @@ void put_u00(std::string& out, unsigned c)
     out.append(e, 6);
 }
 
-// Makes s valid UTF-8: a byte that starts no valid sequence becomes U+FFFD.
-void utf8_clean(const char* s, size_t n, std::string& out)
-{
-    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-    for (size_t i = 0; i < n;) {
-        size_t k = utf8_len(u + i, n - i);
-        if (k)
-            out.append(s + i, k);
-        else
-            out.append(REPLACEMENT_UTF8, 3);
-        i += k ? k : 1;
-    }
-}
-
-// Copies text to p; returns the end.
 template <size_t N> char* cat(char* p, const char (&s)[N])
 {
     std::memcpy(p, s, N - 1);
     return p + N - 1;
 }
-char* cat(char* p, const char* s, size_t n)
-{
-    std::memcpy(p, s, n);
-    return p + n;
-}
 
-// Formats a number into at least 32 bytes of room; returns the end.
-char* put_double(char* p, double v) { return std::to_chars(p, p + 32, v).ptr; }
+// Numbers into at least 32 bytes of room; each returns the end.
 char* put_ll(char* p, long long v) { return std::to_chars(p, p + 24, v).ptr; }
 
-// What both the JSON and the CSV writer do with the bytes of a name or
-// value: the per-byte texts of a single-byte code page, built once, or the
-// conversion of the whole text for any other encoding.
-struct ByteEscape {
-    unsigned char len;
-    bool unmapped;
-    bool special;  // CSV: the field must be quoted
-    bool plain;    // the text is the byte itself, so runs of such bytes copy as they are
-    char text[28];
-};
-static_assert(sizeof(ByteEscape) == 32);
-
-// Writes the n bytes at s by their texts in table. The room for a whole
-// piece is taken at once, at the longest text a byte has, so the loop
-// itself makes no check; each text is copied at its fixed size, for speed,
-// which the slack behind the piece allows.
-void put_table_text(Sink& sink, const ByteEscape* table, size_t longest, Encoding& enc,
-                    const unsigned char* s, size_t n)
+// v with at least width digits, a '-' before them when negative.
+char* put_num(char* p, long v, int width)
 {
-    constexpr size_t SLACK = sizeof table[0].text;
-    const size_t piece = (Sink::CAPACITY - SLACK) / longest;
-    while (n) {
-        size_t k = n < piece ? n : piece;
-        char* p = sink.room(k * longest + SLACK);
-        for (size_t i = 0; i < k; ++i) {
-            const ByteEscape& b = table[s[i]];
-            if (b.plain) {
-                *p++ = static_cast<char>(s[i]);
+    if (v < 0) *p++ = '-', v = -v;
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    for (long k = end - digits; k < width; ++k) *p++ = '0';
+    std::memcpy(p, digits, static_cast<size_t>(end - digits));
+    return p + (end - digits);
+}
+
+// "YYYY-MM-DD" (more digits, or a sign, only outside years 0 to 9999), with
+// "THH:MM:SS.mmm" for a timestamp; at most 40 bytes.
+char* put_date(char* p, const varonel_entry& e)
+{
+    p = put_num(p, e.date.year, 4);
+    *p++ = '-';
+    p = put_num(p, e.date.month, 2);
+    *p++ = '-';
+    p = put_num(p, e.date.day, 2);
+    if (e.kind != VARONEL_TIMESTAMP) return p;
+    long t = e.millisecond;
+    *p++ = 'T';
+    p = put_num(p, t / 3600000, 2);
+    *p++ = ':';
+    p = put_num(p, t / 60000 % 60, 2);
+    *p++ = ':';
+    p = put_num(p, t / 1000 % 60, 2);
+    *p++ = '.';
+    return put_num(p, t % 1000, 3);
+}
+
+// Why a value is null, as the "special" field names it; nullptr for an
+// empty or cut-short value, which the other fields already say.
+const char* special_name(varonel_special s)
+{
+    switch (s) {
+    case VARONEL_SPECIAL_NAN:
+        return "nan";
+    case VARONEL_SPECIAL_INF:
+        return "inf";
+    case VARONEL_SPECIAL_NEG_INF:
+        return "-inf";
+    case VARONEL_SPECIAL_OUT_OF_RANGE:
+        return "out_of_range";
+    default:
+        return nullptr;
+    }
+}
+
+// What a value is written as.
+enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
+
+Shape shape(const varonel_entry& e)
+{
+    // A character value cut short is written as far as it goes.
+    if (e.kind == VARONEL_CHARACTER) return e.text ? Shape::TEXT : Shape::NUL;
+    if (e.special != VARONEL_SPECIAL_NONE) return Shape::NUL;
+    switch (e.kind) {
+    case VARONEL_NUMBER:
+        return Shape::NUMBER;
+    case VARONEL_LOGICAL:
+        return Shape::LOGICAL;
+    case VARONEL_DATE:
+    case VARONEL_TIMESTAMP:
+        return Shape::DATE;
+    default:
+        return Shape::NUL;
+    }
+}
+
+// The day number a date's julian_day field holds: whole, and there for a
+// dated value and one out of range (when it fits a 64-bit integer).
+bool julian_day(const varonel_entry& e, long long* day)
+{
+    if (e.special == VARONEL_SPECIAL_NONE) {
+        *day = e.date.julian_day;
+        return true;
+    }
+    if (e.special != VARONEL_SPECIAL_OUT_OF_RANGE || !(std::fabs(e.number) < 9.2e18)) return false;
+    *day = static_cast<long long>(std::trunc(e.number));
+    return true;
+}
+
+// ---- JSON
+
+// Each byte's text inside a JSON string, at most six bytes: itself, a
+// backslash escape, or \u00XX for the other controls. 0xC2 is marked, since
+// it starts the C1 controls U+0080 to U+009F, which are escaped too.
+struct JsonByte {
+    unsigned char len;
+    char text[7];
+};
+struct JsonTable {
+    JsonByte byte[256];
+    JsonTable() : byte()
+    {
+        const char hex[] = "0123456789abcdef";
+        for (int c = 0; c < 256; ++c) {
+            JsonByte& b = byte[c];
+            if (c < 0x20 || c == 0x7F) {
+                const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+                for (int i = 0; i < 6; ++i) b.text[i] = u[i];
+                b.len = 6;
+            } else {
+                b.text[0] = static_cast<char>(c);
+                b.len = 1;
+            }
+        }
+        const char pairs[] = "\bb\ff\nn\rr\tt\"\"\\\\";
+        for (int i = 0; pairs[i]; i += 2) {
+            JsonByte& b = byte[static_cast<unsigned char>(pairs[i])];
+            b.text[0] = '\\';
+            b.text[1] = pairs[i + 1];
+            b.len = 2;
+        }
+    }
+};
+const JsonTable JSON_TABLE;
+
+// A JSON string's inside, written straight into the sink: s is valid UTF-8
+// (the library's decoded text), so only the escapes are made here. Every
+// byte's text is copied at the table's fixed size and the end moved by its
+// length, which the room for a piece (six bytes a byte, and the slack of
+// the last copy) allows.
+void json_text(Sink& sink, const char* s, size_t n)
+{
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    constexpr size_t PIECE = (Sink::CAPACITY - 16) / 6;
+    size_t i = 0;
+    while (i < n) {
+        size_t end = n - i < PIECE ? n : i + PIECE;
+        char* p = sink.room((end - i) * 6 + 16);
+        for (; i < end; ++i) {
+            unsigned char c = u[i];
+            if (c == 0xC2 && i + 1 < n && u[i + 1] < 0xA0) {
+                static const char hex[] = "0123456789abcdef";
+                unsigned char next = u[++i];  // may step one past the piece: its room allows it
+                const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+                std::memcpy(p, e, 8);
+                p += 6;
                 continue;
             }
-            if (b.unmapped) enc.note_unmapped(s[i]);
-            std::memcpy(p, b.text, SLACK);
+            const JsonByte& b = JSON_TABLE.byte[c];
+            std::memcpy(p, b.text, 8);
             p += b.len;
         }
         sink.advance(p);
-        s += k;
-        n -= k;
     }
 }
 
-// Marks the plain bytes of table; returns the longest text of a byte.
-size_t mark_plain(ByteEscape* table)
+void json_value(Sink& sink, const varonel_entry& e)
 {
-    size_t longest = 1;
-    for (int c = 0; c < 256; ++c) {
-        ByteEscape& b = table[c];
-        b.plain =
-            !b.unmapped && !b.special && b.len == 1 && static_cast<unsigned char>(b.text[0]) == c;
-        if (b.len > longest) longest = b.len;
+    Shape sh = shape(e);
+    if (sh == Shape::TEXT) {
+        sink.put('"');
+        json_text(sink, e.text, e.text_len);
+        sink.put('"');
+        return;
     }
-    return longest;
+    char* p = sink.room(64);
+    switch (sh) {
+    case Shape::NUMBER:
+        p = put_double(p, e.number);
+        break;
+    case Shape::LOGICAL:
+        p = e.logical ? cat(p, "true") : cat(p, "false");
+        break;
+    case Shape::DATE:
+        *p++ = '"';
+        p = put_date(p, e);
+        *p++ = '"';
+        break;
+    default:
+        p = cat(p, "null");
+        break;
+    }
+    sink.advance(p);
+}
+
+// The header's width and decimals as the export states them: a number's
+// declared figures; for a type without a value its stored decimals.
+void json_figures(Sink& sink, const varonel_entry& e)
+{
+    char* p = sink.room(64);
+    p = cat(p, ",\"width\":");
+    p = e.kind == VARONEL_NUMBER ? put_ll(p, e.width) : cat(p, "null");
+    p = cat(p, ",\"decimals\":");
+    p = e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER ? put_ll(p, e.decimals)
+                                                            : cat(p, "null");
+    sink.advance(p);
 }
 
 class JsonWriter : public Writer {
   public:
-    JsonWriter(Sink& sink, Encoding& enc, bool array) : sink_(sink), enc_(enc), array_(array)
+    JsonWriter(const ExportOptions& o, Sink& sink)
+        : sink_(sink), array_(o.format == Format::JSON), bom_(o.bom)
     {
-        // The type letter is bit 0-6 of a byte: ASCII, not code page text.
-        for (int c = 0; c < 128; ++c) {
-            std::string t;
-            char letter = static_cast<char>(c);
-            json_escape_utf8(&letter, 1, t);
-            type_text_[c].len = static_cast<unsigned char>(t.size());
-            std::memcpy(type_text_[c].text, t.data(), t.size());
-        }
-        if (!enc.single_byte()) return;
-        for (int c = 0; c < 256; ++c) {
-            const ByteText& t = enc.text(static_cast<unsigned char>(c));
-            std::string s;
-            json_escape_utf8(t.utf8, t.len, s);
-            ByteEscape& b = table_[c];
-            b.unmapped = t.unmapped;
-            if (s.size() > sizeof b.text) {  // no code page gives one byte such a text
-                s = REPLACEMENT_UTF8;
-                b.unmapped = true;
-            }
-            b.len = static_cast<unsigned char>(s.size());
-            std::memcpy(b.text, s.data(), s.size());
-        }
-        longest_ = mark_plain(table_);
     }
 
     void begin() override
     {
+        if (bom_) sink_.put(BOM, 3);
         if (array_) sink_.put('[');
     }
 
@@ -158,9 +265,7 @@ class JsonWriter : public Writer {
         prefix_ += "\",\"offset\":";
     }
 
-    // The object is written in pieces of known greatest size straight into
-    // the sink's buffer; only the file name and the text are unbounded.
-    void entry(const ExportEntry& e) override
+    void entry(const varonel_entry& e) override
     {
         if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
         ++count_;
@@ -169,36 +274,210 @@ class JsonWriter : public Writer {
         p = put_ll(p, e.offset);
         p = cat(p, ",\"name\":\"");
         sink_.advance(p);
-        text(e.name, e.name_len);
-        p = sink_.room(160);
-        p = cat(p, "\",\"type\":\"");
-        const TypeText& t = type_text_[static_cast<unsigned char>(e.type) & 0x7F];
-        p = cat(p, t.text, t.len);
+        json_text(sink_, e.name_text, e.name_text_len);
+        sink_.put("\",\"type\":\"", 10);
+        char letter = e.type;
+        json_text(sink_, &letter, 1);
+        p = sink_.room(64);
         p = cat(p, "\",\"type_byte\":");
         p = put_ll(p, e.type_byte);
         p = cat(p, ",\"length\":");
-        p = put_ll(p, e.length);
-        p = cat(p, ",\"decimals\":");
-        p = e.has_decimals ? put_ll(p, e.decimals) : cat(p, "null");
+        p = put_ll(p, e.shown_length);
+        sink_.advance(p);
+        json_figures(sink_, e);
+        p = sink_.room(64);
         p = cat(p, ",\"stored_length\":");
         p = put_ll(p, e.stored_length);
         p = cat(p, ",\"value\":");
         sink_.advance(p);
-        value(e.value);
+        json_value(sink_, e);
         p = sink_.room(160);
-        if (e.value.special) {
+        if (const char* special = special_name(e.special)) {
             p = cat(p, ",\"special\":\"");
-            p = cat(p, e.value.special, std::strlen(e.value.special));
+            size_t n = std::strlen(special);
+            std::memcpy(p, special, n);
+            p += n;
             *p++ = '"';
         }
-        if (e.is_date) {
+        if (e.kind == VARONEL_DATE) {
+            long long day;
             p = cat(p, ",\"julian_day\":");
-            p = e.has_julian_day ? put_double(p, e.julian_day) : cat(p, "null");
+            p = julian_day(e, &day) ? put_ll(p, day) : cat(p, "null");
         }
         p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
         p = e.name_valid ? cat(p, ",\"name_valid\":true}") : cat(p, ",\"name_valid\":false}");
         if (!array_) *p++ = '\n';
         sink_.advance(p);
+    }
+
+    void end_file() override {}
+
+    void end() override
+    {
+        if (array_) sink_.put(count_ ? "\n]\n" : "]\n", count_ ? 3 : 2);
+    }
+
+  private:
+    Sink& sink_;
+    bool array_, bom_;
+    long long count_ = 0;
+    std::string prefix_, scratch_;
+};
+
+// The names of a file or a run, each with its index in the order first
+// seen: an open-addressing table over one block of the names' bytes, so
+// that a million names cost no allocation each. A slot is 8 bytes (the
+// hash's upper half and the index), so that the table stays small enough
+// for the cache.
+class NameSet {
+  public:
+    NameSet() { reset(); }
+
+    static uint64_t hash(const char* s, size_t n)
+    {
+        uint64_t h = 1469598103934665603ULL;  // FNV-1a
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(s[i])) * 1099511628211ULL;
+        return h;
+    }
+
+    // Asks for the slot of a hash to be brought into the cache: a table of a
+    // million names does not fit in it.
+    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+
+    // The index of the name, and whether it was added now.
+    std::pair<size_t, bool> insert(const char* s, size_t n) { return insert(hash(s, n), s, n); }
+    std::pair<size_t, bool> insert(uint64_t h, const char* s, size_t n)
+    {
+        uint32_t tag = static_cast<uint32_t>(h >> 32) | 1;  // 0 marks an empty slot
+        size_t mask = slots_.size() - 1;
+        for (size_t at = h & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.tag == 0) {
+                slot = Slot{tag, static_cast<uint32_t>(size())};
+                hashes_.push_back(h);
+                bytes_.append(s, n);
+                starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+                if (size() * 2 > slots_.size()) grow();
+                return {size() - 1, true};
+            }
+            if (slot.tag == tag) {
+                size_t i = slot.index;
+                if (starts_[i + 1] - starts_[i] == n && bytes_.compare(starts_[i], n, s, n) == 0)
+                    return {i, false};
+            }
+        }
+    }
+
+    size_t size() const { return starts_.size() - 1; }
+    std::string_view name(size_t i) const
+    {
+        return std::string_view(bytes_).substr(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+
+    void reset()
+    {
+        slots_.assign(64, Slot{});
+        hashes_.clear();
+        bytes_.clear();
+        starts_.assign(1, 0);
+    }
+
+  private:
+    struct Slot {
+        uint32_t tag = 0;
+        uint32_t index = 0;
+    };
+
+    // The names are placed again in the order they came, with the slot of a
+    // later one fetched ahead, so that the larger table is filled at the
+    // speed of memory rather than of its misses.
+    void grow()
+    {
+        // Past a few thousand names the lists get room for millions at once:
+        // untouched room costs nothing, where each doubling would copy them.
+        if (slots_.size() == (1 << 14)) {
+            hashes_.reserve(1 << 23);
+            starts_.reserve(1 << 23);
+            bytes_.reserve(1 << 26);
+        }
+        std::vector<Slot> slots(slots_.size() * 2);
+        size_t mask = slots.size() - 1;
+        constexpr size_t AHEAD = 16;
+        for (size_t i = 0; i < hashes_.size(); ++i) {
+            if (i + AHEAD < hashes_.size()) __builtin_prefetch(&slots[hashes_[i + AHEAD] & mask]);
+            uint64_t h = hashes_[i];
+            size_t at = h & mask;
+            while (slots[at].tag) at = (at + 1) & mask;
+            slots[at] = Slot{static_cast<uint32_t>(h >> 32) | 1, static_cast<uint32_t>(i)};
+        }
+        slots_.swap(slots);
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<uint64_t> hashes_;  // of each name, by index
+    std::string bytes_;
+    std::vector<uint32_t> starts_;  // name i is bytes_[starts_[i], starts_[i + 1])
+};
+
+// One object per file: {"file": PATH, "values": {NAME: VALUE, ...}}.
+class JsonWideWriter : public Writer {
+  public:
+    JsonWideWriter(const ExportOptions& o, Sink& sink)
+        : sink_(sink), array_(o.format == Format::JSON), bom_(o.bom)
+    {
+    }
+
+    void begin() override
+    {
+        if (bom_) sink_.put(BOM, 3);
+        if (array_) sink_.put('[');
+    }
+
+    void file(const std::string& name) override
+    {
+        if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
+        ++count_;
+        sink_.put("{\"file\":\"", 9);
+        scratch_.clear();
+        json_escape_utf8(name.data(), name.size(), scratch_);
+        sink_.put(scratch_);
+        sink_.put("\",\"values\":{", 12);
+        seen_.reset();
+        in_file_ = 0;
+    }
+
+    // Each name's pair is written at once, and whether the name came before
+    // is settled for a batch of them together: the slots of the batch are
+    // fetched into the cache meanwhile, and a pair found to repeat a name is
+    // taken back out of the sink's buffer, which the batch never leaves.
+    void entry(const varonel_entry& e) override
+    {
+        size_t most = 96 + 6 * (e.name_text_len + (e.text ? e.text_len : 0));
+        if (most > Sink::CAPACITY / 2) {  // too long to hold back: settled alone
+            settle();
+            if (!seen_.insert(e.name_text, e.name_text_len).second) {
+                on_duplicate(std::string_view(e.name_text, e.name_text_len));
+                return;
+            }
+            pair(e);
+            return;
+        }
+        if (sink_.room_left() < most || pending_.size() == BATCH) settle();
+        sink_.room(most);  // any write out happens here, with nothing held back
+        uint64_t h = NameSet::hash(e.name_text, e.name_text_len);
+        seen_.prefetch(h);
+        size_t start = sink_.buffered();
+        pair(e);
+        pending_.push_back(Pending{h, start, sink_.buffered(), names_.size(), e.name_text_len});
+        names_.append(e.name_text, e.name_text_len);
+    }
+
+    void end_file() override
+    {
+        settle();
+        sink_.put("}}", 2);
+        if (!array_) sink_.put('\n');
     }
 
     void end() override
@@ -207,191 +486,215 @@ class JsonWriter : public Writer {
     }
 
   private:
-    void text(const unsigned char* s, size_t n)
-    {
-        if (enc_.single_byte()) {
-            put_table_text(sink_, table_, longest_, enc_, s, n);
-            return;
-        }
-        utf8_.clear();
-        enc_.to_utf8(s, n, utf8_);
-        scratch_.clear();
-        json_escape_utf8(utf8_.data(), utf8_.size(), scratch_);
-        sink_.put(scratch_);
-    }
-
-    void value(const Value& v)
-    {
-        if (v.kind == Kind::STRING) {
-            sink_.put('"');
-            text(v.bytes, v.len);
-            sink_.put('"');
-            return;
-        }
-        char* p = sink_.room(64);
-        switch (v.kind) {
-        case Kind::STRING:
-        case Kind::NONE:
-            p = cat(p, "null");
-            break;
-        case Kind::NUMBER:
-            p = put_double(p, v.number);
-            break;
-        case Kind::BOOLEAN:
-            p = v.boolean ? cat(p, "true") : cat(p, "false");
-            break;
-        case Kind::DATE:
-        case Kind::TIMESTAMP:
-            *p++ = '"';
-            p = cat(p, v.text, v.text_len);
-            *p++ = '"';
-            break;
-        }
-        sink_.advance(p);
-    }
-
-    struct TypeText {
-        unsigned char len;
-        char text[7];  // "\u00XX" at most
+    static constexpr size_t BATCH = 32;
+    struct Pending {
+        uint64_t hash;
+        size_t start, end;      // of its pair in the sink's buffer
+        size_t name, name_len;  // in names_
     };
 
+    void pair(const varonel_entry& e)
+    {
+        if (in_file_++) sink_.put(',');  // the first of a file is never a repeat
+        sink_.put('"');
+        json_text(sink_, e.name_text, e.name_text_len);
+        sink_.put("\":", 2);
+        json_value(sink_, e);
+    }
+
+    void settle()
+    {
+        size_t taken = 0;  // bytes taken out so far, before the later pairs
+        for (const Pending& p : pending_) {
+            if (seen_.insert(p.hash, names_.data() + p.name, p.name_len).second) continue;
+            sink_.erase(p.start - taken, p.end - taken);
+            taken += p.end - p.start;
+            on_duplicate(std::string_view(names_).substr(p.name, p.name_len));
+        }
+        pending_.clear();
+        names_.clear();
+    }
+
     Sink& sink_;
-    Encoding& enc_;
-    bool array_;
+    bool array_, bom_;
     long long count_ = 0;
-    std::string prefix_;
-    std::string scratch_, utf8_;
-    TypeText type_text_[128] = {};
-    size_t longest_ = 1;
-    ByteEscape table_[256] = {};
+    size_t in_file_ = 0;
+    std::string scratch_, names_;
+    std::vector<Pending> pending_;
+    NameSet seen_;
 };
+
+// ---- CSV
 
 // A CSV field needs quotes when it holds a comma, a quote, a line break or
 // any other control character.
 bool csv_special(unsigned char c) { return c == ',' || c == '"' || c < 0x20 || c == 0x7F; }
 
+// Appends s as one field: valid UTF-8, quoted when it must be, or always
+// (so that an empty string is "" and only a null is an empty field).
+void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
+{
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    bool quote = always_quote && n == 0;
+    for (size_t i = 0; i < n && !quote; ++i) quote = csv_special(u[i]);
+    if (quote) out += '"';
+    for (size_t i = 0; i < n;) {
+        size_t k = utf8_len(u + i, n - i);
+        if (!k) {
+            out.append(REPLACEMENT, 3);
+            ++i;
+            continue;
+        }
+        if (s[i] == '"') out += '"';
+        out.append(s + i, k);
+        i += k;
+    }
+    if (quote) out += '"';
+}
+
+// A value as a CSV field: a null is empty, a string is "" when empty.
+void csv_value(const varonel_entry& e, std::string& out)
+{
+    char buf[64];
+    char* p = buf;
+    switch (shape(e)) {
+    case Shape::TEXT:
+        csv_field(e.text, e.text_len, true, out);
+        return;
+    case Shape::NUMBER:
+        p = put_double(p, e.number);
+        break;
+    case Shape::LOGICAL:
+        p = e.logical ? cat(p, "true") : cat(p, "false");
+        break;
+    case Shape::DATE:
+        p = put_date(p, e);
+        break;
+    case Shape::NUL:
+        break;
+    }
+    out.append(buf, static_cast<size_t>(p - buf));
+}
+
+std::string csv_file_field(const std::string& name)
+{
+    std::string out;
+    csv_field(name.data(), name.size(), false, out);
+    return out;
+}
+
 class CsvWriter : public Writer {
   public:
-    CsvWriter(Sink& sink, Encoding& enc) : sink_(sink), enc_(enc)
+    CsvWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom) {}
+
+    void begin() override
     {
-        if (!enc.single_byte()) return;
-        for (int c = 0; c < 256; ++c) {
-            const ByteText& t = enc.text(static_cast<unsigned char>(c));
-            ByteEscape& b = table_[c];
-            b.unmapped = t.unmapped;
-            for (unsigned i = 0; i < t.len; ++i) {
-                unsigned char u = static_cast<unsigned char>(t.utf8[i]);
-                b.special |= csv_special(u);
-                b.text[b.len++] = t.utf8[i];
-                if (u == '"') b.text[b.len++] = '"';
-            }
-        }
-        longest_ = mark_plain(table_);
+        if (bom_) sink_.put(BOM, 3);
+        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width\r\n");
     }
 
-    void begin() override { lit("file,offset,name,type,length,decimals,value\r\n"); }
+    void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
 
-    void file(const std::string& name) override
+    void entry(const varonel_entry& e) override
     {
-        std::string clean;
-        utf8_clean(name.data(), name.size(), clean);
-        field_.clear();
-        bool quote = utf8_field(clean.data(), clean.size());
-        prefix_.clear();
-        quoted(prefix_, quote);
-        prefix_ += ',';
+        row_ = prefix_;
+        char buf[32];
+        row_.append(buf, static_cast<size_t>(put_ll(buf, e.offset) - buf));
+        row_ += ',';
+        csv_field(e.name_text, e.name_text_len, false, row_);
+        row_ += ',';
+        csv_field(&e.type, 1, false, row_);
+        row_ += ',';
+        row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
+        row_ += ',';
+        if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.decimals) - buf));
+        row_ += ',';
+        csv_value(e, row_);
+        row_ += ',';
+        if (e.kind == VARONEL_NUMBER)
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
+        row_ += "\r\n";
+        sink_.put(row_);
     }
 
-    void entry(const ExportEntry& e) override
-    {
-        sink_.put(prefix_);
-        sink_.advance(put_ll(sink_.room(24), e.offset));
-        sink_.put(',');
-        text_field(e.name, e.name_len);
-        sink_.put(',');
-        field_.clear();
-        quoted_put(utf8_field(&e.type, 1));
-        sink_.put(',');
-        sink_.advance(put_ll(sink_.room(24), e.length));
-        sink_.put(',');
-        if (e.has_decimals) sink_.advance(put_ll(sink_.room(24), e.decimals));
-        sink_.put(',');
-        const Value& v = e.value;
-        switch (v.kind) {
-        case Kind::NONE:
-            break;
-        case Kind::STRING:
-            text_field(v.bytes, v.len);
-            break;
-        case Kind::NUMBER:
-            sink_.advance(put_double(sink_.room(32), v.number));
-            break;
-        case Kind::BOOLEAN:
-            lit(v.boolean ? "true" : "false");
-            break;
-        case Kind::DATE:
-        case Kind::TIMESTAMP:
-            sink_.put(v.text, v.text_len);
-            break;
-        }
-        lit("\r\n");
-    }
-
+    void end_file() override {}
     void end() override {}
 
   private:
-    template <size_t N> void lit(const char (&s)[N]) { sink_.put(s, N - 1); }
-    void lit(const char* s) { sink_.put(s, std::strlen(s)); }
+    Sink& sink_;
+    bool header_, bom_;
+    std::string prefix_, row_;
+};
 
-    // Appends UTF-8 text to field_ with its quotes doubled; returns whether
-    // the field needs quoting.
-    bool utf8_field(const char* s, size_t n)
+// A header of every name in the order first seen, then one row per file:
+// the whole table is held until the end, since the header comes first.
+class CsvWideWriter : public Writer {
+  public:
+    CsvWideWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom)
     {
-        bool quote = false;
-        for (size_t i = 0; i < n; ++i) {
-            unsigned char u = static_cast<unsigned char>(s[i]);
-            quote |= csv_special(u);
-            field_ += s[i];
-            if (u == '"') field_ += '"';
-        }
-        return quote;
     }
 
-    void quoted(std::string& out, bool quote)
-    {
-        if (quote) out += '"';
-        out += field_;
-        if (quote) out += '"';
-    }
+    void begin() override {}
 
-    void quoted_put(bool quote)
-    {
-        if (quote) sink_.put('"');
-        sink_.put(field_);
-        if (quote) sink_.put('"');
-    }
+    void file(const std::string& name) override { rows_.push_back(Row{csv_file_field(name), {}}); }
 
-    void text_field(const unsigned char* s, size_t n)
+    void entry(const varonel_entry& e) override
     {
-        if (enc_.single_byte()) {
-            bool quote = false;
-            for (size_t i = 0; i < n; ++i) quote |= table_[s[i]].special;
-            if (quote) sink_.put('"');
-            put_table_text(sink_, table_, longest_, enc_, s, n);
-            if (quote) sink_.put('"');
+        size_t column = columns_.insert(e.name_text, e.name_text_len).first;
+        // The row that last had the column: a second entry of the name in
+        // this file is left out.
+        if (column == last_row_.size()) last_row_.push_back(SIZE_MAX);
+        if (last_row_[column] == rows_.size()) {
+            on_duplicate(std::string_view(e.name_text, e.name_text_len));
             return;
         }
-        utf8_.clear();
-        enc_.to_utf8(s, n, utf8_);
-        field_.clear();
-        quoted_put(utf8_field(utf8_.data(), utf8_.size()));
+        last_row_[column] = rows_.size();
+        std::string cell;
+        csv_value(e, cell);
+        rows_.back().cells.emplace_back(column, std::move(cell));
     }
 
+    void end_file() override {}
+
+    void end() override
+    {
+        if (bom_) sink_.put(BOM, 3);
+        std::string line;
+        if (header_) {
+            line = "file";
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                std::string_view n = columns_.name(i);
+                line += ',';
+                csv_field(n.data(), n.size(), false, line);
+            }
+            line += "\r\n";
+            sink_.put(line);
+        }
+        std::vector<const std::string*> by_column;
+        for (const Row& row : rows_) {
+            by_column.assign(columns_.size(), nullptr);
+            for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
+            line = row.file;
+            for (const std::string* cell : by_column) {
+                line += ',';
+                if (cell) line += *cell;
+            }
+            line += "\r\n";
+            sink_.put(line);
+        }
+    }
+
+  private:
+    struct Row {
+        std::string file;
+        std::vector<std::pair<size_t, std::string>> cells;
+    };
     Sink& sink_;
-    Encoding& enc_;
-    std::string prefix_, field_, utf8_;
-    size_t longest_ = 1;
-    ByteEscape table_[256] = {};
+    bool header_, bom_;
+    NameSet columns_;
+    std::vector<size_t> last_row_;  // of each column: the rows_.size() when last filled
+    std::vector<Row> rows_;
 };
 
 }  // namespace
@@ -400,10 +703,15 @@ void json_escape_utf8(const char* s, size_t n, std::string& out)
 {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
     for (size_t i = 0; i < n;) {
+        // A run of bytes that need nothing is copied at once.
+        size_t run = i;
+        while (run < n && u[run] >= 0x20 && u[run] < 0x7F && u[run] != '"' && u[run] != '\\') ++run;
+        out.append(s + i, run - i);
+        if ((i = run) == n) break;
         unsigned char c = u[i];
         size_t k = utf8_len(u + i, n - i);
         if (k == 0) {
-            out.append(REPLACEMENT_UTF8, 3);
+            out.append(REPLACEMENT, 3);
             ++i;
             continue;
         }
@@ -431,10 +739,7 @@ void json_escape_utf8(const char* s, size_t n, std::string& out)
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20 || c == 0x7F)
-                    put_u00(out, c);
-                else
-                    out += static_cast<char>(c);
+                put_u00(out, c);  // the other C0 controls and DEL
             }
         } else if (k == 2 && c == 0xC2 && u[i + 1] < 0xA0) {
             put_u00(out, u[i + 1]);  // a C1 control, U+0080 to U+009F
@@ -445,15 +750,12 @@ void json_escape_utf8(const char* s, size_t n, std::string& out)
     }
 }
 
-std::unique_ptr<Writer> make_writer(Format format, Sink& sink, Encoding& encoding)
+std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink)
 {
-    switch (format) {
-    case Format::JSONL:
-        return std::make_unique<JsonWriter>(sink, encoding, false);
-    case Format::JSON:
-        return std::make_unique<JsonWriter>(sink, encoding, true);
-    case Format::CSV:
-        return std::make_unique<CsvWriter>(sink, encoding);
+    if (options.format == Format::CSV) {
+        if (options.wide) return std::make_unique<CsvWideWriter>(options, sink);
+        return std::make_unique<CsvWriter>(options, sink);
     }
-    return nullptr;
+    if (options.wide) return std::make_unique<JsonWideWriter>(options, sink);
+    return std::make_unique<JsonWriter>(options, sink);
 }

@@ -1,16 +1,18 @@
 // The three output formats, one entry at a time: JSON Lines (an object a
 // line), JSON (one array over every file) and CSV (RFC 4180: a header row,
-// CRLF line ends, fields quoted where needed). Names and character values
-// are converted from the code page to UTF-8 as they are written.
+// CRLF line ends, fields quoted where needed); with --wide, one record per
+// file. Entries come with their text already decoded to valid UTF-8: the
+// writers only escape and lay out, into a Sink. Nothing here does I/O.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
-#include "encoding.h"
-#include "options.h"
+#include "export_options.h"
 #include "sink.h"
-#include "value.h"
+#include "varonel.h"
 
 class Writer {
   public:
@@ -18,13 +20,18 @@ class Writer {
     virtual void begin() = 0;
     // The entries that follow are of this file, named as given.
     virtual void file(const std::string& name) = 0;
-    virtual void entry(const ExportEntry& e) = 0;
+    virtual void entry(const varonel_entry& e) = 0;
+    virtual void end_file() = 0;
     virtual void end() = 0;
+
+    // --wide keeps the first of a name in a file: this hears of each one
+    // left out (by the end of the file at the latest).
+    std::function<void(std::string_view name)> on_duplicate;
 };
 
-std::unique_ptr<Writer> make_writer(Format format, Sink& sink, Encoding& encoding);
+std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink);
 
-// Appends s (n bytes of UTF-8) to out as the inside of a JSON string: the
-// quote, the backslash and every control character (C0, DEL and C1)
-// escaped; a byte that is not part of valid UTF-8 becomes U+FFFD.
+// Appends s (n bytes) to out as the inside of a JSON string: the quote, the
+// backslash and every control character (C0, DEL and C1) escaped; a byte
+// that is not part of valid UTF-8 becomes U+FFFD.
 void json_escape_utf8(const char* s, size_t n, std::string& out);

@@ -1,22 +1,22 @@
-// Any bytes as one .MEM file through the export, in every format and in a
-// single-byte code page, one with unmapped bytes and a multi-byte encoding.
-// The sanitizers catch a read past the data; the checks catch output that
-// a parser would refuse: every JSON document and JSON Lines line must parse
-// and hold one object per entry, and the CSV must have one record of seven
-// fields per entry after its header.
+// Any bytes as one .MEM file through the export, the way the program and
+// the page run it (export_buffer): every format, long and --wide, in a
+// single-byte code page, one with unmapped bytes and UTF-8. The sanitizers
+// catch a read past the data; the checks catch output that a parser would
+// refuse or that is not valid UTF-8: every JSON document and JSON Lines line
+// must parse and hold one object per entry (--wide: one per file), and the
+// CSV must have one record per entry after its header (--wide: one row of
+// every name). The verdict is warned exactly when an entry is not well
+// formed.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "encoding.h"
+#include "export_stream.h"
 #include "json_check.h"
-#include "exporter.h"
-#include "mem_stream.h"
-#include "sink.h"
-#include "writers.h"
+#include "varonel.h"
 
 namespace {
 
@@ -25,35 +25,60 @@ void check(bool ok)
     if (!ok) std::abort();
 }
 
-struct Input {
-    const uint8_t* data;
-    size_t size, pos;
+// What the library says of the input: its entries, its distinct names as
+// UTF-8, and whether one is not well formed.
+struct Facts {
+    size_t entries = 0;
+    size_t names = 0;
+    bool malformed = false;
 };
 
-int read_input(void* ctx, void* buf, unsigned n)
+Facts facts(const uint8_t* data, size_t size, const char* encoding)
 {
-    Input* in = static_cast<Input*>(ctx);
-    size_t take = n < in->size - in->pos ? n : in->size - in->pos;
-    if (take) std::memcpy(buf, in->data + in->pos, take);  // data is null when empty
-    in->pos += take;
-    return static_cast<int>(take);
+    Facts f;
+    varonel_options o{encoding, VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r = nullptr;
+    check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
+    varonel_entry e;
+    std::set<std::string> names;
+    while (varonel_next(r, &e) == VARONEL_ENTRY) {
+        ++f.entries;
+        names.emplace(e.name_text, e.name_text_len);
+        f.malformed |= e.malformed != nullptr;
+    }
+    varonel_close(r);
+    f.names = names.size();
+    return f;
 }
 
-// The entries the export must write: the walk with T values taking 8 bytes.
-size_t count_entries(const uint8_t* data, size_t size)
+// Strict UTF-8: no overlong form, surrogate or value past U+10FFFF.
+bool valid_utf8(const std::string& s)
 {
-    Input in{data, size, 0};
-    MEM_STREAM s = mem_stream_begin(read_input, &in);
-    MEM_ENTRY e;
-    static unsigned char value[MEM_VALUE_MAX];
-    size_t n = 0;
-    while (mem_read_next(&s, &e, value)) ++n;
-    return n;
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char c = u[i];
+        size_t k = c < 0x80                 ? 1
+                   : c >= 0xC2 && c <= 0xDF ? 2
+                   : c >= 0xE0 && c <= 0xEF ? 3
+                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                            : 0;
+        if (!k || i + k > n) return false;
+        for (size_t j = 1; j < k; ++j)
+            if ((u[i + j] & 0xC0) != 0x80) return false;
+        if (k == 3 && ((c == 0xE0 && u[i + 1] < 0xA0) || (c == 0xED && u[i + 1] > 0x9F)))
+            return false;
+        if (k == 4 && ((c == 0xF0 && u[i + 1] < 0x90) || (c == 0xF4 && u[i + 1] > 0x8F)))
+            return false;
+        i += k;
+    }
+    return true;
 }
 
 // RFC 4180 read strictly: a quote only at the start of a field or doubled
-// inside a quoted one; records end with CRLF outside quotes.
-void check_csv(const std::string& out, size_t entries)
+// inside a quoted one; records end with CRLF outside quotes. Each record
+// must have fields fields; returns the number of records.
+size_t csv_records(const std::string& out, size_t fields_each)
 {
     size_t records = 0, fields = 1, i = 0;
     bool at_field_start = true;
@@ -79,7 +104,7 @@ void check_csv(const std::string& out, size_t entries)
             at_field_start = true;
         } else if (c == '\r') {
             check(i + 1 < out.size() && out[i + 1] == '\n');
-            check(fields == 7);
+            check(fields == fields_each);
             ++records;
             fields = 1;
             at_field_start = true;
@@ -90,32 +115,40 @@ void check_csv(const std::string& out, size_t entries)
         }
         ++i;
     }
-    check(at_field_start && fields == 1 && records == entries + 1);
+    check(at_field_start && fields == 1);
+    return records;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
-    static std::unique_ptr<Encoding> encodings[] = {
-        Encoding::open("cp437"), Encoding::open("cp1252"), Encoding::open("UTF-8")};
     // A copy of exactly the input's size, so that a read past it is caught.
     std::vector<uint8_t> data(bytes, bytes + size);
-    size_t entries = count_entries(data.data(), data.size());
-    for (Format format : {Format::JSONL, Format::JSON, Format::CSV}) {
-        for (auto& encoding : encodings) {
-            check(encoding != nullptr);
-            std::string out;
-            Sink sink(write_string, &out);
-            std::unique_ptr<Writer> writer = make_writer(format, sink, *encoding);
-            Input in{data.data(), data.size(), 0};
-            writer->begin();
-            check(export_file(read_input, &in, "fuzz.mem", *writer, sink, *encoding, nullptr));
-            writer->end();
-            check(sink.flush());
-            if (format == Format::JSONL) check(jsonl_ok(out, entries));
-            if (format == Format::JSON) check(json_ok(out, entries));
-            if (format == Format::CSV) check_csv(out, entries);
+    for (const char* encoding : {"cp437", "cp1252", "utf-8"}) {
+        Facts f = facts(data.data(), data.size(), encoding);
+        for (Format format : {Format::JSONL, Format::JSON, Format::CSV}) {
+            for (bool wide : {false, true}) {
+                ExportOptions o;
+                o.format = format;
+                o.wide = wide;
+                o.encoding = encoding;
+                std::string warnings;
+                std::string out = export_buffer(data.data(), data.size(), "fuzz.mem", o, &warnings);
+                check(valid_utf8(out));
+                check((warnings.find("does not look like a .MEM file") != std::string::npos) ==
+                      f.malformed);
+                if (format == Format::CSV) {
+                    size_t rows = csv_records(out, wide ? 1 + f.names : 8);
+                    check(rows == (wide ? 2 : f.entries + 1));
+                } else if (wide) {
+                    check(wide_ok(out, format == Format::JSON, f.names));
+                } else if (format == Format::JSONL) {
+                    check(jsonl_ok(out, f.entries));
+                } else {
+                    check(json_ok(out, f.entries));
+                }
+            }
         }
     }
     return 0;

@@ -46,3 +46,17 @@ bool json_ok(const std::string& out, size_t entries)
 {
     return nlohmann::json::accept(out) && out[0] == '[' && count_objects(out) == entries;
 }
+
+bool wide_ok(const std::string& out, bool array, size_t names)
+{
+    nlohmann::json j = nlohmann::json::parse(out, nullptr, false);
+    if (j.is_discarded()) return false;
+    if (array) {
+        if (!j.is_array() || j.size() != 1) return false;
+        j = j[0];
+    } else if (out.find('\n') != out.size() - 1) {
+        return false;  // one line
+    }
+    return j.is_object() && j["file"] == "fuzz.mem" && j["values"].is_object() &&
+           j["values"].size() == names;
+}

@@ -11,3 +11,7 @@ bool jsonl_ok(const std::string& out, size_t entries);
 
 // JSON: the whole text parses, as an array of one object per entry.
 bool json_ok(const std::string& out, size_t entries);
+
+// --wide: one object (JSON: an array of one) of the file "fuzz.mem" whose
+// "values" hold names distinct names.
+bool wide_ok(const std::string& out, bool array, size_t names);

@@ -17,6 +17,7 @@ TEST=(
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev                  # the export's JSON read back
+  sqlite3                             # the README's load of a tree into sqlite, run by a test
   python3-pytest python3-pandas python3-venv  # the Python module's tests
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   openbox                             # a window manager on Xvfb for the program tests
@@ -37,6 +38,7 @@ WINDOWS=(
 )
 WEB=(
   emscripten nodejs                   # the page's WebAssembly, and node for its benchmark
+  libfmt-dev                          # the shortest digits of a double, which its C++ library lacks
   chromium chromium-driver python3-selenium firefox-esr  # the page in real browsers
 )
 

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Set-up, then the Debian package: an optimised build, the package made and
-# checked unpacked, left as build/package/varonel_<version>_<arch>.deb.
+# Set-up, then the Debian packages: the browser page (the web preset), an
+# optimised build, the packages made and checked unpacked, left in
+# build/package/; and beside them the portable Windows zip,
+# varonel-<version>-windows-x64.zip, which holds the page too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build package
+bash scripts/deps.sh build package web windows
+cmake --workflow --preset web
 cmake --workflow --preset package
+cmake --preset windows
+cmake --build --preset windows
+cp build/windows/varonel-*-windows-x64.zip build/package/

@@ -191,3 +191,35 @@ TEST(ChoosePlatform, Table)
 }
 
 }  // namespace
+
+namespace {
+
+// How the names map on Windows, where the program is copied under each
+// name and started as C:\dir\DRAVELL.EXE, dravell.exe or dravell.
+TEST(WindowsNames, Table)
+{
+    struct Case {
+        const char* argv0;
+        const char* name;
+        int expected;
+    } const cases[] = {
+        {"dravell", "dravell", 1},
+        {"dravell.exe", "dravell", 1},
+        {"C:\\Program Files\\Varonel\\DRAVELL.EXE", "dravell", 1},
+        {"C:dravell.Exe", "dravell", 1},
+        {"C:/tools/varonel-export.exe", "varonel-export", 1},
+        {"dravell.exe.exe", "dravell", 0},
+        {"dravell.com", "dravell", 0},
+        {"xdravell.exe", "dravell", 0},
+        {"dravel.exe", "dravell", 0},
+        {".exe", "dravell", 0},
+        {"C:\\dravell\\varonel.exe", "dravell", 0},
+        {"", "dravell", 0},
+        {nullptr, "dravell", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windows_base_is(c.argv0, c.name), c.expected)
+            << (c.argv0 ? c.argv0 : "(no argv0)") << " as " << c.name;
+}
+
+}  // namespace

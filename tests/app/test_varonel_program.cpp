@@ -156,6 +156,7 @@ namespace {
 
 // Without its module beside it, the program says so in one line when the
 // desktop edition is asked for; the console edition does not need it.
+#if VARONEL_HAS_DESKTOP
 TEST(OneExecutable, AMissingDesktopModuleIsOneLine)
 {
     TempDir dir;
@@ -177,6 +178,23 @@ TEST(OneExecutable, AMissingDesktopModuleIsOneLine)
     EXPECT_NE(desktop.err.find("varonel-desktop.so"), std::string::npos) << desktop.err;
     EXPECT_EQ(std::count(desktop.err.begin(), desktop.err.end(), '\n'), 1) << desktop.err;
 }
+#else
+// Built without the desktop edition, varonel is the console edition even
+// where a display is named: there is nothing to load.
+TEST(OneExecutable, WithoutTheDesktopVaronelListsWhateverTheDisplay)
+{
+    TempDir dir;
+    write_file(dir / "a.mem", mem_bytes("L OK T\neof\n"));
+    for (const char* display : {"QT_QPA_PLATFORM=offscreen", "WAYLAND_DISPLAY=wayland-0"}) {
+        FileRun run = run_files({"/usr/bin/env", display, VARONEL, "a.mem"}, dir.path, "/dev/null",
+                                dir / "out");
+        EXPECT_EQ(exit_code(run.status), 0) << display;
+        EXPECT_EQ(read_file(dir / "out"), BANNER + "File : a.mem\n\nOK          ( L,   1)  .T.\n")
+            << display;
+        EXPECT_EQ(run.err, "") << display;
+    }
+}
+#endif
 
 }  // namespace
 

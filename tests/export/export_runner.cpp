@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,8 +55,8 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
+        int in = open(setup.stdin_from.empty() ? "/dev/null" : setup.stdin_from.c_str(), O_RDONLY);
+        if (in < 0 || dup2(in, 0) < 0) _exit(125);
         if (setup.stdout_to.empty() || setup.stdout_to == "closed") {
             dup2(out[1], 1);
         } else {
@@ -75,6 +76,9 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
         setrlimit(RLIMIT_CORE, &no_core);
         umask(static_cast<mode_t>(setup.umask));
         if (chdir(setup.cwd.c_str()) != 0) _exit(126);
+        if (setup.as_nobody &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(123);
         std::vector<char*> argv{const_cast<char*>(EXPORT)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

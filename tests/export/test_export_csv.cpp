@@ -15,8 +15,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::vector<std::string> HEADER = {"file",   "offset",   "name", "type",
-                                         "length", "decimals", "value"};
+const std::vector<std::string> HEADER = {"file",   "offset",   "name",  "type",
+                                         "length", "decimals", "value", "width"};
 
 // A JSON field as its CSV cell: null empty, text as it is, the rest as
 // JSON writes it.
@@ -46,8 +46,8 @@ void expect_crlf_records(const std::string& text)
     EXPECT_TRUE(text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0);
 }
 
-// Each CSV row holds the JSON form's first seven fields; numbers as JSON
-// writes them.
+// Each CSV row holds the JSON form's fields of the same names; numbers as
+// JSON writes them.
 void expect_same_as_json(const std::vector<std::vector<std::string>>& rows,
                          const std::vector<json>& objects)
 {
@@ -73,7 +73,7 @@ TEST(ExportCsv, SamplesMatchTheJsonForm)
     ExportRun csv = run_export({"--format", "csv", basic, longer});
     ExportRun jsonl = run_export({basic, longer});
     ASSERT_EQ(exit_code(csv.status), 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("file,offset,name,type,length,decimals,value\r\n", 0), 0u);
+    EXPECT_EQ(csv.out.rfind("file,offset,name,type,length,decimals,value,width\r\n", 0), 0u);
     expect_crlf_records(csv.out);
     std::vector<json> objects = parse_jsonl(jsonl.out);
     EXPECT_EQ(objects.size(), 34u);
@@ -102,8 +102,8 @@ TEST(ExportCsv, QuotingAndCodePages)
         EXPECT_EQ(rows[1][0], file);
         EXPECT_EQ(rows[1][2], std::string("N") + c.utf8);
         EXPECT_EQ(rows[1][6], AROUND_BEFORE_UTF8 + c.utf8 + AROUND_AFTER_UTF8);
-        EXPECT_EQ(rows[2],
-                  (std::vector<std::string>{file, rows[2][1], "NUM", "N", "8", "", "2.5"}));
+        EXPECT_EQ(rows[2][2] + "," + rows[2][3] + "," + rows[2][4] + "," + rows[2][6],
+                  "NUM,N,8,2.5");
         EXPECT_EQ(rows[3][4] + "/" + rows[3][5] + "/" + rows[3][6], "4/1/");
         EXPECT_EQ(rows[4][6], "");
         EXPECT_EQ(rows[5][6], "");
@@ -117,7 +117,7 @@ TEST(ExportCsv, EmptyFile)
     write_file(dir / "e.mem", {0x1A});
     ExportRun r = run_export({"--format=csv", "e.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.out, "file,offset,name,type,length,decimals,value\r\n");
+    EXPECT_EQ(r.out, "file,offset,name,type,length,decimals,value,width\r\n");
 }
 
 }  // namespace

@@ -36,8 +36,16 @@ TEST(ExportProgram, HelpAndVersion)
     ExportRun help = run_export({"--help"});
     EXPECT_EQ(exit_code(help.status), 0);
     EXPECT_EQ(help.out.rfind("Usage: varonel-export [OPTION]... FILE...\n", 0), 0u) << help.out;
-    for (const char* option : {"--format", "--encoding", "--output", "--help", "--version"})
+    for (const char* option :
+         {"--format", "--wide", "--name", "--recursive", "--encoding", "--errors", "--strict",
+          "--no-header", "--bom", "--output", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    // Three paragraphs: what it does, the options, the exit status.
+    size_t blank = 0;
+    for (size_t at = help.out.find("\n\n"); at != std::string::npos;
+         at = help.out.find("\n\n", at + 1))
+        ++blank;
+    EXPECT_EQ(blank, 2u) << help.out;
     EXPECT_EQ(help.err, "");
     ExportRun version = run_export({"--version"});
     EXPECT_EQ(exit_code(version.status), 0);
@@ -95,10 +103,10 @@ TEST(ExportProgram, OptionsAmongTheFiles)
     EXPECT_EQ(all[1]["file"], "--b.mem");
 }
 
-// Several files, one missing and one a directory: each named on standard
-// error, status 1, and every other file exported, in order, in one JSON
-// array. ".MEM" is added to a name without a full stop, in any case, and
-// the file field shows it.
+// Several files, one missing and one a directory: each named as typed on
+// standard error, status 1, and every other file exported, in order, in one
+// JSON array. ".MEM" is added to a name without a full stop, in any case,
+// and the file field shows the path as found on disk.
 TEST(ExportProgram, SeveralFilesSomeMissing)
 {
     TempDir dir;
@@ -108,13 +116,13 @@ TEST(ExportProgram, SeveralFilesSomeMissing)
     ExportRun r =
         run_export({"--format=json", "customer", "gone", "sub.mem", "orders.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 1);
-    EXPECT_EQ(r.err, "varonel-export: cannot open gone.MEM: No such file or directory\n"
-                     "varonel-export: cannot open sub.mem: Is a directory\n");
+    EXPECT_EQ(r.err, "varonel-export: cannot open gone: No such file or directory\n"
+                     "varonel-export: sub.mem: Is a directory\n");
     json all = json::parse(r.out);
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0]["file"], "customer.MEM");
+    EXPECT_EQ(all[0]["file"], "CUSTOMER.MEM");
     EXPECT_EQ(all[0]["value"], "Smith");
-    EXPECT_EQ(all[1]["file"], "customer.MEM");
+    EXPECT_EQ(all[1]["file"], "CUSTOMER.MEM");
     EXPECT_EQ(all[1]["offset"], 38);
     EXPECT_EQ(all[2]["file"], "orders.mem");
 
@@ -409,7 +417,7 @@ TEST(ExportProgram, OutputFileIsAnInput)
     write_file(dir / "b.mem", bytes);
     ExportRun r = run_export({"-o", "A.MEM", "b.mem", "a"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 1);
-    EXPECT_EQ(r.err, "varonel-export: a.MEM is the output file; nothing written\n");
+    EXPECT_EQ(r.err, "varonel-export: A.MEM is the output file; nothing written\n");
     EXPECT_EQ(read_file(dir / "A.MEM"), std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"A.MEM", "b.mem"}));
 }
@@ -423,7 +431,7 @@ TEST(ExportProgram, OutputFileWithAMissingInput)
     write_file(dir / "out.json", {'o', 'l', 'd'});
     ExportRun r = run_export({"-o", "out.json", "--format=json", "gone", "a.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 1);
-    EXPECT_EQ(r.err, "varonel-export: cannot open gone.MEM: No such file or directory\n");
+    EXPECT_EQ(r.err, "varonel-export: cannot open gone: No such file or directory\n");
     json all = json::parse(read_file(dir / "out.json"));
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]["file"], "a.mem");

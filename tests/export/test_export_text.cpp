@@ -26,7 +26,9 @@ TEST(ExportText, EachCodePage)
             ExportRun r =
                 run_export({"--encoding", c.encoding, "--format", format, "cp.mem"}, dir.path);
             ASSERT_EQ(exit_code(r.status), 0) << r.err;
-            EXPECT_EQ(r.err, "");
+            // A name of bytes from 0x80 is not one a dBase program writes.
+            EXPECT_EQ(r.err, "varonel-export: cp.mem: does not look like a .MEM file from offset "
+                             "0 (not a variable name)\n");
             json j = json::parse(r.out, nullptr, false);
             ASSERT_FALSE(j.is_discarded()) << r.out;
             if (j.is_array()) j = j.at(0);
@@ -47,7 +49,8 @@ TEST(ExportText, DefaultIsCp437)
 
 // A byte the code page has no character for is U+FFFD, said once on
 // standard error however often it recurs, in whichever file; the export
-// goes on and succeeds.
+// goes on and succeeds. With UTF-8 that holds for every form that is not
+// valid (past U+10FFFF, 5- and 6-byte forms, surrogates), in every format.
 TEST(ExportText, BytesWithoutACharacter)
 {
     struct Case {
@@ -56,11 +59,15 @@ TEST(ExportText, BytesWithoutACharacter)
         const char* second;  // and the second's
         const char* utf8_first;
         const char* utf8_second;
-        const char* byte;  // as the message names it
     };
     const Case cases[] = {
-        {"cp1252", "a\\x81b\\x8D", "\\x90", "a\uFFFDb\uFFFD", "\uFFFD", "0x81"},
-        {"UTF-8", "ok\\xFFok\\xC3", "\\xE2\\x82", "ok\uFFFDok\uFFFD", "\uFFFD\uFFFD", "0xFF"},
+        {"cp1252", "a\\x81b\\x8D", "\\x90", "a\uFFFDb\uFFFD", "\uFFFD"},
+        {"UTF-8", "ok\\xFFok\\xC3", "\\xE2\\x82", "ok\uFFFDok\uFFFD",
+         "\uFFFD"},  // a cut sequence is one
+        {"utf-8", "\\xF4\\x90\\x80\\x80", "\\xF8\\x88\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD\uFFFD",
+         "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"utf-8", "\\xED\\xA0\\x80", "\\xFC\\x84\\x80\\x80\\x80\\x80", "\uFFFD\uFFFD\uFFFD",
+         "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -75,10 +82,17 @@ TEST(ExportText, BytesWithoutACharacter)
         EXPECT_EQ(rows[0]["value"], "fine");
         EXPECT_EQ(rows[1]["value"], c.utf8_first);
         EXPECT_EQ(rows[2]["value"], c.utf8_second);
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_EQ(r.err.rfind("varonel-export: one.MEM: byte " + std::string(c.byte), 0), 0u)
-            << r.err;
-        EXPECT_NE(r.err.find("U+FFFD"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "varonel-export: one.mem: variable BAD at offset 37 has bytes with no "
+                         "character in " +
+                             std::string(c.encoding) +
+                             "; written as U+FFFD, here and wherever they recur\n");
+        ExportRun csv = run_export(
+            {"--encoding=" + std::string(c.encoding), "--format=csv", "one", "two"}, dir.path);
+        std::vector<std::vector<std::string>> table = parse_csv(csv.out);
+        ASSERT_EQ(table.size(), 4u) << csv.out;
+        EXPECT_EQ(table[2][6], c.utf8_first);
+        EXPECT_EQ(table[3][6], c.utf8_second);
+        EXPECT_EQ(csv.err, r.err);
     }
 }
 

@@ -95,7 +95,10 @@ TEST(ExportSamples, AgreeWithTheConsoleListing)
             EXPECT_EQ(j["name"], c.name);
             EXPECT_EQ(j["type"], std::string(1, c.type));
             EXPECT_EQ(j["length"], c.length);
-            EXPECT_TRUE(j["decimals"].is_null());
+            // A number's declared figures are checked on their own below.
+            if (c.type != 'N') {
+                EXPECT_TRUE(j["decimals"].is_null() && j["width"].is_null());
+            }
             EXPECT_EQ(j["offset"], next);
             EXPECT_EQ(j["truncated"], false);
             EXPECT_EQ(j["name_valid"], true);
@@ -157,7 +160,8 @@ TEST(ExportValues, EveryType)
 {
     const std::vector<TypedCase> cases = {
         {"N N35 3.5 len=12 dec=1",
-         R"({"type":"N","type_byte":206,"length":8,"decimals":null,"stored_length":8,"value":3.5})",
+         R"({"type":"N","type_byte":206,"length":8,"width":12,"decimals":1,"stored_length":8,
+             "value":3.5})",
          ""},
         {"N TENTH 0.1", R"({"value":0.1})", R"("value":0.1,)"},
         {"N BIG 1e300", R"({"value":1e300})", R"("value":1e+300,)"},
@@ -174,7 +178,11 @@ TEST(ExportValues, EveryType)
         {"D FRACTION 2448000.9", R"({"value":"1990-04-18","julian_day":2448000})", ""},
         {"D EMPTY7D empty", R"({"value":null,"julian_day":null})", ""},
         {"D EMPTY0 0", R"({"value":null,"julian_day":null})", ""},
-        {"D FAR 9000001", R"({"value":null,"special":"out_of_range","julian_day":9000001})", ""},
+        {"D FAR 9000001", R"({"value":null,"special":"out_of_range","julian_day":9000001})",
+         R"("julian_day":9000001,)"},
+        {"D LOWEST -1401", R"({"value":"-4716-03-01","julian_day":-1401})", ""},
+        {"D BELOWLOW -1402", R"({"value":null,"special":"out_of_range","julian_day":-1402})", ""},
+        {"D MOSTNEG -2147483648", R"({"value":null,"special":"out_of_range"})", ""},
         {"D FARBELOW -1e10", R"({"value":null,"special":"out_of_range","julian_day":-10000000000})",
          ""},
         {"D DNAN nan", R"({"value":null,"special":"nan","julian_day":null})", ""},
@@ -196,12 +204,15 @@ TEST(ExportValues, EveryType)
          ""},
         {"C TAIL \"ab\\0cd\"", R"({"length":5,"stored_length":6,"value":"ab\u0000cd"})", ""},
         {"X OTHER len=5 dec=2",
-         R"({"type":"X","type_byte":216,"length":5,"decimals":2,"stored_length":0,"value":null})",
+         R"({"type":"X","type_byte":216,"length":5,"width":null,"decimals":2,"stored_length":0,
+             "value":null})",
          ""},
         {"c LOWER len=3", R"({"type":"c","type_byte":227,"length":3,"decimals":0})", ""},
         {"X ZEROTYPE type=0x80 len=1", R"({"type":"\u0000","type_byte":128})", R"("\u0000")"},
         {"L \"A\\x01B\" T", R"({"name":"A\u0001B","name_valid":false})", ""},
-        {"L ELEVENCHARS T", R"({"name":"ELEVENCHARS","name_valid":true})", ""},
+        // A name must end inside its 11 bytes, as the desktop edition reads it.
+        {"L ELEVENCHARS T", R"({"name":"ELEVENCHARS","name_valid":false})", ""},
+        {"L TENCHARSOK T", R"({"name":"TENCHARSOK","name_valid":true})", ""},
     };
     std::string description;
     for (const TypedCase& c : cases) description += c.entry + "\n";

@@ -1,6 +1,7 @@
-# varonel_check_layout(PREFIX): the installed files under PREFIX (an install
-# prefix, or usr/ of the unpacked packages) are where desktops, man and dpkg
-# look for them, each of its kind. varonel_check_package_files(ROOT WHICH):
+# varonel_check_layout(PREFIX [WHICH...]): the installed files under PREFIX
+# (an install prefix, or usr/ of the unpacked packages) are where desktops,
+# man and dpkg look for them, each of its kind; of both packages' files, or
+# only of those named (a build without the desktop edition has no desktop). varonel_check_package_files(ROOT WHICH):
 # an unpacked package holds exactly its own files. Both stop with the list
 # of what is wrong.
 set(VARONEL_NAMES_console dravell varonel-export)
@@ -11,6 +12,9 @@ function(varonel_package_files which out)
   if("${which}" STREQUAL "console")
     set(files libexec/varonel/varonel share/doc/varonel-console/copyright
               share/doc/varonel-console/changelog.Debian.gz)
+    if(WEB_PAGE)  # the browser page, when the build was given one
+      list(APPEND files share/varonel/varonel.html)
+    endif()
   else()
     set(files libexec/varonel/varonel-desktop.so share/applications/varonel.desktop
               share/mime/packages/varonel.xml share/doc/varonel/copyright
@@ -56,9 +60,18 @@ endfunction()
 
 function(varonel_check_layout prefix)
   set(wrong)
-  varonel_package_files(console console_files)
-  varonel_package_files(desktop desktop_files)
-  foreach(f ${console_files} ${desktop_files})
+  set(which ${ARGN})
+  if(NOT which)
+    set(which console desktop)
+  endif()
+  set(files)
+  set(names)
+  foreach(w ${which})
+    varonel_package_files(${w} w_files)
+    list(APPEND files ${w_files})
+    list(APPEND names ${VARONEL_NAMES_${w}})
+  endforeach()
+  foreach(f ${files})
     if(NOT EXISTS "${prefix}/${f}" OR IS_DIRECTORY "${prefix}/${f}")
       list(APPEND wrong "${f}: missing")
     endif()
@@ -66,7 +79,7 @@ function(varonel_check_layout prefix)
   if(IS_SYMLINK "${prefix}/libexec/varonel/varonel")
     list(APPEND wrong "libexec/varonel/varonel: a symlink, not the program")
   endif()
-  foreach(name ${VARONEL_NAMES_console} ${VARONEL_NAMES_desktop})
+  foreach(name ${names})
     if(IS_SYMLINK "${prefix}/bin/${name}")
       file(READ_SYMLINK "${prefix}/bin/${name}" target)
       if(NOT target STREQUAL "../libexec/varonel/varonel")

@@ -1,0 +1,73 @@
+// -r on Windows: the directory listed with FindFirstFileW, its names in
+// UTF-8 and sorted by their bytes, as on POSIX. A reparse point below the
+// directory (a symbolic link, a junction) is not followed, nor taken as a
+// file, as a symbolic link is not on POSIX.
+#include "dir_walk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include <windows.h>
+
+#include "wide_text.h"
+
+namespace {
+
+bool mem_name(const std::string& name)
+{
+    if (name.size() <= 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".mem";
+}
+
+struct Found {
+    std::string name;
+    DWORD attributes;
+    bool operator<(const Found& o) const { return name < o.name; }
+};
+
+void walk(const std::string& dir, const std::function<void(const std::string&)>& found,
+          const std::function<void(const std::string&, int)>& unreadable)
+{
+    std::string prefix = dir.back() == '/' || dir.back() == '\\' ? dir : dir + '/';
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(widen(prefix + "*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD err = GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND) unreadable(dir, errno_of(err));
+        return;
+    }
+    std::vector<Found> entries;
+    do {
+        std::string n = narrow(data.cFileName);
+        if (!n.empty() && n != "." && n != "..") entries.push_back({n, data.dwFileAttributes});
+    } while (FindNextFileW(h, &data));
+    DWORD err = GetLastError();
+    FindClose(h);
+    if (err != ERROR_NO_MORE_FILES) unreadable(dir, errno_of(err));
+    std::sort(entries.begin(), entries.end());
+    for (const Found& e : entries) {
+        if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        if (e.attributes & FILE_ATTRIBUTE_DIRECTORY)
+            walk(prefix + e.name, found, unreadable);
+        else if (mem_name(e.name))
+            found(prefix + e.name);
+    }
+}
+
+}  // namespace
+
+void walk_mem_files(const std::string& dir, const std::function<void(const std::string&)>& found,
+                    const std::function<void(const std::string&, int)>& unreadable)
+{
+    walk(dir, found, unreadable);
+}
+
+bool is_directory(const std::string& name)
+{
+    DWORD a = GetFileAttributesW(widen(name).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}

@@ -1,0 +1,44 @@
+// The entries of one input as the library's reader hands them out: each a
+// varonel_entry with its typed value, and its name and character value
+// decoded once to valid UTF-8. The writers take them from here and only
+// escape and lay them out.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "export_options.h"
+#include "varonel.h"
+
+// The code page and the errors mode, for every input of a run.
+class Decoder {
+  public:
+    // nullptr when the encoding's name is not known.
+    static std::unique_ptr<Decoder> open(const ExportOptions& options);
+    const varonel_options& options() const { return options_; }
+
+  private:
+    Decoder() = default;
+    std::string encoding_;
+    varonel_options options_{};
+};
+
+class EntryReader {
+  public:
+    // Reads through read(ctx, ...), which gives fewer bytes than asked only
+    // at the end of the input, or a negative number when it failed.
+    EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx);
+    ~EntryReader() { varonel_close(reader_); }
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    // VARONEL_ENTRY with e filled (valid until the next call), VARONEL_END,
+    // or an error code: VARONEL_E_READ, VARONEL_E_NOMEM, or VARONEL_E_DECODE
+    // (--errors=strict). message() then says what went wrong.
+    int next(varonel_entry& e);
+    std::string message() const { return reader_ ? varonel_errmsg(reader_) : "out of memory"; }
+
+  private:
+    varonel_reader* reader_ = nullptr;
+    int status_;
+};

@@ -1,0 +1,18 @@
+// What shapes the export's output, whoever calls it: the program's options
+// and the page's choices alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Format { JSONL, JSON, CSV };
+
+struct ExportOptions {
+    Format format = Format::JSONL;
+    bool wide = false;   // one record per file, its variables by name
+    bool header = true;  // CSV: the header row
+    bool bom = false;    // a UTF-8 byte-order mark first
+    std::string encoding = "cp437";
+    bool errors_strict = false;      // a byte the code page cannot map stops the file
+    std::vector<std::string> names;  // patterns; empty: every variable
+};

@@ -1,0 +1,89 @@
+#include "export_stream.h"
+
+#include <cstring>
+
+StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
+{
+    StreamResult result;
+    run.writer.on_duplicate = [&](std::string_view variable) {
+        run.warn(name + ": variable " + std::string(variable) +
+                 " occurs more than once; the first is kept");
+    };
+    run.writer.file(name);
+    varonel_entry e;
+    int r;
+    while (!run.sink.error() && (r = reader.next(e)) != VARONEL_END) {
+        if (r == VARONEL_E_READ) {
+            result.outcome = Outcome::READ_ERROR;
+            break;
+        }
+        if (r != VARONEL_ENTRY) {  // strict decoding, or no memory
+            run.warn(name + ": " + reader.message());
+            result.outcome = Outcome::STOPPED;
+            break;
+        }
+        if (e.malformed && !result.malformed) {
+            result.malformed = true;
+            run.warn(name + ": does not look like a .MEM file from offset " +
+                     std::to_string(e.offset) + " (" + e.malformed + ")");
+        }
+        if (!run.names.matches(e.name_text, e.name_text_len)) continue;
+        if (e.replaced && !run.replaced_said) {
+            run.replaced_said = true;
+            run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +
+                     " at offset " + std::to_string(e.offset) + " has bytes with no character in " +
+                     run.encoding + "; written as U+FFFD, here and wherever they recur");
+        }
+        run.writer.entry(e);
+    }
+    run.writer.end_file();
+    return result;
+}
+
+namespace {
+
+struct Memory {
+    const unsigned char* data;
+    size_t size, pos;
+};
+
+ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
+{
+    Memory* m = static_cast<Memory*>(ctx);
+    size_t take = n < m->size - m->pos ? n : m->size - m->pos;
+    if (take) std::memcpy(buf, m->data + m->pos, take);  // data may be null when empty
+    m->pos += take;
+    return static_cast<ptrdiff_t>(take);
+}
+
+int append_string(void* ctx, const char* p, size_t n)
+{
+    static_cast<std::string*>(ctx)->append(p, n);
+    return 0;
+}
+
+}  // namespace
+
+std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
+                          const ExportOptions& options, std::string* warnings)
+{
+    auto warn = [warnings](const std::string& line) {
+        if (warnings) *warnings += line + '\n';
+    };
+    std::string out;
+    std::unique_ptr<Decoder> decoder = Decoder::open(options);
+    if (!decoder) {
+        warn("unknown encoding '" + options.encoding + "'");
+        return out;
+    }
+    auto sink = std::make_unique<Sink>(append_string, &out);
+    std::unique_ptr<Writer> writer = make_writer(options, *sink);
+    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
+    Memory memory{data, n, 0};
+    EntryReader reader(*decoder, read_memory, &memory);
+    writer->begin();
+    export_stream(run, reader, file_name);
+    writer->end();
+    sink->flush();
+    return out;
+}

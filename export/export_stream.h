@@ -1,0 +1,48 @@
+// The export of one input, the same for the program and the page: every
+// entry the reader gives, chosen by name, written by the writer, with the
+// warnings a user needs (one line each, without the program's name).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "entry_reader.h"
+#include "export_options.h"
+#include "name_filter.h"
+#include "sink.h"
+#include "writers.h"
+
+using Warn = std::function<void(const std::string& line)>;
+
+// What a run remembers across its inputs.
+struct ExportSession {
+    const ExportOptions& options;
+    const NameFilter names;
+    Writer& writer;
+    Sink& sink;
+    Warn warn;
+    std::string encoding;
+    bool replaced_said = false;  // the U+FFFD warning is given once a run
+};
+
+enum class Outcome {
+    DONE,        // every entry was read (the sink may have failed: see its error)
+    READ_ERROR,  // a read failed; the entries before it are written
+    STOPPED,     // --errors=strict: a byte without a character; the message was warned
+};
+
+struct StreamResult {
+    Outcome outcome = Outcome::DONE;
+    bool malformed = false;  // an entry was not well formed (warned once)
+};
+
+// Exports the entries of reader as the file name.
+StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name);
+
+// The whole export of one input held in memory, as a program run with that
+// one FILE writes it: the output's bytes. Warnings (and the reason for an
+// empty result: an unknown encoding) go to *warnings, one line each, when
+// it is not null.
+std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
+                          const ExportOptions& options, std::string* warnings);

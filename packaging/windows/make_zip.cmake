@@ -1,0 +1,28 @@
+# Lays out the zip's folder and packs it. Run with -DZIP=... -DNAME=...
+# -DSTAGE=... -DFILES=... (copied as they are) -DINCLUDE=... (into include/)
+# -DTEXTS=... (README.txt and LICENSE, written as NAME.txt with CRLF).
+set(dir "${STAGE}/${NAME}")
+file(REMOVE_RECURSE "${STAGE}")
+file(MAKE_DIRECTORY "${dir}")
+foreach(f ${FILES})
+  file(COPY "${f}" DESTINATION "${dir}")
+endforeach()
+if(INCLUDE)
+  file(COPY ${INCLUDE} DESTINATION "${dir}/include")
+endif()
+foreach(f ${TEXTS})
+  get_filename_component(stem "${f}" NAME_WE)
+  file(READ "${f}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${dir}/${stem}.txt" "${text}")
+endforeach()
+file(REMOVE "${ZIP}")
+# Fixed times, so that the same files give the same zip.
+file(GLOB_RECURSE members RELATIVE "${STAGE}" "${dir}/*")
+list(SORT members)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar cf "${ZIP}" --format=zip --mtime=2000-01-01 ${members}
+                WORKING_DIRECTORY "${STAGE}" RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "the zip could not be made: ${rc}")
+endif()
