@@ -29,3 +29,10 @@ env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
   QT_QPA_GENERIC_PLUGINS="varonel_driver:$script" \
   xvfb-run -a -s "-screen 0 1024x768x24" "$root/build/dev/app/varonel"
 ls -l "$root"/docs/*.png
+
+# The same three under Wine: varonel.exe of the windows preset, taken by the
+# Windows tests while they run (tests/desktop/windows).
+if [ -e "$root/build/windows/app/varonel.exe" ]; then
+  bash "$root/tests/desktop/windows/test_win32_desktop.sh" "$root/build/windows" \
+    "$root/tests/data" "$root/docs" >/dev/null
+fi

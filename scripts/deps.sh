@@ -20,6 +20,7 @@ TEST=(
   sqlite3                             # the README's load of a tree into sqlite, run by a test
   python3-pytest python3-pandas python3-venv  # the Python module's tests
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
+  x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests
   dbus-x11                            # the session bus autolaunch the desktop program must not start
   weston qt6-wayland                  # a real compositor, and the program on it natively

@@ -23,6 +23,9 @@ done
 cmake --preset windows
 cmake --build --preset windows
 VARONEL_WINDOWS_BUILD=build/windows VARONEL_LINUX_BUILD=build/dev /usr/bin/python3 -m pytest -q tests/windows
+# varonel.exe and its installer under Wine on Xvfb (77: skipped, not under CI).
+VARONEL_DRAG_SOURCE=build/dev/tests/desktop/drag_source \
+  bash tests/desktop/windows/test_win32_desktop.sh build/windows tests/data || [ $? -eq 77 ]
 
 cmake --workflow --preset package
 

@@ -1,4 +1,5 @@
 // The list box: a list view over lines of its own, sorted adds, tab stops.
+#include "list_order.h"
 #include "win_internal.h"
 
 #include <QAbstractListModel>
@@ -13,12 +14,7 @@ using namespace winl;
 
 bool winl::sort_less(const std::string& a, const std::string& b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = fold(uint8_t(a[i])), cb = fold(uint8_t(b[i]));
-        if (ca != cb) return ca < cb;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return list_order_less(a.data(), a.size(), b.data(), b.size());
 }
 
 namespace {

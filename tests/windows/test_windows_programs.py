@@ -40,7 +40,7 @@ SAMPLES = [p.name for p in sorted(SOURCE.glob("examples/*.mem"))] + \
     ["samples/" + p.name for p in sorted((SOURCE / "tests/data").glob("*.mem"))]
 
 # What every Windows has: the programs may import nothing else.
-SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "user32.dll", "advapi32.dll",
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll", "user32.dll", "gdi32.dll", "advapi32.dll",
                "ntdll.dll", "ws2_32.dll", "bcrypt.dll"}
 
 
@@ -363,7 +363,7 @@ def test_zip_contents():
     top = f"varonel-{project_version()}-windows-x64/"
     with zipfile.ZipFile(zip_path()) as z:
         names = sorted(n for n in z.namelist() if not n.endswith("/"))
-        expected = ["dravell.exe", "LICENSE.txt", "README.txt", "varonel-export.exe",
+        expected = ["dravell.exe", "LICENSE.txt", "README.txt", "varonel-export.exe", "varonel.exe",
                     "include/varonel.h", "varonel.dll", "varonel.dll.a"]
         assert names == sorted(top + n for n in expected)
         for text in ("README.txt", "LICENSE.txt"):
@@ -374,7 +374,7 @@ def test_zip_contents():
         assert z.read(top + "include/varonel.h") == (SOURCE / "libvaronel/include/varonel.h").read_bytes()
 
 
-@pytest.mark.parametrize("exe", ["app/dravell.exe", "app/varonel-export.exe",
+@pytest.mark.parametrize("exe", ["app/dravell.exe", "app/varonel-export.exe", "app/varonel.exe",
                                  "libvaronel/varonel.dll"])
 def test_imports_are_system_dlls_only(exe):
     path = WIN_BUILD / exe
@@ -385,6 +385,10 @@ def test_imports_are_system_dlls_only(exe):
     dump = subprocess.run([OBJDUMP, "-p", path], check=True, capture_output=True, text=True).stdout
     imported = {m.lower() for m in re.findall(r"DLL Name: (\S+)", dump)}
     assert imported and imported <= SYSTEM_DLLS, imported - SYSTEM_DLLS
+    # The desktop edition gets no console; the console programs do.
+    if exe.endswith(".exe"):
+        gui = exe.endswith("/varonel.exe")
+        assert ("(Windows GUI)" if gui else "(Windows CUI)") in dump
 
 
 # --- The library from a C program -----------------------------------------

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# varonel.exe under Wine on Xvfb with openbox, used by keys as a user would,
+# its windows read back through the system's own messages by win_probe.exe;
+# then the installer, silently, and its uninstaller:
+#   test_win32_desktop.sh BUILD_DIR DATA_DIR [SHOTS_DIR]
+# BUILD_DIR is the windows preset's build, DATA_DIR holds basic.mem,
+# basic.lines and long.mem. With SHOTS_DIR, the main window, the Open dialog
+# and the About box are also saved there as PNG files. With
+# VARONEL_DRAG_SOURCE (the Linux build's tests/desktop/drag_source), a file
+# is also dropped onto the window from that X program. Exit 77 (skipped)
+# when a tool is missing, unless CI is set: then that is a failure.
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+data=$(cd "$2" && pwd)
+shots=${3:+$(mkdir -p "$3" && cd "$3" && pwd)}
+exe=$build/app/varonel.exe
+probe_exe=$build/tests/desktop/windows/win_probe.exe
+drag=${VARONEL_DRAG_SOURCE:+$(realpath "$VARONEL_DRAG_SOURCE")}
+setup=$(ls "$build"/varonel-*-windows-x64-setup.exe)
+
+tools=(wine wineboot Xvfb openbox xdotool python3)
+[ -n "$shots" ] && tools+=(xwd xwininfo xwdtopnm pnmpaste pnmtopng)
+for t in "${tools[@]}"; do
+  if ! command -v "$t" >/dev/null; then
+    echo "test_win32_desktop: $t is not installed" >&2
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# A display of our own, the first free one from 90.
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >"$work/wineboot.log" 2>&1
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log" | tr -d '\r'; }
+
+# Keys go to the window with that caption, activated first.
+keys() {
+  local caption=$1
+  shift
+  local w
+  w=$(timeout 20 xdotool search --sync --name "^${caption}\$" | head -1) || true
+  [ -n "$w" ] || {
+    fail "no window \"$caption\" for keys $*"
+    return
+  }
+  xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool key --delay 80 "$@"
+  sleep 0.5
+}
+typed() {
+  xdotool type --delay 60 "$1"
+  sleep 0.3
+}
+
+# A top-level window's picture, by its id (the root window's picture does
+# not show every window Wine draws).
+shoot() {
+  [ -n "$shots" ] || return 0
+  local w
+  w=$(timeout 20 xdotool search --sync --name "^$1\$" | head -1) || true
+  [ -n "$w" ] || return 0
+  sleep 0.5
+  # The window manager's frame around it: the frame's picture, with the
+  # window's own pasted in where it lies (the frame's shows it black).
+  local frame x y
+  frame=$(xwininfo -tree -id "$w" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+  x=$(xwininfo -id "$w" | sed -n 's/^ *Relative upper-left X: *//p')
+  y=$(xwininfo -id "$w" | sed -n 's/^ *Relative upper-left Y: *//p')
+  xwd -id "$w" -silent | xwdtopnm >"$work/client.pnm" 2>/dev/null
+  if [ -n "$frame" ] && xwd -id "$frame" -silent | xwdtopnm >"$work/frame.pnm" 2>/dev/null; then
+    pnmpaste "$work/client.pnm" "$x" "$y" "$work/frame.pnm" | pnmtopng >"$shots/$2" 2>/dev/null
+  else
+    pnmtopng "$work/client.pnm" >"$shots/$2" 2>/dev/null
+  fi
+}
+
+# The lines the Linux build shows for basic.mem, in the list box's order.
+python3 - "$data/basic.lines" >"$work/expected" <<'EOF'
+import sys
+lines = [l[5:].rstrip("\n").replace("\\t", "\t").encode("latin-1")
+         for l in open(sys.argv[1], encoding="latin-1") if l.startswith("win: ")]
+fold = lambda b: [c + 32 if 65 <= c <= 90 else c for c in b]
+lines.sort(key=lambda b: (fold(b), b))
+sys.stdout.buffer.write(b"".join(l + b"\n" for l in lines))
+EOF
+
+# The files on a drive of their own, so that the Open dialog shows "m:\".
+mkdir "$work/files"
+cp "$data/basic.mem" "$work/files/BASIC.MEM"
+cp "$data/long.mem" "$work/files/LONG.MEM"
+cp "$data/basic.mem" "$work/files/OTHER.DAT"
+ln -s "$work/files" "$WINEPREFIX/dosdevices/m:"
+cd "$work/files"
+
+# 1. A file named on the command line.
+wine "$exe" BASIC.MEM >"$work/run1.log" 2>&1 &
+run=$!
+if probe list "Varonel - BASIC.MEM" >"$work/lines"; then
+  cmp -s "$work/lines" "$work/expected" || fail "the list's lines differ: $(diff "$work/expected" "$work/lines" | head -5)"
+else
+  fail "no window captioned \"Varonel - BASIC.MEM\""
+fi
+shoot "Varonel - BASIC.MEM" windows-main-window.png
+keys "Varonel - BASIC.MEM" alt+f x
+wait "$run" || fail "File/Exit ended with status $?"
+
+# 2. Started without a file: File/Open by keys, a file over the size limit,
+# then the file; the About box; File/Exit.
+wine "$exe" >"$work/run2.log" 2>&1 &
+run=$!
+main="Varonel Display Mem Files"
+probe texts "$main" >/dev/null || fail "no main window \"$main\""
+keys "$main" ctrl+o
+probe texts "Open " >"$work/open" || fail "Ctrl+O opened no Open dialog"
+grep -qx "Static: Open File &Name:" "$work/open" || fail "the Open dialog lacks its name field's label"
+probe list "Open " >"$work/listed" || true
+grep -qx "BASIC.MEM" "$work/listed" && grep -qx "LONG.MEM" "$work/listed" && ! grep -q "OTHER" "$work/listed" ||
+  fail "the Open dialog lists for *.mem: $(tr '\n' ' ' <"$work/listed")"
+shoot "Open " windows-open-dialog.png
+typed "LONG"
+keys "Open " Return
+probe texts "Error" >"$work/box" || fail "no message box for a file over the size limit"
+grep -q "LONG.MEM exceeds 32767 bytes." "$work/box" || fail "the size message: $(cat "$work/box")"
+keys "Error" Return
+probe gone "Error" || fail "the message box stayed"
+keys "Open " Home shift+End
+typed "BASIC"
+keys "Open " Return
+probe gone "Open " || fail "the Open dialog stayed after Open"
+probe list "Varonel - BASIC.MEM" >"$work/lines2" || fail "File/Open loaded no file"
+cmp -s "$work/lines2" "$work/expected" || fail "the lines after File/Open differ"
+
+# Another pattern lists other files and gives the default extension.
+keys "Varonel - BASIC.MEM" ctrl+o
+typed "*.dat"
+keys "Open " Return
+probe list "Open " >"$work/listed" || true
+grep -qx "OTHER.DAT" "$work/listed" && ! grep -q "MEM" "$work/listed" ||
+  fail "the Open dialog lists for *.dat: $(tr '\n' ' ' <"$work/listed")"
+keys "Open " Home shift+End
+typed "OTHER"
+keys "Open " Return
+probe list "Varonel - OTHER.dat" >"$work/lines3" || fail "OTHER was not opened as OTHER.dat"
+cmp -s "$work/lines3" "$work/expected" || fail "the lines of OTHER.dat differ"
+main_open="Varonel - OTHER.dat"
+
+# The grayed items' accelerators (Cut, Copy, Paste, Undo) do nothing: their
+# commands, not grayed, would say "Command not implemented".
+keys "$main_open" shift+Delete ctrl+Insert shift+Insert alt+BackSpace
+sleep 1
+if xdotool search --name "^Varonel - Display MEM files\$" >/dev/null; then
+  fail "a grayed item's accelerator ran its command"
+  keys "Varonel - Display MEM files" Return
+fi
+
+keys "$main_open" alt+f Up Return
+probe texts "About Varonel" >"$work/about" || fail "File/About opened no About box"
+grep -qx "Static: Version 2.0" "$work/about" || fail "the About box: $(cat "$work/about")"
+shoot "About Varonel" windows-about-box.png
+keys "About Varonel" Return
+probe gone "About Varonel" || fail "the About box stayed"
+
+keys "$main_open" alt+f x
+wait "$run" || fail "File/Exit ended with status $?"
+
+# 2b. A file dropped from another program (over XDND, which Wine hands to
+# the window as WM_DROPFILES), from elsewhere than the file's directory.
+if [ -n "$drag" ]; then
+  mkdir "$work/dropped" "$work/elsewhere"
+  cp "$data/basic.mem" "$work/dropped/CUSTOMER.MEM"
+  (cd "$work/elsewhere" && exec wine "$exe") >"$work/run3.log" 2>&1 &
+  run=$!
+  win=$(timeout 20 xdotool search --sync --name "^$main\$" | head -1) || true
+  xdotool windowmove "$win" 0 0 windowsize "$win" 500 400
+  QT_QPA_PLATFORM=xcb "$drag" "$work/dropped/CUSTOMER.MEM" >"$work/source.out" 2>&1 &
+  pids+=($!)
+  timeout 20 xdotool search --sync --name '^varonel-drag-source$' >/dev/null || fail "no drag source"
+  sleep 0.5
+  xdotool mousemove 700 150 mousedown 1
+  for x in 680 640 560 480 400 300 250 200; do xdotool mousemove "$x" 200; sleep 0.1; done
+  sleep 0.3
+  xdotool mouseup 1
+  probe list "Varonel - CUSTOMER.MEM" >"$work/lines3" || fail "the dropped file was not opened"
+  cmp -s "$work/lines3" "$work/expected" || fail "the dropped file's lines differ"
+  keys "Varonel - CUSTOMER.MEM" alt+f x
+  wait "$run" || fail "File/Exit after a drop ended with status $?"
+else
+  echo "test_win32_desktop: no VARONEL_DRAG_SOURCE, no drop" >&2
+  [ -z "${CI:-}" ] || fail "VARONEL_DRAG_SOURCE is needed under CI"
+fi
+
+# 3. The installer, silently, for this user, with the console programs on
+# PATH; .MEM files then offer "Open with Varonel".
+reg_value() {  # KEY [VALUE]: the value's data, or nothing
+  local args=(/ve)
+  [ $# -gt 1 ] && args=(/v "$2")
+  wine reg query "$1" "${args[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p'
+}
+classes='HKCU\Software\Classes'
+menu=$(find "$WINEPREFIX/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)
+link="$menu/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varonel.lnk"
+wine "$setup" /S /PATH || fail "the installer ended with status $?"
+[ -f "$link" ] || fail "no Start-menu entry"
+[ "$(reg_value "$classes\.mem")" = "Varonel.MemFile" ] || fail ".MEM, owned by nobody, is not ours"
+wine reg query "$classes\.mem\OpenWithProgids" /v Varonel.MemFile >/dev/null 2>&1 ||
+  fail "Varonel.MemFile is not among .MEM's OpenWithProgids"
+[ "$(reg_value "$classes\Varonel.MemFile\shell\open")" = "Open with Varonel" ] ||
+  fail "the type's verb is not \"Open with Varonel\""
+reg_value 'HKCU\Environment' Path | grep -qF "Programs\Varonel" || fail "the console programs are not on PATH"
+# (Wine's HKEY_CLASSES_ROOT does not show the user's own classes, so its
+# shell cannot open a file through them: the registry is checked instead.)
+
+# Its uninstaller (it finishes in a copy of itself: waited for).
+uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*Programs/Varonel/uninstall.exe' | head -1)
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || [ -e "$(dirname "$uninstaller")" ] || break; sleep 0.2; done
+[ ! -e "$link" ] || fail "the uninstaller left the Start-menu entry"
+[ ! -e "$(dirname "$uninstaller")" ] || fail "the uninstaller left the program folder"
+wine reg query "$classes\.mem" >/dev/null 2>&1 && fail "the uninstaller left .MEM's key"
+wine reg query "$classes\Varonel.MemFile" >/dev/null 2>&1 && fail "the uninstaller left the type"
+[ -z "$(reg_value 'HKCU\Environment' Path)" ] || fail "the uninstaller left PATH: $(reg_value 'HKCU\Environment' Path)"
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varonel' >/dev/null 2>&1 &&
+  fail "the uninstaller left its entry"
+
+# 4. Where another program owns .MEM, it keeps it, through both.
+wine reg add "$classes\.mem" /ve /d Other.MemFile /f >/dev/null 2>&1
+wine "$setup" /S || fail "the installer ended with status $?"
+[ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the installer took .MEM from its owner"
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
+[ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the uninstaller took .MEM from its owner"
+
+if [ "$failures" -gt 0 ]; then
+  echo "test_win32_desktop: $failures failed" >&2
+  exit 1
+fi
+echo "test_win32_desktop: all passed"

@@ -1,0 +1,96 @@
+// win_probe: looks at another program's windows through the system's own
+// messages, as a user's tool would, for the tests of varonel.exe under Wine.
+//   win_probe list CAPTION      the lines of the window's list box (LB_GETTEXT)
+//   win_probe texts CAPTION     the window's caption, then each child's text
+//   win_probe gone CAPTION      waits until no window has the caption
+// Each waits up to 20 seconds for the window; 1 when it never came.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND wait_for(const char* caption)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (HWND h = FindWindowA(nullptr, caption)) return h;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+void put(const std::string& s)
+{
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string text_of(HWND h)
+{
+    char buf[1024] = "";
+    GetWindowTextA(h, buf, sizeof buf);
+    return buf;
+}
+
+BOOL CALLBACK print_child(HWND h, LPARAM)
+{
+    char cls[64] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    put(std::string(cls) + ": " + text_of(h));
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: win_probe list|texts|gone CAPTION\n");
+        return 2;
+    }
+    _setmode(_fileno(stdout), _O_BINARY);  // the lines' bytes as they are
+    std::string what = argv[1];
+    if (what == "gone") {
+        for (int i = 0; i < 200; ++i) {
+            if (!FindWindowA(nullptr, argv[2])) return 0;
+            Sleep(100);
+        }
+        return 1;
+    }
+    HWND top = wait_for(argv[2]);
+    if (!top) {
+        std::fprintf(stderr, "win_probe: no window \"%s\"\n", argv[2]);
+        return 1;
+    }
+    if (what == "texts") {
+        put(text_of(top));
+        EnumChildWindows(top, print_child, 0);
+        return 0;
+    }
+    HWND list = FindWindowExA(top, nullptr, "ListBox", nullptr);
+    if (!list) {
+        std::fprintf(stderr, "win_probe: no list box in \"%s\"\n", argv[2]);
+        return 1;
+    }
+    // The wide message: Wine 8 hands another process's line back in UTF-16
+    // even to LB_GETTEXT's narrow form. The line, in the narrow character
+    // set again, is the list's bytes.
+    LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT len = SendMessageW(list, LB_GETTEXTLEN, WPARAM(i), 0);
+        if (len < 0) return 1;
+        std::vector<wchar_t> line(size_t(len) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line.data()));
+        int cb = WideCharToMultiByte(CP_ACP, 0, line.data(), -1, nullptr, 0, nullptr, nullptr);
+        std::vector<char> bytes(size_t(cb > 0 ? cb : 1), '\0');
+        WideCharToMultiByte(CP_ACP, 0, line.data(), -1, bytes.data(), cb, nullptr, nullptr);
+        put(bytes.data());
+    }
+    return 0;
+}
