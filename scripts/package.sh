@@ -9,6 +9,6 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh build package web windows
 cmake --workflow --preset web
 cmake --workflow --preset package
-cmake --preset windows
+cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/

@@ -20,7 +20,7 @@ done
 
 # The Windows programs and the zip, cross-built, then run under Wine beside
 # the dev build's (Debian's python3, which has python3-pytest).
-cmake --preset windows
+cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 VARONEL_WINDOWS_BUILD=build/windows VARONEL_LINUX_BUILD=build/dev /usr/bin/python3 -m pytest -q tests/windows
 # varonel.exe and its installer under Wine on Xvfb (77: skipped, not under CI).

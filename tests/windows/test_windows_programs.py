@@ -357,6 +357,13 @@ def zip_path():
     return WIN_BUILD / f"varonel-{project_version()}-windows-x64.zip"
 
 
+def web_page_given():
+    """The browser page the windows build was given for its zip, or None."""
+    cache = (WIN_BUILD / "CMakeCache.txt").read_text(errors="replace")
+    m = re.search(r"^VARONEL_WEB_PAGE:[A-Z]+=(.+)$", cache, re.M)
+    return pathlib.Path(m.group(1)) if m else None
+
+
 def test_zip_contents():
     if not zip_path().exists():
         missing(f"no {zip_path().name}: build the windows preset first")
@@ -365,7 +372,12 @@ def test_zip_contents():
         names = sorted(n for n in z.namelist() if not n.endswith("/"))
         expected = ["dravell.exe", "LICENSE.txt", "README.txt", "varonel-export.exe", "varonel.exe",
                     "include/varonel.h", "varonel.dll", "varonel.dll.a"]
+        page = web_page_given()
+        if page:
+            expected.append("varonel.html")
         assert names == sorted(top + n for n in expected)
+        if page:
+            assert z.read(top + "varonel.html") == page.read_bytes()
         for text in ("README.txt", "LICENSE.txt"):
             data = z.read(top + text)
             assert data.count(b"\n") > 5 and data.count(b"\n") == data.count(b"\r\n"), text

@@ -77,12 +77,8 @@ UINT DragQueryFile(HDROP d, UINT i, LPSTR out, UINT cb)
 }
 void DragFinish(HDROP d) { w32::drop_finish(d); }
 
-// The window system is the platform's own: there is nothing to choose.
-BOOL WinChoosePlatform(const WIN_DISPLAY_PROBES*, LPSTR why, int cb)
-{
-    if (why && cb > 0) why[0] = '\0';
-    return TRUE;
-}
+// The window system is the platform's own: no toolkit platform to load.
+BOOL WinPlatformLoads(LPCSTR) { return FALSE; }
 
 int WinStart(int argc, char** argv, const RESOURCE_TABLE* res,
              int (*winmain)(HINSTANCE, HINSTANCE, LPSTR, int))
