@@ -29,4 +29,6 @@ VARONEL_DRAG_SOURCE=build/dev/tests/desktop/drag_source \
 
 cmake --workflow --preset package
 
+bash scripts/python_test.sh
+
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-60}"

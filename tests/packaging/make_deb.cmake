@@ -12,8 +12,9 @@ file(GLOB debs RELATIVE "${OUT}/deb" "${OUT}/deb/*.deb")
 list(SORT debs)
 # Each package into a folder of its own (varonel-console into console,
 # varonel into desktop, libvaronel1 into library, libvaronel-dev into
-# library-dev), and all of them into root.
-set(folders varonel-console=console varonel=desktop libvaronel1=library libvaronel-dev=library-dev)
+# library-dev, python3-varonel into python), and all of them into root.
+set(folders varonel-console=console varonel=desktop libvaronel1=library libvaronel-dev=library-dev
+            python3-varonel=python)
 set(made)
 foreach(deb ${debs})
   string(REGEX REPLACE "_.*" "" package "${deb}")
@@ -36,6 +37,9 @@ foreach(deb ${debs})
   endforeach()
 endforeach()
 list(SORT made)
+# The Python module's package is there when the module is built; the
+# package test python_check.cmake looks for it then.
+list(REMOVE_ITEM made python3-varonel)
 if(NOT made STREQUAL "libvaronel-dev;libvaronel1;varonel;varonel-console")
   message(FATAL_ERROR "cpack made ${made}, not varonel-console, varonel, libvaronel1 and libvaronel-dev")
 endif()

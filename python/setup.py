@@ -1,0 +1,66 @@
+# Builds varonel._varonel from the checkout's own sources: the module, the C
+# library (../libvaronel) and the format's core (../core), compiled into one
+# extension, so that nothing else has to be installed first. pip builds in
+# the tree, where those folders are.
+import os
+import re
+
+from pybind11.setup_helpers import ParallelCompile, Pybind11Extension, build_ext
+from setuptools import setup
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def cmake_sources(folder, target, **variables):
+    """The .cpp files of add_library(target ...) in folder/CMakeLists.txt, so
+    that the list is kept in one place; variables stand for ${NAME}s."""
+    with open(os.path.join(ROOT, folder, "CMakeLists.txt")) as f:
+        text = f.read()
+    match = re.search(r"add_library\(\s*" + re.escape(target) + r"\s+([^)]*)\)", text)
+    if not match:
+        raise SystemExit(f"setup.py: no add_library({target}) in {folder}/CMakeLists.txt")
+    names = [variables.get(t[2:-1], t) if t.startswith("${") else t for t in match.group(1).split()]
+    return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names if n.endswith(".cpp")]
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\s*varonel\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
+# The library's objects, as libvaronel/CMakeLists.txt makes them: its own
+# (with the system's converter, iconv), the core's and the POSIX layer's.
+lib_sources = (
+    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
+    + cmake_sources("core", "varonel_core")
+    + cmake_sources("platform/posix", "varonel_posix")
+)
+missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]
+if missing:
+    raise SystemExit(f"setup.py: build from a checkout; missing {', '.join(missing)}")
+
+# Up to 8 files at once (VARONEL_BUILD_JOBS says otherwise).
+ParallelCompile("VARONEL_BUILD_JOBS", default=8).install()
+
+setup(
+    ext_modules=[
+        Pybind11Extension(
+            "varonel._varonel",
+            ["src/varonel_module.cpp", *lib_sources],
+            include_dirs=[
+                os.path.join(ROOT, "libvaronel", "include"),
+                os.path.join(ROOT, "libvaronel"),
+                os.path.join(ROOT, "core"),
+                os.path.join(ROOT, "platform", "posix"),
+            ],
+            define_macros=[
+                ("VARONEL_BUILDING", "1"),
+                ("VARONEL_STATIC", "1"),
+                ("VARONEL_VERSION", f'"{project_version()}"'),  # for the core's program texts
+            ],
+            cxx_std=20,
+        )
+    ],
+    cmdclass={"build_ext": build_ext},
+)

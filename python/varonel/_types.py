@@ -1,0 +1,130 @@
+"""The value types the native reader hands out: Entry, JulianDay, MemError.
+
+They live in a module of their own so that the native part can build them
+directly, without importing the package that imports it.
+"""
+
+
+from typing import Any, NamedTuple, Optional
+
+
+class Entry(NamedTuple):
+    """One variable of a .MEM file, with the fields of its 32-byte header.
+
+    name
+        the name, decoded through the code page (its bytes up to the first
+        NUL of its 11)
+    type
+        the type letter: the type byte with bit 7 cleared ("C", "N", "D",
+        "L", "T", or any other character)
+    value
+        the typed value: str (bytes with raw=True) for C, float for N,
+        datetime.date or None for D, bool for L, datetime.datetime or None
+        for T, None for any other type; a day that datetime cannot hold is
+        a JulianDay
+    type_byte
+        the type byte as stored (0 to 255)
+    width, decimals
+        header bytes 16 and 17 as stored (a number's declared width and
+        decimals; for C the low and high byte of the stored length)
+    offset
+        where the entry's header starts in the file
+    stored_length
+        the value bytes the entry takes in the file
+    truncated
+        the file ends inside the value (the value is then None, or the
+        characters that are there)
+    name_valid
+        the name is a well-formed variable name
+    raw
+        the value's bytes as stored (for C without the terminator)
+    special
+        why a value is missing or not a plain number: None, "empty",
+        "nan", "inf", "-inf", "out_of_range" or "truncated"
+    """
+
+    name: str
+    type: str
+    value: Any
+    type_byte: int
+    width: int
+    decimals: int
+    offset: int
+    stored_length: int
+    truncated: bool
+    name_valid: bool
+    raw: bytes
+    special: Optional[str]
+
+
+class JulianDay(int):
+    """A day that datetime.date cannot hold, as its Julian day number.
+
+    A D or T value is a JulianDay instead of a date when its calendar date
+    lies outside years 1 to 9999, when it is 29 February of a year that is
+    a leap year only in the Julian calendar (1500, 1300, ... : days before
+    15 October 1582 are dated in the Julian calendar, as the viewers and
+    the export date them), or when the day number has no calendar date at
+    all. It is the int of the day number (day 0 is 1 January 4713 BC), with
+    the calendar date the viewers show in year, month and day (None when
+    there is none) and, for a timestamp, the millisecond of the day.
+    """
+
+    year: Optional[int]
+    month: Optional[int]
+    day: Optional[int]
+    millisecond: Optional[int]
+
+    def __new__(
+        cls,
+        julian_day: int,
+        year: Optional[int] = None,
+        month: Optional[int] = None,
+        day: Optional[int] = None,
+        millisecond: Optional[int] = None,
+    ) -> "JulianDay":
+        self = super().__new__(cls, julian_day)
+        self.year = year
+        self.month = month
+        self.day = day
+        self.millisecond = millisecond
+        return self
+
+    def __repr__(self) -> str:
+        parts = [str(int(self))]
+        if self.year is not None:
+            parts += [str(self.year), str(self.month), str(self.day)]
+        if self.millisecond is not None:
+            parts.append(f"millisecond={self.millisecond}")
+        return f"JulianDay({', '.join(parts)})"
+
+    def __reduce__(self):
+        return (JulianDay, (int(self), self.year, self.month, self.day, self.millisecond))
+
+
+class MemError(ValueError):
+    """A .MEM file's bytes could not be read as asked: in strict mode, a
+    name or character value with bytes the code page cannot map.
+
+    filename is the file's path (None for bytes in memory), name the
+    variable's name (with U+FFFD for the bytes that did not decode) and
+    offset where its header starts in the file.
+    """
+
+    def __init__(
+        self,
+        message: str,
+        filename: Optional[str] = None,
+        name: Optional[str] = None,
+        offset: Optional[int] = None,
+    ) -> None:
+        super().__init__(message)
+        self.message = message
+        self.filename = filename
+        self.name = name
+        self.offset = offset
+
+    def __str__(self) -> str:
+        if self.filename is None:
+            return self.message
+        return f"{self.filename}: {self.message}"
