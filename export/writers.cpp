@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -332,6 +335,8 @@ class JsonWriter : public Writer {
 class NameSet {
   public:
     NameSet() { reset(); }
+    NameSet(const NameSet&) = delete;
+    NameSet& operator=(const NameSet&) = delete;
 
     static uint64_t hash(const char* s, size_t n)
     {
@@ -343,14 +348,14 @@ class NameSet {
 
     // Asks for the slot of a hash to be brought into the cache: a table of a
     // million names does not fit in it.
-    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (used_ - 1)]); }
 
     // The index of the name, and whether it was added now.
     std::pair<size_t, bool> insert(const char* s, size_t n) { return insert(hash(s, n), s, n); }
     std::pair<size_t, bool> insert(uint64_t h, const char* s, size_t n)
     {
         uint32_t tag = static_cast<uint32_t>(h >> 32) | 1;  // 0 marks an empty slot
-        size_t mask = slots_.size() - 1;
+        size_t mask = used_ - 1;
         for (size_t at = h & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.tag == 0) {
@@ -358,7 +363,7 @@ class NameSet {
                 hashes_.push_back(h);
                 bytes_.append(s, n);
                 starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-                if (size() * 2 > slots_.size()) grow();
+                if (size() * 2 > used_) grow();
                 return {size() - 1, true};
             }
             if (slot.tag == tag) {
@@ -377,7 +382,9 @@ class NameSet {
 
     void reset()
     {
-        slots_.assign(64, Slot{});
+        if (!slots_) allocate(FIRST_ROOM);
+        std::memset(slots_.get(), 0, used_ * sizeof(Slot));
+        used_ = 64;
         hashes_.clear();
         bytes_.clear();
         starts_.assign(1, 0);
@@ -385,24 +392,54 @@ class NameSet {
 
   private:
     struct Slot {
-        uint32_t tag = 0;
-        uint32_t index = 0;
+        uint32_t tag;
+        uint32_t index;
     };
+    struct Free {
+        void operator()(Slot* p) const { std::free(p); }
+    };
+    static constexpr size_t FIRST_ROOM = size_t{1} << 15;
+    static constexpr size_t LARGE_ROOM = size_t{1} << 23;
+
+    // The slots live in one block with room beyond those in use. The
+    // allocator hands a large block over as pages the kernel maps when first
+    // touched, so room not yet used costs nothing, and a doubling within it
+    // brings in only the new half: a fresh table at each doubling would make
+    // the kernel map every table on the way, twice the last.
+    void allocate(size_t room)
+    {
+        slots_.reset(static_cast<Slot*>(std::calloc(room, sizeof(Slot))));
+        if (!slots_) throw std::bad_alloc();
+        room_ = room;
+        used_ = 0;
+    }
 
     // The names are placed again in the order they came, with the slot of a
     // later one fetched ahead, so that the larger table is filled at the
     // speed of memory rather than of its misses.
     void grow()
     {
-        // Past a few thousand names the lists get room for millions at once:
-        // untouched room costs nothing, where each doubling would copy them.
-        if (slots_.size() == (1 << 14)) {
-            hashes_.reserve(1 << 23);
-            starts_.reserve(1 << 23);
-            bytes_.reserve(1 << 26);
+        size_t want = used_ * 2;
+        if (want <= room_) {
+            // The old half is cleared, and the new half written before it is
+            // read: a first read of an untouched page maps the zero page, and
+            // the write that follows would take a second fault.
+            std::memset(slots_.get(), 0, want * sizeof(Slot));
+        } else {
+            // Past a few thousand names the lists get room for millions at
+            // once: untouched room costs nothing, where each doubling would
+            // copy them.
+            if (want <= LARGE_ROOM) {
+                hashes_.reserve(LARGE_ROOM / 2);
+                starts_.reserve(LARGE_ROOM / 2);
+                bytes_.reserve(LARGE_ROOM * 8);
+            }
+            allocate(want < LARGE_ROOM ? LARGE_ROOM : want);
+            std::memset(slots_.get(), 0, want * sizeof(Slot));
         }
-        std::vector<Slot> slots(slots_.size() * 2);
-        size_t mask = slots.size() - 1;
+        used_ = want;
+        Slot* slots = slots_.get();
+        size_t mask = want - 1;
         constexpr size_t AHEAD = 16;
         for (size_t i = 0; i < hashes_.size(); ++i) {
             if (i + AHEAD < hashes_.size()) __builtin_prefetch(&slots[hashes_[i + AHEAD] & mask]);
@@ -411,10 +448,10 @@ class NameSet {
             while (slots[at].tag) at = (at + 1) & mask;
             slots[at] = Slot{static_cast<uint32_t>(h >> 32) | 1, static_cast<uint32_t>(i)};
         }
-        slots_.swap(slots);
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[], Free> slots_;
+    size_t room_ = 0, used_ = 0;    // slots allocated, and in use (a power of two)
     std::vector<uint64_t> hashes_;  // of each name, by index
     std::string bytes_;
     std::vector<uint32_t> starts_;  // name i is bytes_[starts_[i], starts_[i + 1])
