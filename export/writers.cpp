@@ -52,8 +52,20 @@ template <size_t N> char* cat(char* p, const char (&s)[N])
     return p + N - 1;
 }
 
-// Numbers into at least 32 bytes of room; each returns the end.
-char* put_ll(char* p, long long v) { return std::to_chars(p, p + 24, v).ptr; }
+// Numbers into at least 32 bytes of room; each returns the end. Most of the
+// header's figures are below 100, written from a table of digit pairs.
+char* put_ll(char* p, long long v)
+{
+    static constexpr char PAIRS[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    if (v >= 0 && v < 100) {
+        std::memcpy(p, PAIRS + 2 * v + (v < 10), 2);
+        return p + (v < 10 ? 1 : 2);
+    }
+    return std::to_chars(p, p + 24, v).ptr;
+}
 
 // v with at least width digits, a '-' before them when negative.
 char* put_num(char* p, long v, int width)
@@ -175,32 +187,65 @@ struct JsonTable {
 };
 const JsonTable JSON_TABLE;
 
+// Whether none of the eight bytes of w needs an escape: each is printable
+// ASCII (0x20 to 0x7E) and neither a quote nor a backslash.
+bool plain8(uint64_t w)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
+    auto zero_byte = [](uint64_t v) { return (v - ONES) & ~v & HIGH; };
+    uint64_t bad = (w & HIGH) | ((w - ONES * 0x20) & ~w & HIGH) | zero_byte(w ^ (ONES * 0x7F)) |
+                   zero_byte(w ^ (ONES * '"')) | zero_byte(w ^ (ONES * '\\'));
+    return bad == 0;
+}
+
+// The text of the byte at u[i] (of n) at p, i moved past it; 0xC2 before a
+// C1 control takes the pair. At most eight bytes are written at p.
+char* json_byte(char* p, const unsigned char* u, size_t& i, size_t n)
+{
+    unsigned char c = u[i++];
+    if (c == 0xC2 && i < n && u[i] < 0xA0) {
+        static const char hex[] = "0123456789abcdef";
+        unsigned char next = u[i++];
+        const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+        std::memcpy(p, e, 8);
+        return p + 6;
+    }
+    const JsonByte& b = JSON_TABLE.byte[c];
+    std::memcpy(p, b.text, 8);
+    return p + b.len;
+}
+
 // A JSON string's inside, written straight into the sink: s is valid UTF-8
-// (the library's decoded text), so only the escapes are made here. Every
-// byte's text is copied at the table's fixed size and the end moved by its
-// length, which the room for a piece (six bytes a byte, and the slack of
-// the last copy) allows.
+// (the library's decoded text), so only the escapes are made here. Runs of
+// plain ASCII are copied eight bytes at a time; any other byte's text is
+// copied at the table's fixed size and the end moved by its length, which
+// the room for a piece (six bytes a byte, and spare for a group begun at its
+// end) allows.
 void json_text(Sink& sink, const char* s, size_t n)
 {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-    constexpr size_t PIECE = (Sink::CAPACITY - 16) / 6;
+    constexpr size_t SPARE = 64;  // a group of nine bytes (54 out) begun at the piece's end
+    constexpr size_t PIECE = (Sink::CAPACITY - SPARE) / 6;
     size_t i = 0;
     while (i < n) {
         size_t end = n - i < PIECE ? n : i + PIECE;
-        char* p = sink.room((end - i) * 6 + 16);
-        for (; i < end; ++i) {
-            unsigned char c = u[i];
-            if (c == 0xC2 && i + 1 < n && u[i + 1] < 0xA0) {
-                static const char hex[] = "0123456789abcdef";
-                unsigned char next = u[++i];  // may step one past the piece: its room allows it
-                const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
-                std::memcpy(p, e, 8);
-                p += 6;
-                continue;
+        char* p = sink.room((end - i) * 6 + SPARE);
+        while (i < end) {
+            // Eight bytes are looked at together, and the bytes of a group that
+            // is not plain one by one; either may run past the piece, by fewer
+            // bytes than its room has spare.
+            size_t group = n - i < 8 ? n : i + 8;
+            if (group == i + 8) {
+                uint64_t w;
+                std::memcpy(&w, u + i, 8);
+                if (plain8(w)) {
+                    std::memcpy(p, &w, 8);
+                    p += 8;
+                    i += 8;
+                    continue;
+                }
             }
-            const JsonByte& b = JSON_TABLE.byte[c];
-            std::memcpy(p, b.text, 8);
-            p += b.len;
+            while (i < group) p = json_byte(p, u, i, n);
         }
         sink.advance(p);
     }
