@@ -1,5 +1,6 @@
 #include "writers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "double_text.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -187,15 +192,24 @@ struct JsonTable {
 };
 const JsonTable JSON_TABLE;
 
-// Whether none of the eight bytes of w needs an escape: each is printable
-// ASCII (0x20 to 0x7E) and neither a quote nor a backslash.
-bool plain8(uint64_t w)
+// The bytes of w that need an escape, each marked by its high bit: all but
+// printable ASCII (0x20 to 0x7E), a quote and a backslash. The first mark
+// in memory order is exact (a later one may be marked falsely after it).
+uint64_t escapes8(uint64_t w)
 {
     constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
     auto zero_byte = [](uint64_t v) { return (v - ONES) & ~v & HIGH; };
-    uint64_t bad = (w & HIGH) | ((w - ONES * 0x20) & ~w & HIGH) | zero_byte(w ^ (ONES * 0x7F)) |
-                   zero_byte(w ^ (ONES * '"')) | zero_byte(w ^ (ONES * '\\'));
-    return bad == 0;
+    return (w & HIGH) | ((w - ONES * 0x20) & ~w & HIGH) | zero_byte(w ^ (ONES * 0x7F)) |
+           zero_byte(w ^ (ONES * '"')) | zero_byte(w ^ (ONES * '\\'));
+}
+
+// How many bytes of w come before the first one marked in bad (not 0).
+size_t plain_prefix(uint64_t bad)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<size_t>(std::countr_zero(bad)) / 8;
+    else
+        return static_cast<size_t>(std::countl_zero(bad)) / 8;
 }
 
 // The text of the byte at u[i] (of n) at p, i moved past it; 0xC2 before a
@@ -217,7 +231,7 @@ char* json_byte(char* p, const unsigned char* u, size_t& i, size_t n)
 
 // A JSON string's inside, written straight into the sink: s is valid UTF-8
 // (the library's decoded text), so only the escapes are made here. Runs of
-// plain ASCII are copied eight bytes at a time; any other byte's text is
+// plain ASCII are copied up to eight bytes at a time; any other byte's text is
 // copied at the table's fixed size and the end moved by its length, which
 // the room for a piece (six bytes a byte, and spare for a group begun at its
 // end) allows.
@@ -231,21 +245,20 @@ void json_text(Sink& sink, const char* s, size_t n)
         size_t end = n - i < PIECE ? n : i + PIECE;
         char* p = sink.room((end - i) * 6 + SPARE);
         while (i < end) {
-            // Eight bytes are looked at together, and the bytes of a group that
-            // is not plain one by one; either may run past the piece, by fewer
-            // bytes than its room has spare.
-            size_t group = n - i < 8 ? n : i + 8;
-            if (group == i + 8) {
+            // Eight bytes looked at together: the plain ones before the first
+            // that needs an escape are copied at once, and that one by the
+            // table. Either may run past the piece, by less than its spare.
+            if (n - i >= 8) {
                 uint64_t w;
                 std::memcpy(&w, u + i, 8);
-                if (plain8(w)) {
-                    std::memcpy(p, &w, 8);
-                    p += 8;
-                    i += 8;
-                    continue;
-                }
+                std::memcpy(p, &w, 8);
+                uint64_t bad = escapes8(w);
+                size_t k = bad ? plain_prefix(bad) : 8;
+                p += k;
+                i += k;
+                if (k == 8) continue;
             }
-            while (i < group) p = json_byte(p, u, i, n);
+            p = json_byte(p, u, i, n);
         }
         sink.advance(p);
     }
@@ -372,6 +385,22 @@ class JsonWriter : public Writer {
     std::string prefix_, scratch_;
 };
 
+// Asks for the whole 2 MB pages inside [p, p + n) to be mapped as such when
+// first touched: the tables of a million names would take thousands of
+// faults of 4 KB pages, each its own trip into the kernel.
+void large_pages(void* p, size_t n)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(HUGE_PAGE - 1);
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 // The names of a file or a run, each with its index in the order first
 // seen: an open-addressing table over one block of the names' bytes, so
 // that a million names cost no allocation each. A slot is 8 bytes (the
@@ -478,8 +507,12 @@ class NameSet {
                 hashes_.reserve(LARGE_ROOM / 2);
                 starts_.reserve(LARGE_ROOM / 2);
                 bytes_.reserve(LARGE_ROOM * 8);
+                large_pages(hashes_.data(), hashes_.capacity() * sizeof hashes_[0]);
+                large_pages(starts_.data(), starts_.capacity() * sizeof starts_[0]);
+                large_pages(bytes_.data(), bytes_.capacity());
             }
             allocate(want < LARGE_ROOM ? LARGE_ROOM : want);
+            large_pages(slots_.get(), room_ * sizeof(Slot));
             std::memset(slots_.get(), 0, want * sizeof(Slot));
         }
         used_ = want;
