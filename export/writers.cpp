@@ -1,14 +1,22 @@
 #include "writers.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "double_text.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -49,8 +57,20 @@ template <size_t N> char* cat(char* p, const char (&s)[N])
     return p + N - 1;
 }
 
-// Numbers into at least 32 bytes of room; each returns the end.
-char* put_ll(char* p, long long v) { return std::to_chars(p, p + 24, v).ptr; }
+// Numbers into at least 32 bytes of room; each returns the end. Most of the
+// header's figures are below 100, written from a table of digit pairs.
+char* put_ll(char* p, long long v)
+{
+    static constexpr char PAIRS[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    if (v >= 0 && v < 100) {
+        std::memcpy(p, PAIRS + 2 * v + (v < 10), 2);
+        return p + (v < 10 ? 1 : 2);
+    }
+    return std::to_chars(p, p + 24, v).ptr;
+}
 
 // v with at least width digits, a '-' before them when negative.
 char* put_num(char* p, long v, int width)
@@ -172,32 +192,73 @@ struct JsonTable {
 };
 const JsonTable JSON_TABLE;
 
+// The bytes of w that need an escape, each marked by its high bit: all but
+// printable ASCII (0x20 to 0x7E), a quote and a backslash. The first mark
+// in memory order is exact (a later one may be marked falsely after it).
+uint64_t escapes8(uint64_t w)
+{
+    constexpr uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
+    auto zero_byte = [](uint64_t v) { return (v - ONES) & ~v & HIGH; };
+    return (w & HIGH) | ((w - ONES * 0x20) & ~w & HIGH) | zero_byte(w ^ (ONES * 0x7F)) |
+           zero_byte(w ^ (ONES * '"')) | zero_byte(w ^ (ONES * '\\'));
+}
+
+// How many bytes of w come before the first one marked in bad (not 0).
+size_t plain_prefix(uint64_t bad)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<size_t>(std::countr_zero(bad)) / 8;
+    else
+        return static_cast<size_t>(std::countl_zero(bad)) / 8;
+}
+
+// The text of the byte at u[i] (of n) at p, i moved past it; 0xC2 before a
+// C1 control takes the pair. At most eight bytes are written at p.
+char* json_byte(char* p, const unsigned char* u, size_t& i, size_t n)
+{
+    unsigned char c = u[i++];
+    if (c == 0xC2 && i < n && u[i] < 0xA0) {
+        static const char hex[] = "0123456789abcdef";
+        unsigned char next = u[i++];
+        const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+        std::memcpy(p, e, 8);
+        return p + 6;
+    }
+    const JsonByte& b = JSON_TABLE.byte[c];
+    std::memcpy(p, b.text, 8);
+    return p + b.len;
+}
+
 // A JSON string's inside, written straight into the sink: s is valid UTF-8
-// (the library's decoded text), so only the escapes are made here. Every
-// byte's text is copied at the table's fixed size and the end moved by its
-// length, which the room for a piece (six bytes a byte, and the slack of
-// the last copy) allows.
+// (the library's decoded text), so only the escapes are made here. Runs of
+// plain ASCII are copied up to eight bytes at a time; any other byte's text is
+// copied at the table's fixed size and the end moved by its length, which
+// the room for a piece (six bytes a byte, and spare for a group begun at its
+// end) allows.
 void json_text(Sink& sink, const char* s, size_t n)
 {
     const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
-    constexpr size_t PIECE = (Sink::CAPACITY - 16) / 6;
+    constexpr size_t SPARE = 64;  // a group of nine bytes (54 out) begun at the piece's end
+    constexpr size_t PIECE = (Sink::CAPACITY - SPARE) / 6;
     size_t i = 0;
     while (i < n) {
         size_t end = n - i < PIECE ? n : i + PIECE;
-        char* p = sink.room((end - i) * 6 + 16);
-        for (; i < end; ++i) {
-            unsigned char c = u[i];
-            if (c == 0xC2 && i + 1 < n && u[i + 1] < 0xA0) {
-                static const char hex[] = "0123456789abcdef";
-                unsigned char next = u[++i];  // may step one past the piece: its room allows it
-                const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
-                std::memcpy(p, e, 8);
-                p += 6;
-                continue;
+        char* p = sink.room((end - i) * 6 + SPARE);
+        while (i < end) {
+            // Eight bytes looked at together: the plain ones before the first
+            // that needs an escape are copied at once, and that one by the
+            // table. Either may run past the piece, by less than its spare.
+            if (n - i >= 8) {
+                uint64_t w;
+                std::memcpy(&w, u + i, 8);
+                std::memcpy(p, &w, 8);
+                uint64_t bad = escapes8(w);
+                size_t k = bad ? plain_prefix(bad) : 8;
+                p += k;
+                i += k;
+                if (k == 8) continue;
             }
-            const JsonByte& b = JSON_TABLE.byte[c];
-            std::memcpy(p, b.text, 8);
-            p += b.len;
+            p = json_byte(p, u, i, n);
         }
         sink.advance(p);
     }
@@ -324,6 +385,22 @@ class JsonWriter : public Writer {
     std::string prefix_, scratch_;
 };
 
+// Asks for the whole 2 MB pages inside [p, p + n) to be mapped as such when
+// first touched: the tables of a million names would take thousands of
+// faults of 4 KB pages, each its own trip into the kernel.
+void large_pages(void* p, size_t n)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
+    uintptr_t from = (reinterpret_cast<uintptr_t>(p) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    uintptr_t to = (reinterpret_cast<uintptr_t>(p) + n) & ~(HUGE_PAGE - 1);
+    if (from < to) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 // The names of a file or a run, each with its index in the order first
 // seen: an open-addressing table over one block of the names' bytes, so
 // that a million names cost no allocation each. A slot is 8 bytes (the
@@ -332,6 +409,8 @@ class JsonWriter : public Writer {
 class NameSet {
   public:
     NameSet() { reset(); }
+    NameSet(const NameSet&) = delete;
+    NameSet& operator=(const NameSet&) = delete;
 
     static uint64_t hash(const char* s, size_t n)
     {
@@ -343,14 +422,14 @@ class NameSet {
 
     // Asks for the slot of a hash to be brought into the cache: a table of a
     // million names does not fit in it.
-    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+    void prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (used_ - 1)]); }
 
     // The index of the name, and whether it was added now.
     std::pair<size_t, bool> insert(const char* s, size_t n) { return insert(hash(s, n), s, n); }
     std::pair<size_t, bool> insert(uint64_t h, const char* s, size_t n)
     {
         uint32_t tag = static_cast<uint32_t>(h >> 32) | 1;  // 0 marks an empty slot
-        size_t mask = slots_.size() - 1;
+        size_t mask = used_ - 1;
         for (size_t at = h & mask;; at = (at + 1) & mask) {
             Slot& slot = slots_[at];
             if (slot.tag == 0) {
@@ -358,7 +437,7 @@ class NameSet {
                 hashes_.push_back(h);
                 bytes_.append(s, n);
                 starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-                if (size() * 2 > slots_.size()) grow();
+                if (size() * 2 > used_) grow();
                 return {size() - 1, true};
             }
             if (slot.tag == tag) {
@@ -377,7 +456,9 @@ class NameSet {
 
     void reset()
     {
-        slots_.assign(64, Slot{});
+        if (!slots_) allocate(FIRST_ROOM);
+        std::memset(slots_.get(), 0, used_ * sizeof(Slot));
+        used_ = 64;
         hashes_.clear();
         bytes_.clear();
         starts_.assign(1, 0);
@@ -385,24 +466,58 @@ class NameSet {
 
   private:
     struct Slot {
-        uint32_t tag = 0;
-        uint32_t index = 0;
+        uint32_t tag;
+        uint32_t index;
     };
+    struct Free {
+        void operator()(Slot* p) const { std::free(p); }
+    };
+    static constexpr size_t FIRST_ROOM = size_t{1} << 15;
+    static constexpr size_t LARGE_ROOM = size_t{1} << 23;
+
+    // The slots live in one block with room beyond those in use. The
+    // allocator hands a large block over as pages the kernel maps when first
+    // touched, so room not yet used costs nothing, and a doubling within it
+    // brings in only the new half: a fresh table at each doubling would make
+    // the kernel map every table on the way, twice the last.
+    void allocate(size_t room)
+    {
+        slots_.reset(static_cast<Slot*>(std::calloc(room, sizeof(Slot))));
+        if (!slots_) throw std::bad_alloc();
+        room_ = room;
+        used_ = 0;
+    }
 
     // The names are placed again in the order they came, with the slot of a
     // later one fetched ahead, so that the larger table is filled at the
     // speed of memory rather than of its misses.
     void grow()
     {
-        // Past a few thousand names the lists get room for millions at once:
-        // untouched room costs nothing, where each doubling would copy them.
-        if (slots_.size() == (1 << 14)) {
-            hashes_.reserve(1 << 23);
-            starts_.reserve(1 << 23);
-            bytes_.reserve(1 << 26);
+        size_t want = used_ * 2;
+        if (want <= room_) {
+            // The old half is cleared, and the new half written before it is
+            // read: a first read of an untouched page maps the zero page, and
+            // the write that follows would take a second fault.
+            std::memset(slots_.get(), 0, want * sizeof(Slot));
+        } else {
+            // Past a few thousand names the lists get room for millions at
+            // once: untouched room costs nothing, where each doubling would
+            // copy them.
+            if (want <= LARGE_ROOM) {
+                hashes_.reserve(LARGE_ROOM / 2);
+                starts_.reserve(LARGE_ROOM / 2);
+                bytes_.reserve(LARGE_ROOM * 8);
+                large_pages(hashes_.data(), hashes_.capacity() * sizeof hashes_[0]);
+                large_pages(starts_.data(), starts_.capacity() * sizeof starts_[0]);
+                large_pages(bytes_.data(), bytes_.capacity());
+            }
+            allocate(want < LARGE_ROOM ? LARGE_ROOM : want);
+            large_pages(slots_.get(), room_ * sizeof(Slot));
+            std::memset(slots_.get(), 0, want * sizeof(Slot));
         }
-        std::vector<Slot> slots(slots_.size() * 2);
-        size_t mask = slots.size() - 1;
+        used_ = want;
+        Slot* slots = slots_.get();
+        size_t mask = want - 1;
         constexpr size_t AHEAD = 16;
         for (size_t i = 0; i < hashes_.size(); ++i) {
             if (i + AHEAD < hashes_.size()) __builtin_prefetch(&slots[hashes_[i + AHEAD] & mask]);
@@ -411,10 +526,10 @@ class NameSet {
             while (slots[at].tag) at = (at + 1) & mask;
             slots[at] = Slot{static_cast<uint32_t>(h >> 32) | 1, static_cast<uint32_t>(i)};
         }
-        slots_.swap(slots);
     }
 
-    std::vector<Slot> slots_;
+    std::unique_ptr<Slot[], Free> slots_;
+    size_t room_ = 0, used_ = 0;    // slots allocated, and in use (a power of two)
     std::vector<uint64_t> hashes_;  // of each name, by index
     std::string bytes_;
     std::vector<uint32_t> starts_;  // name i is bytes_[starts_[i], starts_[i + 1])

@@ -120,6 +120,46 @@ TEST(ExportText, ControlBytesAreEscaped)
         << r.out;
 }
 
+// Plain ASCII is copied in groups of eight bytes: a byte that needs an
+// escape, at any place in or across a group, is still escaped, and the
+// text around it kept whole.
+TEST(ExportText, EscapesAtEveryPlaceInARun)
+{
+    struct Special {
+        const char* memgen;  // the byte as memgen writes it
+        std::string value;   // as read back, in UTF-8
+        const char* json;    // as escaped in the output
+    };
+    const Special specials[] = {
+        {"\\x22", "\"", R"(\")"},       {"\\x5C", "\\", R"(\\)"},
+        {"\\x01", "\x01", R"(\u0001)"}, {"\\x1F", "\x1F", R"(\u001f)"},
+        {"\\x7F", "\x7F", R"(\u007f)"}, {"\\x85", "\u0085", R"(\u0085)"},
+        {"\\xE9", "\u00E9", "\u00E9"},  {"\\x0A", "\n", R"(\n)"},
+    };
+    const std::string plain = "abcdefghijklmnopqrstuvwx ~";  // 0x20 and 0x7E are plain
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> expected;  // value, escaped
+    int k = 0;
+    for (const Special& sp : specials) {
+        for (size_t at = 0; at <= 17; ++at) {
+            std::string before = plain.substr(0, at), after = plain.substr(at);
+            text += "C V" + std::to_string(k++) + " \"" + before + sp.memgen + after + "\"\n";
+            expected.emplace_back(before + sp.value + after, before + sp.json + after);
+        }
+    }
+    TempDir dir;
+    write_file(dir / "e.mem", mem_bytes(text + "eof\n"));
+    ExportRun r = run_export({"--encoding=latin1", "e.mem"}, dir.path);
+    ASSERT_EQ(exit_code(r.status), 0) << r.err;
+    std::vector<json> rows = parse_jsonl(r.out);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["value"], expected[i].first) << i;
+        EXPECT_NE(r.out.find("\"value\":\"" + expected[i].second + "\""), std::string::npos)
+            << expected[i].second;
+    }
+}
+
 // The file field is the name as given, made valid UTF-8 for JSON.
 TEST(ExportText, FileNamesThatAreNotUtf8)
 {
