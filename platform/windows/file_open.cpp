@@ -67,19 +67,3 @@ int open_any_case(const std::string& name, int flags, std::string* opened)
     }
     return fd;
 }
-
-int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried,
-                     std::string* opened)
-{
-    *tried = name;
-    if (name.empty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    int fd = open_any_case(name, flags, opened);
-    if (fd < 0 && name.find('.') == std::string::npos) {
-        *tried = name + ext;
-        fd = open_any_case(*tried, flags, opened);
-    }
-    return fd;
-}
