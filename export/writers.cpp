@@ -480,10 +480,21 @@ class NameSet {
     // touched, so room not yet used costs nothing, and a doubling within it
     // brings in only the new half: a fresh table at each doubling would make
     // the kernel map every table on the way, twice the last.
+    // As a container that cannot grow: bad_alloc, or where the build has no
+    // exceptions (the browser page's), the end of the program.
+    [[noreturn]] static void out_of_memory()
+    {
+#if defined(__cpp_exceptions)
+        throw std::bad_alloc();
+#else
+        std::abort();
+#endif
+    }
+
     void allocate(size_t room)
     {
         slots_.reset(static_cast<Slot*>(std::calloc(room, sizeof(Slot))));
-        if (!slots_) throw std::bad_alloc();
+        if (!slots_) out_of_memory();
         room_ = room;
         used_ = 0;
     }
