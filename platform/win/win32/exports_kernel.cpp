@@ -32,25 +32,6 @@ PSTR LocalLock(HLOCAL h) { return w32::local_lock(h); }
 BOOL LocalUnlock(HLOCAL h) { return w32::local_unlock(h); }
 HLOCAL LocalFree(HLOCAL h) { return w32::local_free(h); }
 
-int lstrlen(LPCSTR s) { return s ? int(strlen(s)) : 0; }
-LPSTR lstrcpy(LPSTR d, LPCSTR s) { return lstrcpyn(d, s, 0x7FFFFFFF); }
-
-LPSTR lstrcpyn(LPSTR d, LPCSTR s, int n)
-{
-    if (!d || n <= 0) return d;
-    if (!s) s = "";
-    size_t len = strnlen(s, size_t(n - 1));
-    memmove(d, s, len);
-    d[len] = '\0';
-    return d;
-}
-
-LPSTR lstrcat(LPSTR d, LPCSTR s)
-{
-    if (d) lstrcpy(d + strlen(d), s);
-    return d;
-}
-
 LPSTR AnsiPrev(LPCSTR start, LPCSTR cur) { return w32::char_prev(start, cur); }
 
 int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
