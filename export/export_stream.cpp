@@ -64,19 +64,12 @@ int append_string(void* ctx, const char* p, size_t n)
 
 }  // namespace
 
-std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
-                          const ExportOptions& options, std::string* warnings)
+bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
+                   const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn)
 {
-    auto warn = [warnings](const std::string& line) {
-        if (warnings) *warnings += line + '\n';
-    };
-    std::string out;
     std::unique_ptr<Decoder> decoder = Decoder::open(options);
-    if (!decoder) {
-        warn("unknown encoding '" + options.encoding + "'");
-        return out;
-    }
-    auto sink = std::make_unique<Sink>(append_string, &out);
+    if (!decoder) return false;
+    auto sink = std::make_unique<Sink>(write, ctx);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
     ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
     Memory memory{data, n, 0};
@@ -85,5 +78,17 @@ std::string export_buffer(const unsigned char* data, size_t n, const std::string
     export_stream(run, reader, file_name);
     writer->end();
     sink->flush();
+    return true;
+}
+
+std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
+                          const ExportOptions& options, std::string* warnings)
+{
+    auto warn = [warnings](const std::string& line) {
+        if (warnings) *warnings += line + '\n';
+    };
+    std::string out;
+    if (!export_memory(data, n, file_name, options, append_string, &out, warn))
+        warn("unknown encoding '" + options.encoding + "'");
     return out;
 }

@@ -41,7 +41,12 @@ struct StreamResult {
 StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name);
 
 // The whole export of one input held in memory, as a program run with that
-// one FILE writes it: the output's bytes. Warnings (and the reason for an
+// one FILE writes it, into write (ctx), its warnings to warn. Returns false,
+// with nothing written, for an encoding the export does not know.
+bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
+                   const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn);
+
+// export_memory into a string: the output's bytes. Warnings (and the reason for an
 // empty result: an unknown encoding) go to *warnings, one line each, when
 // it is not null.
 std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,

@@ -306,9 +306,11 @@ void json_figures(Sink& sink, const varonel_entry& e)
     sink.advance(p);
 }
 
-class JsonWriter : public Writer {
+// What both JSON writers share: the byte-order mark, and in the json
+// format one array around all the objects (count_ of them so far).
+class JsonFrame : public Writer {
   public:
-    JsonWriter(const ExportOptions& o, Sink& sink)
+    JsonFrame(const ExportOptions& o, Sink& sink)
         : sink_(sink), array_(o.format == Format::JSON), bom_(o.bom)
     {
     }
@@ -318,6 +320,21 @@ class JsonWriter : public Writer {
         if (bom_) sink_.put(BOM, 3);
         if (array_) sink_.put('[');
     }
+
+    void end() override
+    {
+        if (array_) sink_.put(count_ ? "\n]\n" : "]\n", count_ ? 3 : 2);
+    }
+
+  protected:
+    Sink& sink_;
+    bool array_, bom_;
+    long long count_ = 0;
+};
+
+class JsonWriter : public JsonFrame {
+  public:
+    JsonWriter(const ExportOptions& o, Sink& sink) : JsonFrame(o, sink) {}
 
     void file(const std::string& name) override
     {
@@ -373,15 +390,7 @@ class JsonWriter : public Writer {
 
     void end_file() override {}
 
-    void end() override
-    {
-        if (array_) sink_.put(count_ ? "\n]\n" : "]\n", count_ ? 3 : 2);
-    }
-
   private:
-    Sink& sink_;
-    bool array_, bom_;
-    long long count_ = 0;
     std::string prefix_, scratch_;
 };
 
@@ -547,18 +556,9 @@ class NameSet {
 };
 
 // One object per file: {"file": PATH, "values": {NAME: VALUE, ...}}.
-class JsonWideWriter : public Writer {
+class JsonWideWriter : public JsonFrame {
   public:
-    JsonWideWriter(const ExportOptions& o, Sink& sink)
-        : sink_(sink), array_(o.format == Format::JSON), bom_(o.bom)
-    {
-    }
-
-    void begin() override
-    {
-        if (bom_) sink_.put(BOM, 3);
-        if (array_) sink_.put('[');
-    }
+    JsonWideWriter(const ExportOptions& o, Sink& sink) : JsonFrame(o, sink) {}
 
     void file(const std::string& name) override
     {
@@ -606,11 +606,6 @@ class JsonWideWriter : public Writer {
         if (!array_) sink_.put('\n');
     }
 
-    void end() override
-    {
-        if (array_) sink_.put(count_ ? "\n]\n" : "]\n", count_ ? 3 : 2);
-    }
-
   private:
     static constexpr size_t BATCH = 32;
     struct Pending {
@@ -641,9 +636,6 @@ class JsonWideWriter : public Writer {
         names_.clear();
     }
 
-    Sink& sink_;
-    bool array_, bom_;
-    long long count_ = 0;
     size_t in_file_ = 0;
     std::string scratch_, names_;
     std::vector<Pending> pending_;

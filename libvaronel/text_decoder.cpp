@@ -60,6 +60,21 @@ size_t utf8_sequence(const unsigned char* in, size_t n, size_t* subpart)
 
 bool name_is(const char* name, const char* a) { return strcasecmp(name, a) == 0; }
 
+// Copies the run of ASCII at in[i] (n bytes in all) to p eight bytes at a
+// time, as most text is; stops before the group that holds a byte from 0x80
+// or has fewer than eight left, with i and p past what was copied.
+void copy_ascii_run(const unsigned char* in, size_t n, size_t& i, char*& p)
+{
+    while (n - i >= 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        if (w & 0x8080808080808080u) break;
+        std::memcpy(p, &w, 8);
+        p += 8;
+        i += 8;
+    }
+}
+
 }  // namespace
 
 size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, size_t* first_bad)
@@ -67,15 +82,7 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
     char* p = out;
     size_t i = 0;
     while (i < n) {
-        // Runs of ASCII, as most text is, eight bytes at a time.
-        while (n - i >= 8) {
-            uint64_t w;
-            std::memcpy(&w, in + i, 8);
-            if (w & 0x8080808080808080u) break;
-            std::memcpy(p, &w, 8);
-            p += 8;
-            i += 8;
-        }
+        copy_ascii_run(in, n, i, p);
         if (i == n) break;
         if (in[i] < 0x80) {
             *p++ = static_cast<char>(in[i++]);
@@ -150,16 +157,8 @@ int text_decode(TextDecoder* d, const unsigned char* in, size_t n, char* out, De
     char* p = out;
     if (d->map) {
         for (size_t i = 0; i < n; ++i) {
-            // Runs of ASCII, as most text is, eight bytes at a time.
             if (d->ascii) {
-                while (n - i >= 8) {
-                    uint64_t w;
-                    std::memcpy(&w, in + i, 8);
-                    if (w & 0x8080808080808080u) break;
-                    std::memcpy(p, &w, 8);
-                    p += 8;
-                    i += 8;
-                }
+                copy_ascii_run(in, n, i, p);
                 if (i == n) break;
             }
             unsigned char c = in[i];

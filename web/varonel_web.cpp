@@ -24,21 +24,6 @@ VW_IMPORT(vw_warning) void vw_warning(const char* p, size_t n);
 
 namespace {
 
-struct Memory {
-    const unsigned char* data;
-    size_t size;
-    size_t pos;
-};
-
-ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
-{
-    Memory* m = static_cast<Memory*>(ctx);
-    size_t k = m->size - m->pos < n ? m->size - m->pos : n;
-    if (k) std::memcpy(buf, m->data + m->pos, k);
-    m->pos += k;
-    return static_cast<ptrdiff_t>(k);
-}
-
 int write_page(void*, const char* p, size_t n)
 {
     vw_output(p, n);
@@ -72,18 +57,7 @@ VW_EXPORT(vw_export)
 int vw_export(const unsigned char* data, size_t size, const char* name, const char* encoding,
               int format)
 {
-    ExportOptions options = options_for(encoding, format);
-    std::unique_ptr<Decoder> decoder = Decoder::open(options);
-    if (!decoder) return 0;
-    auto sink = std::make_unique<Sink>(write_page, nullptr);
-    std::unique_ptr<Writer> writer = make_writer(options, *sink);
     auto warn = [](const std::string& line) { vw_warning(line.data(), line.size()); };
-    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
-    Memory input{data, size, 0};
-    EntryReader reader(*decoder, read_memory, &input);
-    writer->begin();
-    export_stream(run, reader, name);
-    writer->end();
-    sink->flush();
-    return 1;
+    return export_memory(data, size, name, options_for(encoding, format), write_page, nullptr,
+                         warn);
 }
