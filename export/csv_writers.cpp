@@ -1,0 +1,196 @@
+#include "csv_writers.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "double_text.h"
+#include "value_text.h"
+
+namespace {
+
+// A CSV field needs quotes when it holds a comma, a quote, a line break or
+// any other control character.
+bool csv_special(unsigned char c) { return c == ',' || c == '"' || c < 0x20 || c == 0x7F; }
+
+// Appends s as one field: valid UTF-8, quoted when it must be, or always
+// (so that an empty string is "" and only a null is an empty field).
+void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
+{
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    bool quote = always_quote && n == 0;
+    for (size_t i = 0; i < n && !quote; ++i) quote = csv_special(u[i]);
+    if (quote) out += '"';
+    for (size_t i = 0; i < n;) {
+        size_t k = utf8_len(u + i, n - i);
+        if (!k) {
+            out.append(REPLACEMENT, 3);
+            ++i;
+            continue;
+        }
+        if (s[i] == '"') out += '"';
+        out.append(s + i, k);
+        i += k;
+    }
+    if (quote) out += '"';
+}
+
+// A value as a CSV field: a null is empty, a string is "" when empty.
+void csv_value(const varonel_entry& e, std::string& out)
+{
+    char buf[64];
+    char* p = buf;
+    switch (shape(e)) {
+    case Shape::TEXT:
+        csv_field(e.text, e.text_len, true, out);
+        return;
+    case Shape::NUMBER:
+        p = put_double(p, e.number);
+        break;
+    case Shape::LOGICAL:
+        p = e.logical ? cat(p, "true") : cat(p, "false");
+        break;
+    case Shape::DATE:
+        p = put_date(p, e);
+        break;
+    case Shape::NUL:
+        break;
+    }
+    out.append(buf, static_cast<size_t>(p - buf));
+}
+
+std::string csv_file_field(const std::string& name)
+{
+    std::string out;
+    csv_field(name.data(), name.size(), false, out);
+    return out;
+}
+
+class CsvWriter : public Writer {
+  public:
+    CsvWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom) {}
+
+    void begin() override
+    {
+        if (bom_) sink_.put(BOM, 3);
+        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width\r\n");
+    }
+
+    void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
+
+    void entry(const varonel_entry& e) override
+    {
+        row_ = prefix_;
+        char buf[32];
+        row_.append(buf, static_cast<size_t>(put_ll(buf, e.offset) - buf));
+        row_ += ',';
+        csv_field(e.name_text, e.name_text_len, false, row_);
+        row_ += ',';
+        csv_field(&e.type, 1, false, row_);
+        row_ += ',';
+        row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
+        row_ += ',';
+        if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.decimals) - buf));
+        row_ += ',';
+        csv_value(e, row_);
+        row_ += ',';
+        if (e.kind == VARONEL_NUMBER)
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
+        row_ += "\r\n";
+        sink_.put(row_);
+    }
+
+    void end_file() override {}
+    void end() override {}
+
+  private:
+    Sink& sink_;
+    bool header_, bom_;
+    std::string prefix_, row_;
+};
+
+// A header of every name in the order first seen, then one row per file:
+// the whole table is held until the end, since the header comes first.
+class CsvWideWriter : public Writer {
+  public:
+    CsvWideWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom)
+    {
+    }
+
+    void begin() override {}
+
+    void file(const std::string& name) override { rows_.push_back(Row{csv_file_field(name), {}}); }
+
+    void entry(const varonel_entry& e) override
+    {
+        std::string_view name(e.name_text, e.name_text_len);
+        auto [it, added] = columns_.try_emplace(std::string(name), Column{names_.size(), 0, 0});
+        Column& column = it->second;
+        if (added) {
+            names_.push_back(&it->first);
+        } else if (column.row == rows_.size()) {  // a second entry of the name in this file
+            on_duplicate(name, ++column.repeats);
+            return;
+        }
+        column.row = rows_.size();
+        column.repeats = 0;
+        std::string cell;
+        csv_value(e, cell);
+        rows_.back().cells.emplace_back(column.index, std::move(cell));
+    }
+
+    void end_file() override {}
+
+    void end() override
+    {
+        if (bom_) sink_.put(BOM, 3);
+        std::string line;
+        if (header_) {
+            line = "file";
+            for (const std::string* n : names_) {
+                line += ',';
+                csv_field(n->data(), n->size(), false, line);
+            }
+            line += "\r\n";
+            sink_.put(line);
+        }
+        std::vector<const std::string*> by_column;
+        for (const Row& row : rows_) {
+            by_column.assign(names_.size(), nullptr);
+            for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
+            line = row.file;
+            for (const std::string* cell : by_column) {
+                line += ',';
+                if (cell) line += *cell;
+            }
+            line += "\r\n";
+            sink_.put(line);
+        }
+    }
+
+  private:
+    struct Row {
+        std::string file;
+        std::vector<std::pair<size_t, std::string>> cells;
+    };
+    struct Column {
+        size_t index;    // in the order first seen
+        size_t row;      // the rows_.size() when last filled
+        size_t repeats;  // in that row, left out
+    };
+    Sink& sink_;
+    bool header_, bom_;
+    std::unordered_map<std::string, Column> columns_;
+    std::vector<const std::string*> names_;  // the columns' names (keys of columns_), in order
+    std::vector<Row> rows_;
+};
+
+}  // namespace
+
+std::unique_ptr<Writer> make_csv_writer(const ExportOptions& options, Sink& sink)
+{
+    if (options.wide) return std::make_unique<CsvWideWriter>(options, sink);
+    return std::make_unique<CsvWriter>(options, sink);
+}

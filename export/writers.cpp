@@ -1,0 +1,10 @@
+#include "writers.h"
+
+#include "csv_writers.h"
+#include "json_writers.h"
+
+std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink)
+{
+    if (options.format == Format::CSV) return make_csv_writer(options, sink);
+    return make_json_writer(options, sink);
+}
