@@ -1,11 +1,11 @@
 #include "csv_writers.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "double_text.h"
+#include "name_set.h"
 #include "value_text.h"
 
 namespace {
@@ -126,11 +126,10 @@ class CsvWideWriter : public Writer {
     void entry(const varonel_entry& e) override
     {
         std::string_view name(e.name_text, e.name_text_len);
-        auto [it, added] = columns_.try_emplace(std::string(name), Column{names_.size(), 0, 0});
-        Column& column = it->second;
-        if (added) {
-            names_.push_back(&it->first);
-        } else if (column.row == rows_.size()) {  // a second entry of the name in this file
+        auto [index, added] = columns_.insert(e.name_text, e.name_text_len);
+        if (added) columns_of_.push_back(Column{0, 0});
+        Column& column = columns_of_[index];
+        if (column.row == rows_.size()) {  // a second entry of the name in this file
             on_duplicate(name, ++column.repeats);
             return;
         }
@@ -138,7 +137,7 @@ class CsvWideWriter : public Writer {
         column.repeats = 0;
         std::string cell;
         csv_value(e, cell);
-        rows_.back().cells.emplace_back(column.index, std::move(cell));
+        rows_.back().cells.emplace_back(index, std::move(cell));
     }
 
     void end_file() override {}
@@ -149,16 +148,17 @@ class CsvWideWriter : public Writer {
         std::string line;
         if (header_) {
             line = "file";
-            for (const std::string* n : names_) {
+            for (size_t i = 0; i < columns_.size(); ++i) {
+                std::string_view n = columns_.name(i);
                 line += ',';
-                csv_field(n->data(), n->size(), false, line);
+                csv_field(n.data(), n.size(), false, line);
             }
             line += "\r\n";
             sink_.put(line);
         }
         std::vector<const std::string*> by_column;
         for (const Row& row : rows_) {
-            by_column.assign(names_.size(), nullptr);
+            by_column.assign(columns_.size(), nullptr);
             for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
             line = row.file;
             for (const std::string* cell : by_column) {
@@ -176,14 +176,13 @@ class CsvWideWriter : public Writer {
         std::vector<std::pair<size_t, std::string>> cells;
     };
     struct Column {
-        size_t index;    // in the order first seen
         size_t row;      // the rows_.size() when last filled
         size_t repeats;  // in that row, left out
     };
     Sink& sink_;
     bool header_, bom_;
-    std::unordered_map<std::string, Column> columns_;
-    std::vector<const std::string*> names_;  // the columns' names (keys of columns_), in order
+    NameSet columns_;                 // the names of the run, in the order first seen
+    std::vector<Column> columns_of_;  // by the index in columns_
     std::vector<Row> rows_;
 };
 

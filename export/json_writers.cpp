@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "double_text.h"
 #include "json_text.h"
+#include "name_set.h"
 #include "value_text.h"
 
 namespace {
@@ -184,7 +185,8 @@ class JsonWideWriter : public JsonFrame {
         sink_.put("{\"file\":\"", 9);
         json_text(sink_, name.data(), name.size());
         sink_.put("\",\"values\":{", 12);
-        seen_.clear();
+        seen_.reset();
+        repeats_.clear();
     }
 
     // A name's pair is written the first time the file has the name, and
@@ -192,12 +194,13 @@ class JsonWideWriter : public JsonFrame {
     void entry(const varonel_entry& e) override
     {
         std::string_view name(e.name_text, e.name_text_len);
-        auto [it, first] = seen_.try_emplace(std::string(name), 0);
+        auto [index, first] = seen_.insert(e.name_text, e.name_text_len);
         if (!first) {
-            on_duplicate(name, ++it->second);
+            on_duplicate(name, ++repeats_[index]);
             return;
         }
-        if (seen_.size() > 1) sink_.put(',');
+        repeats_.push_back(0);
+        if (index) sink_.put(',');
         sink_.put('"');
         json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\":", 2);
@@ -211,7 +214,8 @@ class JsonWideWriter : public JsonFrame {
     }
 
   private:
-    std::unordered_map<std::string, size_t> seen_;  // the file's names: each one's repeats so far
+    NameSet seen_;                 // the file's names
+    std::vector<size_t> repeats_;  // of each, left out so far
 };
 
 }  // namespace
