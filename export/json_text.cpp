@@ -88,7 +88,12 @@ char* json_char(char* p, const unsigned char* u, size_t& i, size_t n)
         i += 2;
         return p + 6;
     }
-    std::memcpy(p, u + i, k);
+    // Copied at a fixed size where the text has the bytes, so that the copy
+    // is a move rather than a call.
+    if (n - i >= 4)
+        std::memcpy(p, u + i, 4);
+    else
+        std::memcpy(p, u + i, k);
     i += k;
     return p + k;
 }
@@ -103,7 +108,8 @@ size_t room_for(size_t n) { return n * 6 + SPARE; }
 // may run past it (by less than the spare), and i then stops past end. Runs
 // of plain ASCII are copied eight bytes at a time; any other byte's text is
 // copied at the table's fixed size and the end moved by its length.
-char* json_piece(char* p, const unsigned char* u, size_t& i, size_t end, size_t n)
+[[gnu::always_inline]] inline char* json_piece(char* p, const unsigned char* u, size_t& i,
+                                               size_t end, size_t n)
 {
     while (i < end) {
         // Eight bytes looked at together: the plain ones before the first

@@ -2,24 +2,6 @@
 
 #include <charconv>
 
-size_t utf8_len(const unsigned char* s, size_t n)
-{
-    unsigned char c = s[0];
-    if (c < 0x80) return 1;
-    auto cont = [&](size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (n < 2) return 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F)) return 0;
-        return cont(1) && cont(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F)) return 0;
-        return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    }
-    return 0;
-}
-
 namespace {
 
 // v with at least width digits, a '-' before them when negative.
