@@ -21,14 +21,13 @@ rc=0
 "$bin/dravell" examples/basic.mem || rc=$?
 [ "$rc" -eq 0 ] || exit "$rc"
 
-cat <<TEXT
-
-run-sample.sh: built into build/$preset/, then listed examples/basic.mem. To try next:
-  $bin/dravell examples/pages.mem            a longer file: a key for each page, PgUp goes back
-  $bin/varonel-export examples/types.mem     every variable whole, as JSON Lines
-  $bin/varonel-export --format=csv -o basic.csv examples/basic.mem
-TEXT
+next() { printf '  %-58s  %s\n' "$1" "$2"; }
+echo
+echo "run-sample.sh: built into build/$preset/, then listed examples/basic.mem. To try next:"
+next "$bin/dravell examples/pages.mem" "a longer file: a key for each page, PgUp goes back"
+next "$bin/varonel-export examples/types.mem" "every variable whole, as JSON Lines"
+next "$bin/varonel-export --format=csv examples/basic.mem" "the same as CSV (RFC 4180)"
 if [ "$preset" = programs ]; then
-  echo "  $bin/varonel examples/basic.mem            the desktop edition, in a window"
+  next "$bin/varonel examples/basic.mem" "the desktop edition, in a window"
 fi
-echo "  bash scripts/test.sh                                 build and run every test"
+next "bash scripts/test.sh" "build and run every test"
