@@ -3,7 +3,7 @@
 # preset's (layout.cmake's lists, which deb_check.cmake holds those to), and
 # lintian without an error or a warning. Without the desktop edition and the
 # Python module, to stay quick; WORK is kept, so a second run only relinks.
-# Run with -DCPACK=<cpack> -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=...
+# Run with -DCPACK=<cpack> -DSOURCE=... -DWORK=... -DGENERATOR=... -DCXX=... -DLIB_VERSION=...
 include(${CMAKE_CURRENT_LIST_DIR}/layout.cmake)
 
 function(run)
