@@ -21,7 +21,7 @@ rc=0
 "$bin/dravell" examples/basic.mem || rc=$?
 [ "$rc" -eq 0 ] || exit "$rc"
 
-next() { printf '  %-61s  %s\n' "$1" "$2"; }
+next() { printf '  %-65s  %s\n' "$1" "$2"; }
 echo
 echo "run-sample.sh: built into build/$preset/, then listed examples/basic.mem. To try next:"
 next "$bin/dravell examples/pages.mem" "a longer file: a key for each page, PgUp goes back"
