@@ -48,6 +48,8 @@ struct MEM_ENTRY {
 };
 
 // Header and value of the next entry at once; value holds MEM_VALUE_MAX
-// bytes. Returns 1, or 0 when the walk has ended (error tells a failed read
-// from the end of the file).
+// bytes: the library's walk. (The console's reads the two apart, since its
+// value buffer is grown to the entry's size in between.) Returns 1, or 0
+// when the walk has ended (error tells a failed read from the end of the
+// file).
 int mem_read_next(MEM_STREAM* s, MEM_ENTRY* e, unsigned char* value);

@@ -297,14 +297,13 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     r->os_error = 0;
     r->message[0] = '\0';
 
-    int64_t offset = r->stream.offset;
-    if (!mem_read_header(&r->stream, &r->header))
-        return r->stream.error ? read_failed(r, offset) : finish(r, VARONEL_END);
-    uint32_t len = mem_value_size(r->header);
-    uint32_t got = mem_read_value(&r->stream, r->value, len);
-    if (r->stream.error) return read_failed(r, offset);
+    MEM_ENTRY step;
+    if (!mem_read_next(&r->stream, &step, r->value))
+        return r->stream.error ? read_failed(r, step.offset) : finish(r, VARONEL_END);
+    int64_t offset = step.offset;
+    r->header = step.mem;  // the entry's name points into it
 
-    MEM_VALUE v = mem_value(r->header, r->value, got);
+    MEM_VALUE v = mem_value(r->header, r->value, step.got);
     varonel_entry& e = r->entry;
     fill_entry(e, r->header, v, offset);
     if (e.malformed && !r->verdict) {
