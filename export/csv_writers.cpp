@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "double_text.h"
 #include "name_set.h"
 #include "value_text.h"
 
@@ -39,25 +38,13 @@ void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
 // A value as a CSV field: a null is empty, a string is "" when empty.
 void csv_value(const varonel_entry& e, std::string& out)
 {
-    char buf[64];
-    char* p = buf;
-    switch (shape(e)) {
-    case Shape::TEXT:
+    Shape sh = shape(e);
+    if (sh == Shape::TEXT) {
         csv_field(e.text, e.text_len, true, out);
         return;
-    case Shape::NUMBER:
-        p = put_double(p, e.number);
-        break;
-    case Shape::LOGICAL:
-        p = e.logical ? cat(p, "true") : cat(p, "false");
-        break;
-    case Shape::DATE:
-        p = put_date(p, e);
-        break;
-    case Shape::NUL:
-        break;
     }
-    out.append(buf, static_cast<size_t>(p - buf));
+    char buf[64];
+    out.append(buf, static_cast<size_t>(put_scalar(buf, e, sh, false) - buf));
 }
 
 std::string csv_file_field(const std::string& name)

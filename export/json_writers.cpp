@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "double_text.h"
 #include "json_text.h"
 #include "name_set.h"
 #include "value_text.h"
@@ -52,24 +51,7 @@ void json_value(Sink& sink, const varonel_entry& e)
         sink.put('"');
         return;
     }
-    char* p = sink.room(64);
-    switch (sh) {
-    case Shape::NUMBER:
-        p = put_double(p, e.number);
-        break;
-    case Shape::LOGICAL:
-        p = e.logical ? cat(p, "true") : cat(p, "false");
-        break;
-    case Shape::DATE:
-        *p++ = '"';
-        p = put_date(p, e);
-        *p++ = '"';
-        break;
-    default:
-        p = cat(p, "null");
-        break;
-    }
-    sink.advance(p);
+    sink.advance(put_scalar(sink.room(64), e, sh, true));
 }
 
 // The header's width and decimals as the export states them: a number's

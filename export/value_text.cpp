@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "double_text.h"
+
 namespace {
 
 // v with at least width digits, a '-' before them when negative.
@@ -51,5 +53,23 @@ Shape shape(const varonel_entry& e)
         return Shape::DATE;
     default:
         return Shape::NUL;
+    }
+}
+
+char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json)
+{
+    switch (sh) {
+    case Shape::NUMBER:
+        return put_double(p, e.number);
+    case Shape::LOGICAL:
+        return e.logical ? cat(p, "true") : cat(p, "false");
+    case Shape::DATE:
+        if (!json) return put_date(p, e);
+        *p++ = '"';
+        p = put_date(p, e);
+        *p++ = '"';
+        return p;
+    default:
+        return json ? cat(p, "null") : p;
     }
 }

@@ -61,3 +61,8 @@ char* put_date(char* p, const varonel_entry& e);
 // What a value is written as.
 enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
 Shape shape(const varonel_entry& e);
+
+// A value of shape sh other than TEXT: a number, true or false, a date (in
+// quotes for JSON), and for a null JSON's null or CSV's empty field. At most
+// 64 bytes.
+char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json);
