@@ -24,6 +24,11 @@ def cmake_sources(folder, target, **variables):
     return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names if n.endswith(".cpp")]
 
 
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        return re.search(r"project\(\s*varonel\s+VERSION\s+([0-9.]+)", f.read()).group(1)
+
+
 # The library's objects, as libvaronel/CMakeLists.txt makes them: its own
 # (with the system's converter, iconv), the core's and the POSIX layer's.
 lib_sources = (
@@ -53,6 +58,7 @@ setup(
             define_macros=[
                 ("VARONEL_BUILDING", "1"),
                 ("VARONEL_STATIC", "1"),
+                ("VARONEL_VERSION", f'"{project_version()}"'),  # for the core's program texts
             ],
             cxx_std=20,
         )
