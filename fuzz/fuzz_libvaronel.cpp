@@ -3,7 +3,8 @@
 // and raw values. The sanitizers catch a read past the data; the checks
 // catch text that is not valid UTF-8 or not as long as it says, pointers
 // outside the entry's bounds, a walk that does not move forward, and a
-// callback reader that gives other entries than memory does.
+// callback reader that gives other entries than memory does, and array
+// elements out of their array's shape and order.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +48,8 @@ std::string summary(const varonel_entry& e)
 {
     std::string s(reinterpret_cast<const char*>(e.name), e.name_len);
     s += std::to_string(e.offset) + ":" + std::to_string(e.kind) + ":" + std::to_string(e.special) +
-         ":" + std::to_string(e.bytes_len) + ":";
+         ":" + std::to_string(e.bytes_len) + ":" + std::to_string(e.element) + ":" +
+         std::to_string(e.index_row) + "," + std::to_string(e.index_column) + ":";
     s.append(reinterpret_cast<const char*>(e.bytes), e.bytes_len);
     if (e.text) s.append(e.text, e.text_len);
     return s;
@@ -58,6 +60,9 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
     std::vector<std::string> seen;
     varonel_entry e;
     long long last = -1;
+    // The array whose elements may come next, and the index due.
+    long long array_at = -1;
+    uint32_t rows = 0, columns = 0, next = 0;
     int rc;
     while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY || rc == VARONEL_E_DECODE) {
         check(e.offset > last && static_cast<unsigned long long>(e.offset) + 32 <= size);
@@ -73,10 +78,29 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
         check(e.special != VARONEL_SPECIAL_NONE || e.kind != VARONEL_DATE ||
               (e.date.month >= 1 && e.date.month <= 12 && e.date.day >= 1 && e.date.day <= 31));
         check(e.millisecond >= 0 && e.millisecond < 86400000);
+        if (e.element) {
+            uint32_t per_row = columns ? columns : 1;
+            check(e.array_offset == array_at && e.kind != VARONEL_ARRAY &&
+                  e.kind != VARONEL_OTHER && next < rows * per_row);
+            check(e.index_row == next / per_row + 1 &&
+                  e.index_column == (columns ? next % per_row + 1 : 0));
+            ++next;
+        } else {
+            array_at = -1;  // an ordinary entry ends any array
+        }
+        if (e.kind == VARONEL_ARRAY) {
+            array_at = e.offset;
+            rows = e.array_rows;
+            columns = e.array_columns;
+            next = 0;
+            check(rows <= 65535 && columns <= 65535);
+        }
         seen.push_back(summary(e));
     }
     check(rc == VARONEL_END || rc == VARONEL_E_READ);
     check(varonel_next(r, &e) == rc);  // the end stays the end
+    const char* dialect = varonel_dialect(r, nullptr);
+    check(dialect && std::strlen(dialect) >= 5);
     return seen;
 }
 

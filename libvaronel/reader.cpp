@@ -13,6 +13,8 @@
 #include "entry_line.h"
 #include "fd_reader.h"
 #include "file_open.h"
+#include "mem_array.h"
+#include "mem_dialect.h"
 #include "mem_stream.h"
 #include "mem_value.h"
 #include "text_decoder.h"
@@ -57,6 +59,12 @@ struct varonel_reader {
     int code = VARONEL_OK;
     int os_error = 0;
     char message[MESSAGE_SIZE] = {};
+
+    MEM_ARRAY_WALK array{};
+    MEM_DIALECT_EVIDENCE evidence{};
+    // The first thing that stopped or cut the walk; "" while there is none.
+    char verdict[MESSAGE_SIZE] = {};
+    long long verdict_offset = 0;
 };
 
 namespace {
@@ -181,6 +189,8 @@ varonel_kind kind_of(MEM_KIND k)
         return VARONEL_LOGICAL;
     case MEM_TIMESTAMP:
         return VARONEL_TIMESTAMP;
+    case MEM_ARRAY:
+        return VARONEL_ARRAY;
     default:
         return VARONEL_OTHER;
     }
@@ -203,6 +213,60 @@ int opened(int rc, varonel_reader** reader)
         *reader = nullptr;
     }
     return rc;
+}
+
+void set_verdict(varonel_reader* r, long long offset, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void set_verdict(varonel_reader* r, long long offset, const char* format, ...)
+{
+    if (r->verdict[0]) return;
+    r->verdict_offset = offset;
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(r->verdict, sizeof r->verdict, format, ap);
+    va_end(ap);
+}
+
+// An array whose elements are not all there: what ended it, at offset.
+void array_cut(varonel_reader* r, const char* by)
+{
+    char name[4 * NAME_BYTES + 1];
+    const MEM_ARRAY_WALK& a = r->array;
+    set_verdict(r, a.offset, "array %s at offset %lld cut short by %s: %u of its %u elements",
+                shown(a.name, a.name_len, name, sizeof name), a.offset, by, a.seen, a.count);
+}
+
+// The array fields of an entry: its shape, or its place in the array before
+// it; a foreign entry where an element was due cuts that array.
+void place_in_array(varonel_reader* r, const unsigned char* head, const MEM_VALUE& v,
+                    varonel_entry& e)
+{
+    uint32_t row = 0, column = 0;
+    MEM_ARRAY_STEP step = mem_array_step(&r->array, head, v, &row, &column);
+    if (step == MEM_ARRAY_ELEMENT) {
+        e.element = 1;
+        e.index_row = row;
+        e.index_column = column;
+        e.array_offset = r->array.offset;
+    } else if (step == MEM_ARRAY_CUT) {
+        char by[64];
+        std::snprintf(by, sizeof by, "the entry at offset %lld", e.offset);
+        array_cut(r, by);
+    }
+    if (v.kind == MEM_ARRAY) {
+        e.array_rows = v.rows;
+        e.array_columns = v.columns;
+        mem_array_begin(&r->array, head, v, e.offset);
+    }
+}
+
+// The end of the walk at the end of the input: an array still waiting for
+// elements is cut short.
+int walk_ended(varonel_reader* r)
+{
+    if (mem_array_waiting(&r->array)) array_cut(r, "the end of the file");
+    return finish(r, VARONEL_END);
 }
 
 int read_failed(varonel_reader* r, long long offset)
@@ -303,7 +367,15 @@ int varonel_next(varonel_reader* r, varonel_entry* entry)
 
     long long offset = r->stream.offset;
     if (!mem_read_header(&r->stream, &r->header))
-        return r->stream.error ? read_failed(r, offset) : finish(r, VARONEL_END);
+        return r->stream.error ? read_failed(r, offset) : walk_ended(r);
+    mem_dialect_note(&r->evidence, r->header);
+    if (const char* unread = mem_unread(r->header)) {
+        // Its bytes follow a layout no rule here reads: the walk stops
+        // rather than take them for entries.
+        set_verdict(r, offset, "type byte 0x%02X at offset %lld: %s, which is not read",
+                    static_cast<unsigned char>(r->header.mtype), offset, unread);
+        return finish(r, VARONEL_END);
+    }
     uint32_t len = mem_value_size(r->header);
     uint32_t got = mem_read_value(&r->stream, r->value, len);
     if (r->stream.error) return read_failed(r, offset);
@@ -334,6 +406,7 @@ int varonel_next(varonel_reader* r, varonel_entry* entry)
     e.logical = v.logical;
     e.date = varonel_date{v.julian_day, v.year, v.month, v.day};
     e.millisecond = v.millisecond;
+    place_in_array(r, head, v, e);
 
     // The name, then a character value, through the code page.
     DecodeResult name, text{0, 0, SIZE_MAX};
@@ -372,6 +445,19 @@ int varonel_next(varonel_reader* r, varonel_entry* entry)
                     offset, in_name ? "name" : "value", enc_shown);
     }
     return VARONEL_ENTRY;
+}
+
+const char* varonel_verdict(const varonel_reader* r, long long* offset)
+{
+    if (!r || !r->verdict[0]) return nullptr;
+    if (offset) *offset = r->verdict_offset;
+    return r->verdict;
+}
+
+const char* varonel_dialect(const varonel_reader* r, const char** reason)
+{
+    if (!r) return nullptr;
+    return mem_dialect_name(mem_dialect(r->evidence, reason));
 }
 
 int varonel_errcode(const varonel_reader* r) { return r ? r->code : VARONEL_E_ARGUMENT; }

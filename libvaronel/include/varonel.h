@@ -60,7 +60,8 @@ typedef enum varonel_kind {
     VARONEL_DATE,          /* D */
     VARONEL_LOGICAL,       /* L */
     VARONEL_TIMESTAMP,     /* T (type byte 0xD4): a day number and a fraction of the day */
-    VARONEL_OTHER          /* any other type letter: no value */
+    VARONEL_OTHER,         /* any other type letter: no value */
+    VARONEL_ARRAY          /* A (FoxPro): the shape of the array whose elements follow */
 } varonel_kind;
 
 /* Why a number, date or timestamp has no value. */
@@ -123,6 +124,17 @@ typedef struct varonel_entry {
     int logical;         /* L: 0 or 1 */
     varonel_date date;   /* D, and T's day */
     int32_t millisecond; /* T: of the day, 0 to 86,399,999 */
+
+    /* Arrays, as FoxPro writes them: an entry of kind VARONEL_ARRAY holds
+     * the shape, and the rows x max(columns, 1) entries behind it are its
+     * elements in row order, each a scalar entry (C N D L T) with the
+     * array's name as its own. Elements of one array may differ in type. */
+    uint32_t array_rows;    /* VARONEL_ARRAY: rows (for one dimension, the elements) */
+    uint32_t array_columns; /* VARONEL_ARRAY: columns; 0 for one dimension */
+    int element;            /* 1 when this entry is an element of the array before it */
+    uint32_t index_row;     /* element: its 1-based row, or its index for one dimension */
+    uint32_t index_column;  /* element: its 1-based column; 0 for one dimension */
+    long long array_offset; /* element: the offset of its array's entry */
 } varonel_entry;
 
 /* Reads up to size bytes into buf. Returns the count read (0 at the end of
@@ -170,6 +182,23 @@ VARONEL_API int varonel_open_callback(varonel_read_fn read, void* ctx,
  * fewer than 32 bytes are left, or an error code. After VARONEL_E_DECODE
  * the entry is filled all the same (with U+FFFD) and the walk can go on. */
 VARONEL_API int varonel_next(varonel_reader* reader, varonel_entry* entry);
+
+/* After the walk: NULL when nothing stopped or cut it, else why (one line,
+ * English, valid until varonel_close()), with *offset (when offset is not
+ * NULL) where it happened: an array cut short by the end of the file or by
+ * an entry that is not its element, or an entry no rule reads (a lower-case
+ * type letter without bit 7, as a FoxPro long-name entry has), at which the
+ * walk stops rather than read its bytes as something they are not. */
+VARONEL_API const char* varonel_verdict(const varonel_reader* reader, long long* offset);
+
+/* Which program's layout the file holds, decided from the entries read so
+ * far (so the answer is the file's after VARONEL_END): "dbase" (every type
+ * byte has bit 7 set: dBase III, Clipper and runtimes that write their
+ * layout), "foxpro" (type bytes without bit 7, or arrays), "harbour"
+ * (timestamps, type byte 0xD4), or "unknown" (no entries, or evidence that
+ * disagrees). *reason (when reason is not NULL) gets one line saying what
+ * decided it. Both texts are static; NULL without a reader. */
+VARONEL_API const char* varonel_dialect(const varonel_reader* reader, const char** reason);
 
 /* The last error's code and its message (one line, English, naming the
  * variable and its offset where there is one); "" when there was none. */

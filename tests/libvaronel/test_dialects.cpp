@@ -1,0 +1,220 @@
+// Every dialect the library reads: FoxPro's arrays in step (shape, element
+// index, an array cut short), an entry no rule reads, and which program
+// wrote a file, for every bundled example and field file.
+#include "varonel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Seen {
+    std::string name;
+    varonel_kind kind;
+    uint32_t rows, columns;
+    int element;
+    uint32_t row, column;
+    long long offset, array_offset;
+};
+
+struct Walk {
+    std::vector<Seen> entries;
+    std::string verdict;  // "" for none
+    long long verdict_offset = -1;
+    std::string dialect, reason;
+};
+
+Walk walk(const std::vector<unsigned char>& bytes)
+{
+    varonel_reader* r;
+    Walk w;
+    EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    varonel_entry e;
+    int rc;
+    while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY)
+        w.entries.push_back({std::string(e.name_text, e.name_text_len), e.kind, e.array_rows,
+                             e.array_columns, e.element, e.index_row, e.index_column, e.offset,
+                             e.array_offset});
+    EXPECT_EQ(rc, VARONEL_END) << varonel_errmsg(r);
+    long long at = -1;
+    const char* v = varonel_verdict(r, &at);
+    w.verdict = v ? v : "";
+    w.verdict_offset = v ? at : -1;
+    const char* reason = nullptr;
+    w.dialect = varonel_dialect(r, &reason);
+    w.reason = reason;
+    varonel_close(r);
+    return w;
+}
+
+std::vector<unsigned char> slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    EXPECT_TRUE(in) << p;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Arrays, ElementsInStepWithTheirShapeAndIndex)
+{
+    Walk w = walk(mem_bytes(R"(bit7 off
+        C FIRST "a"
+        A LIST 3
+        C LIST "one"
+        N LIST 2 len=10
+        L LIST T
+        A GRID 2x2
+        N GRID 3.14159 len=19 dec=8
+        D GRID 2451545
+        C GRID "x"
+        L GRID F
+        N LAST 1
+        eof)"));
+    const struct {
+        const char* name;
+        varonel_kind kind;
+        uint32_t rows, columns;  // of an array's entry
+        int element;
+        uint32_t row, column;
+        long long array_offset;
+    } want[] = {
+        {"FIRST", VARONEL_CHARACTER, 0, 0, 0, 0, 0, 0},
+        {"LIST", VARONEL_ARRAY, 3, 0, 0, 0, 0, 0},
+        {"LIST", VARONEL_CHARACTER, 0, 0, 1, 1, 0, 34},
+        {"LIST", VARONEL_NUMBER, 0, 0, 1, 2, 0, 34},
+        {"LIST", VARONEL_LOGICAL, 0, 0, 1, 3, 0, 34},
+        {"GRID", VARONEL_ARRAY, 2, 2, 0, 0, 0, 0},
+        {"GRID", VARONEL_NUMBER, 0, 0, 1, 1, 1, 179},
+        {"GRID", VARONEL_DATE, 0, 0, 1, 1, 2, 179},
+        {"GRID", VARONEL_CHARACTER, 0, 0, 1, 2, 1, 179},
+        {"GRID", VARONEL_LOGICAL, 0, 0, 1, 2, 2, 179},
+        {"LAST", VARONEL_NUMBER, 0, 0, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(w.entries.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const Seen& s = w.entries[i];
+        EXPECT_EQ(s.name, want[i].name) << i;
+        EXPECT_EQ(s.kind, want[i].kind) << i;
+        EXPECT_EQ(s.rows, want[i].rows) << i;
+        EXPECT_EQ(s.columns, want[i].columns) << i;
+        EXPECT_EQ(s.element, want[i].element) << i;
+        EXPECT_EQ(s.row, want[i].row) << i;
+        EXPECT_EQ(s.column, want[i].column) << i;
+        EXPECT_EQ(s.array_offset, want[i].array_offset) << i;
+    }
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "foxpro");
+}
+
+// An array whose elements are not all there is a verdict at the array's
+// offset; the entry that cut it is an ordinary one, and may start an array.
+TEST(Arrays, CutShortIsAVerdict)
+{
+    const struct {
+        const char* description;
+        const char* verdict;
+        size_t entries, elements;
+    } cases[] = {
+        {"A LIST 3\nN LIST 1",
+         "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
+        // An element the file ends inside is still the array's.
+        {"A LIST 3\nN LIST 1\nN LIST 2 cut=35",
+         "array LIST at offset 0 cut short by the end of the file: 2 of its 3 elements", 3, 2},
+        {"A LIST 3\nN LIST 1\neof",
+         "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
+        {"A LIST 2x2\nN LIST 1\nN OTHER 2\nN LIST 3",
+         "array LIST at offset 0 cut short by the entry at offset 76: 1 of its 4 elements", 4, 1},
+        {"A LIST 2\nA INNER 1\nN INNER 1",
+         "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 2 elements", 3, 1},
+        {"A LIST 1\nX LIST",
+         "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 1 elements", 2, 0},
+        {"A LIST 0\nN LIST 1", "", 2, 0},
+    };
+    for (const auto& c : cases) {
+        Walk w = walk(mem_bytes(c.description));
+        EXPECT_EQ(w.verdict, c.verdict) << c.description;
+        EXPECT_EQ(w.verdict_offset, *c.verdict ? 0 : -1) << c.description;
+        EXPECT_EQ(w.entries.size(), c.entries) << c.description;
+        size_t elements = 0;
+        for (const Seen& s : w.entries) elements += s.element;
+        EXPECT_EQ(elements, c.elements) << c.description;
+    }
+}
+
+// A lower-case type letter without bit 7 starts a layout of its own (a long
+// name): the walk stops there, naming it, instead of reading its bytes as
+// entries. With bit 7 it is an other type, as always.
+TEST(Unread, ALongNameEntryStopsTheWalkWithAVerdict)
+{
+    Walk w = walk(mem_bytes("bit7 off\nN ONE 1\nc LONGNAME\nhex 0A 00 4C 4F 4E 47\nN TWO 2"));
+    ASSERT_EQ(w.entries.size(), 1u);
+    EXPECT_EQ(w.verdict,
+              "type byte 0x63 at offset 40: a lower-case type letter without bit 7 (a long-name "
+              "entry), which is not read");
+    EXPECT_EQ(w.verdict_offset, 40);
+    EXPECT_EQ(w.dialect, "foxpro");
+
+    Walk high = walk(mem_bytes("N ONE 1\nc LOWER len=3\nN TWO 2"));
+    EXPECT_EQ(high.entries.size(), 3u);
+    EXPECT_EQ(high.verdict, "");
+}
+
+TEST(Dialect, DecidedFromWhatTheEntriesShow)
+{
+    const struct {
+        const char* description;
+        const char* dialect;
+        const char* reason;
+    } cases[] = {
+        {"", "unknown", "no entries"},
+        {"eof", "unknown", "no entries"},
+        {"C A \"x\"\nN B 1\neof", "dbase", "every type byte has bit 7 set"},
+        {"bit7 off\nC A \"x\"\nN B 1\neof", "foxpro", "type bytes without bit 7"},
+        {"A L 1\nN L 1", "foxpro", "arrays (type A)"},
+        {"bit7 off\nA L 1\nN L 1", "foxpro", "arrays, and type bytes without bit 7"},
+        {"C A \"x\"\nT S 2448000.5", "harbour", "timestamps (type byte 0xD4)"},
+        {"C A \"x\"\nN B 1 type=0x4E", "unknown", "type bytes both with and without bit 7"},
+        {"A L 1\nT L 2448000.5", "unknown", "arrays and 0xD4 timestamps together"},
+    };
+    for (const auto& c : cases) {
+        Walk w = walk(mem_bytes(c.description));
+        EXPECT_EQ(w.dialect, c.dialect) << c.description;
+        EXPECT_EQ(w.reason, c.reason) << c.description;
+    }
+}
+
+// Every bundled example and field file, each with its dialect: a new file
+// needs its row.
+TEST(Dialect, OfEveryExampleAndFieldFile)
+{
+    const std::map<std::string, std::string> want = {
+        {"examples/basic.mem", "dbase"},   {"examples/broken.mem", "dbase"},
+        {"examples/pages.mem", "dbase"},   {"examples/timestamp.mem", "harbour"},
+        {"examples/types.mem", "dbase"},   {"examples/foxpro.mem", "foxpro"},
+        {"tests/data/basic.mem", "dbase"}, {"tests/data/long.mem", "dbase"},
+    };
+    size_t seen = 0;
+    for (const char* folder : {"examples", "tests/data"}) {
+        for (const auto& f : fs::directory_iterator(fs::path(VARONEL_SOURCE_DIR) / folder)) {
+            if (f.path().extension() != ".mem") continue;
+            std::string key = std::string(folder) + "/" + f.path().filename().string();
+            auto it = want.find(key);
+            ASSERT_NE(it, want.end()) << key << " has no row";
+            Walk w = walk(slurp(f.path()));
+            EXPECT_EQ(w.dialect, it->second) << key << ": " << w.reason;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, want.size());
+}
+
+}  // namespace
