@@ -127,13 +127,12 @@ ptrdiff_t feed(void* ctx, void* buf, size_t n)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const varonel_options modes[] = {
-        {nullptr, VARONEL_ERRORS_REPLACE, 0},
-        {"cp1252", VARONEL_ERRORS_STRICT, 0},
-        {"utf-8", VARONEL_ERRORS_REPLACE, 0},
-        {"utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
+        {nullptr, VARONEL_ERRORS_REPLACE, 0}, {"cp1252", VARONEL_ERRORS_STRICT, 0},
+        {"utf-8", VARONEL_ERRORS_REPLACE, 0}, {"utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
+        {"auto", VARONEL_ERRORS_REPLACE, 0},
     };
     uint8_t pattern = size ? data[0] : 0;
-    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 4];
+    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 5];
     varonel_reader* r;
     check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_memory = walk(r, size);
@@ -145,9 +144,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool failed = varonel_errcode(r) == VARONEL_E_READ;
     varonel_close(r);
     // Without a failure the callback gives what memory gives; with one, the
-    // entries before it.
+    // entries before it (but for auto, which then saw less text to decide
+    // on).
     check(from_callback.size() <= from_memory.size());
     if (!failed) check(from_callback.size() == from_memory.size());
+    if (failed && o.encoding && std::strcmp(o.encoding, "auto") == 0) return 0;
     for (size_t i = 0; i < from_callback.size(); ++i) check(from_callback[i] == from_memory[i]);
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "encoding_guess.h"
 #include "entry_line.h"
 #include "fd_reader.h"
 #include "file_open.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr size_t NAME_BYTES = sizeof MEM_DEF{}.mname;
 constexpr size_t MESSAGE_SIZE = 512;
+// How much of the input --encoding=auto reads ahead to decide on.
+constexpr size_t AUTO_AHEAD = 64 * 1024;
 
 enum Source { MEMORY, CALLBACK, PATH };
 
@@ -59,6 +62,17 @@ struct varonel_reader {
     int code = VARONEL_OK;
     int os_error = 0;
     char message[MESSAGE_SIZE] = {};
+
+    // encoding "auto": the decoder opens at the first varonel_next(), from
+    // the text bytes of the input's first AUTO_AHEAD bytes, which a path or
+    // callback reader keeps and hands to the walk before reading on.
+    bool auto_encoding = false;
+    unsigned char* ahead = nullptr;
+    size_t ahead_len = 0, ahead_pos = 0;
+    bool ahead_failed = false;
+    MEM_READ base_read = nullptr;
+    void* base_ctx = nullptr;
+    char encoding_reason[256] = {};
 
     MEM_ARRAY_WALK array{};
     MEM_DIALECT_EVIDENCE evidence{};
@@ -141,8 +155,9 @@ int start(varonel_reader* r, const varonel_options* options)
     if (options && (options->flags & ~(VARONEL_DEFAULT_EXT | VARONEL_RAW_VALUES)))
         return fail(r, VARONEL_E_ARGUMENT, 0, "unknown flags 0x%x", options->flags);
     const char* encoding = options && options->encoding ? options->encoding : "cp437";
-    int opened = text_decoder_open(&r->decoder, encoding);
-    r->decoder_open = true;
+    r->auto_encoding = std::strcmp(encoding, "auto") == 0;
+    int opened = r->auto_encoding ? 1 : text_decoder_open(&r->decoder, encoding);
+    r->decoder_open = !r->auto_encoding;
     if (opened < 0) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
     if (!opened) {
         char name[256];
@@ -157,7 +172,68 @@ int start(varonel_reader* r, const varonel_options* options)
                                             : fd_reader_read;
     void* ctx = r->source == PATH ? static_cast<void*>(&r->file) : static_cast<void*>(r);
     r->stream = mem_stream_begin(read, ctx);
+    r->base_read = read;
+    r->base_ctx = ctx;
     return VARONEL_OK;
+}
+
+// The bytes read ahead, then the input from where the look-ahead stopped.
+int read_ahead(void* ctx, void* buf, unsigned n)
+{
+    varonel_reader* r = static_cast<varonel_reader*>(ctx);
+    size_t left = r->ahead_len - r->ahead_pos;
+    size_t take = n < left ? n : left;
+    if (take) std::memcpy(buf, r->ahead + r->ahead_pos, take);
+    r->ahead_pos += take;
+    if (take == n) return static_cast<int>(take);
+    if (r->ahead_failed) return -1;
+    int more = r->base_read(r->base_ctx, static_cast<unsigned char*>(buf) + take,
+                            n - static_cast<unsigned>(take));
+    return more < 0 ? -1 : static_cast<int>(take) + more;
+}
+
+// The character values' bytes among the first bytes of the input, for the
+// guess: the walk's own steps, ending where it would stop.
+void guess_from(EncodingGuess* g, const unsigned char* data, size_t size)
+{
+    for (size_t pos = 0; size - pos >= MEM_HEADER_SIZE;) {
+        MEM_DEF mem = mem_header(data + pos);
+        if (mem_unread(mem)) break;
+        size_t value = pos + MEM_HEADER_SIZE, len = mem_value_size(mem);
+        size_t got = len < size - value ? len : size - value;
+        MEM_VALUE v = mem_value(mem, data + value, got);
+        if (v.kind == MEM_CHARACTER) guess_feed(g, v.bytes, v.bytes_len);
+        pos = value + len;
+        if (pos > size) break;
+    }
+}
+
+// Decides the encoding "auto" stands for and opens its decoder.
+int open_auto_encoding(varonel_reader* r)
+{
+    const unsigned char* data = r->data;
+    size_t size = r->size < AUTO_AHEAD ? r->size : AUTO_AHEAD;
+    if (r->source != MEMORY) {
+        r->ahead = static_cast<unsigned char*>(std::malloc(AUTO_AHEAD));
+        if (!r->ahead) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+        while (r->ahead_len < AUTO_AHEAD) {
+            int got = r->base_read(r->base_ctx, r->ahead + r->ahead_len,
+                                   static_cast<unsigned>(AUTO_AHEAD - r->ahead_len));
+            if (got < 0) r->ahead_failed = true;
+            if (got <= 0) break;
+            r->ahead_len += static_cast<size_t>(got);
+        }
+        r->stream.read = read_ahead;
+        r->stream.ctx = r;
+        data = r->ahead;
+        size = r->ahead_len;
+    }
+    EncodingGuess g{};
+    guess_from(&g, data, size);
+    const char* name = guess_pick(g, r->encoding_reason, sizeof r->encoding_reason);
+    int opened = text_decoder_open(&r->decoder, name);
+    r->decoder_open = true;
+    return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
 }
 
 // The value text's buffer, grown to hold the text of n bytes.
@@ -364,6 +440,10 @@ int varonel_next(varonel_reader* r, varonel_entry* entry)
     r->code = VARONEL_OK;
     r->os_error = 0;
     r->message[0] = '\0';
+    if (!r->decoder_open) {
+        int rc = open_auto_encoding(r);
+        if (rc != VARONEL_OK) return finish(r, rc);
+    }
 
     long long offset = r->stream.offset;
     if (!mem_read_header(&r->stream, &r->header))
@@ -454,6 +534,15 @@ const char* varonel_verdict(const varonel_reader* r, long long* offset)
     return r->verdict;
 }
 
+const char* varonel_encoding(const varonel_reader* r, const char** reason)
+{
+    if (reason) *reason = nullptr;
+    if (!r) return nullptr;
+    if (!r->decoder_open) return r->auto_encoding ? "auto" : nullptr;
+    if (reason && r->auto_encoding) *reason = r->encoding_reason;
+    return r->decoder.name;
+}
+
 const char* varonel_dialect(const varonel_reader* r, const char** reason)
 {
     if (!r) return nullptr;
@@ -479,6 +568,7 @@ void varonel_close(varonel_reader* r)
         fd_reader_free(&r->file);
     }
     if (r->decoder_open) text_decoder_close(&r->decoder);
+    std::free(r->ahead);
     std::free(r->value);
     std::free(r->text);
     delete r;

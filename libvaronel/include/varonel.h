@@ -157,7 +157,8 @@ enum {
 
 typedef struct varonel_options {
     const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
-                             utf-8, and any name the system's converter knows */
+                             utf-8, any name the system's converter knows, and
+                             "auto" (see varonel_encoding) */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
 } varonel_options;
@@ -190,6 +191,18 @@ VARONEL_API int varonel_next(varonel_reader* reader, varonel_entry* entry);
  * type letter without bit 7, as a FoxPro long-name entry has), at which the
  * walk stops rather than read its bytes as something they are not. */
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, long long* offset);
+
+/* The encoding the reader decodes with. For "auto" it is decided at the
+ * first varonel_next() from the text bytes among the input's first 64 KiB
+ * (a path or callback reader keeps them meanwhile): utf-8 when they are all
+ * valid UTF-8, else the built-in page (cp437, cp850, cp1252, cp852, cp866)
+ * that reads most of the bytes above 0x7F as letters fitting the letters
+ * beside them (one script, no capital right after a small letter), if it
+ * reads at least half so; cp437 where nothing stands out. *reason (when
+ * reason is not NULL) then gets one line saying which and why, valid until
+ * varonel_close(); it is NULL for an encoding that was named. Before that
+ * first call an "auto" reader gives "auto". */
+VARONEL_API const char* varonel_encoding(const varonel_reader* reader, const char** reason);
 
 /* Which program's layout the file holds, decided from the entries read so
  * far (so the answer is the file's after VARONEL_END): "dbase" (every type

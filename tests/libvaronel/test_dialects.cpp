@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -215,6 +217,113 @@ TEST(Dialect, OfEveryExampleAndFieldFile)
         }
     }
     EXPECT_EQ(seen, want.size());
+}
+
+// --encoding=auto on texts whose code page is known; the reason names it.
+TEST(AutoEncoding, PicksThePageTheTextIsIn)
+{
+    const struct {
+        const char* values;  // memgen C entries' texts, one a line
+        const char* encoding;
+        const char* reason_start;
+    } cases[] = {
+        {"Smith\nJones", "cp437", "cp437: no text byte above 0x7F"},
+        {"M\\x81ller, Stra\\xE1e 5, K\\x94ln", "cp437", "cp437: it reads 3 of the 3"},
+        {"M\\xFCller, Stra\\xDFe 5, K\\xF6ln", "cp1252", "cp1252: it reads 3 of the 3"},
+        {"S\\xC6o Paulo\nJo\\xC6o", "cp850", "cp850: it reads 2 of the 2"},
+        {"\\x9D\\xA2d\\xAB, Krak\\xA2w, Gda\\xE4sk", "cp852", "cp852: it reads 5 of the 5"},
+        {"\\x8D\\xA8\\xA6\\xA5 \\xAD\\xE3\\xAB\\xEF", "cp866", "cp866: it reads 8 of the 8"},
+        {"Gr\\xC3\\xBC\\xC3\\x9Fe aus K\\xC3\\xB6ln", "utf-8", "utf-8: all 6"},
+        // Box lines and symbols: no page reads words in them.
+        {"\\xC9\\xCD\\xCD\\xBB \\xB0\\xB1\\xB2", "cp437", "cp437: nothing stands out"},
+    };
+    for (const auto& c : cases) {
+        std::string description, line, values = c.values;
+        for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
+            size_t nl = values.find('\n', at);
+            line = values.substr(at, nl == std::string::npos ? nl : nl - at);
+            description += "C V" + std::to_string(i) + " \"" + line + "\"\n";
+            at = nl == std::string::npos ? nl : nl + 1;
+        }
+        std::vector<unsigned char> bytes = mem_bytes(description);
+        varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+        varonel_reader* r;
+        ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+        EXPECT_STREQ(varonel_encoding(r, nullptr), "auto");
+        varonel_entry e;
+        EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << varonel_errmsg(r);
+        const char* reason = nullptr;
+        EXPECT_STREQ(varonel_encoding(r, &reason), c.encoding) << c.values;
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(std::string(reason).rfind(c.reason_start, 0), 0u) << reason;
+        varonel_close(r);
+    }
+}
+
+// The FoxPro-style example's text is cp866: auto reads its names right,
+// and an encoding that was named has no reason.
+TEST(AutoEncoding, TheFoxProExampleIsCp866)
+{
+    std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem");
+    varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    varonel_entry e;
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(std::string(e.text, e.text_len), "Привет, мир");
+    EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+    varonel_close(r);
+
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const char* reason = "unset";
+    EXPECT_STREQ(varonel_encoding(r, &reason), "cp437");
+    EXPECT_EQ(reason, nullptr);
+    varonel_close(r);
+}
+
+struct Trickle {
+    const std::vector<unsigned char>* data;
+    size_t pos, step;
+};
+
+ptrdiff_t trickle(void* ctx, void* buf, size_t n)
+{
+    Trickle* t = static_cast<Trickle*>(ctx);
+    size_t take = std::min({n, t->step, t->data->size() - t->pos});
+    std::memcpy(buf, t->data->data() + t->pos, take);
+    t->pos += take;
+    return static_cast<ptrdiff_t>(take);
+}
+
+// A callback reader keeps what it read ahead and hands it to the walk: the
+// entries are memory's, also where the look-ahead ends inside an entry.
+TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
+{
+    std::vector<unsigned char> bytes =
+        mem_bytes("C LONG repeat=40000 \"ab\"\nC LONG2 repeat=40000 \"\\xAD\\xA8 \"\nA L 2\nN L 1\n"
+                  "C L \"\\xAD\\xE3\"\nN LAST 3\neof");
+    auto names = [](varonel_reader* r) {
+        std::vector<std::string> out;
+        varonel_entry e;
+        while (varonel_next(r, &e) == VARONEL_ENTRY)
+            out.push_back(std::string(e.name_text) + "@" + std::to_string(e.offset) + "=" +
+                          (e.text ? std::string(e.text, e.text_len).substr(0, 8) : ""));
+        return out;
+    };
+    varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    std::vector<std::string> want = names(r);
+    EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+    varonel_close(r);
+    ASSERT_EQ(want.size(), 6u);
+    for (size_t step : {1, 7, 4096, 70000}) {
+        Trickle t{&bytes, 0, step};
+        ASSERT_EQ(varonel_open_callback(trickle, &t, &o, &r), VARONEL_OK);
+        EXPECT_EQ(names(r), want) << step;
+        EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+        varonel_close(r);
+    }
 }
 
 }  // namespace
