@@ -104,6 +104,23 @@ int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
 // the whole value present. Returns NULL when it does, else a static reason.
 const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v);
 
+// The same test's reason as a code (the library hands out both), and each
+// code's text (NULL for MEM_WELL_FORMED).
+enum MEM_MALFORMED {
+    MEM_WELL_FORMED = 0,
+    MEM_BAD_NAME,
+    MEM_BAD_EMPTY_TEXT,
+    MEM_BAD_NO_TERMINATOR,
+    MEM_BAD_NUMBER_WIDTH,
+    MEM_BAD_DECIMALS,
+    MEM_BAD_LENGTH,
+    MEM_BAD_TYPE,
+    MEM_BAD_TRUNCATED,
+    MEM_BAD_EMPTY_ARRAY,
+};
+MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v);
+const char* mem_malformed_text(MEM_MALFORMED code);
+
 // Whether the entry is one whose bytes no rule here reads: a lower-case
 // letter stored without bit 7 (as a FoxPro long-name entry has, whose name
 // follows in a layout of its own). Returns NULL for any other entry, else a

@@ -26,13 +26,13 @@ struct Seen {
     uint32_t rows, columns;
     int element;
     uint32_t row, column;
-    long long offset, array_offset;
+    int64_t offset, array_offset;
 };
 
 struct Walk {
     std::vector<Seen> entries;
     std::string verdict;  // "" for none
-    long long verdict_offset = -1;
+    int64_t verdict_offset = -1;
     std::string dialect, reason;
 };
 
@@ -41,14 +41,16 @@ Walk walk(const std::vector<unsigned char>& bytes)
     varonel_reader* r;
     Walk w;
     EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
-    varonel_entry e;
+    const varonel_entry* p;
     int rc;
-    while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY)
+    while ((rc = varonel_next(r, &p)) == VARONEL_ENTRY) {
+        const varonel_entry& e = *p;
         w.entries.push_back({std::string(e.name_text, e.name_text_len), e.kind, e.array_rows,
                              e.array_columns, e.element, e.index_row, e.index_column, e.offset,
                              e.array_offset});
+    }
     EXPECT_EQ(rc, VARONEL_END) << varonel_errmsg(r);
-    long long at = -1;
+    int64_t at = -1;
     const char* v = varonel_verdict(r, &at);
     w.verdict = v ? v : "";
     w.verdict_offset = v ? at : -1;
@@ -87,7 +89,7 @@ TEST(Arrays, ElementsInStepWithTheirShapeAndIndex)
         uint32_t rows, columns;  // of an array's entry
         int element;
         uint32_t row, column;
-        long long array_offset;
+        int64_t array_offset;
     } want[] = {
         {"FIRST", VARONEL_CHARACTER, 0, 0, 0, 0, 0, 0},
         {"LIST", VARONEL_ARRAY, 3, 0, 0, 0, 0, 0},
@@ -119,18 +121,20 @@ TEST(Arrays, ElementsInStepWithTheirShapeAndIndex)
 
 // An array whose elements are not all there is a verdict at the array's
 // offset; the entry that cut it is an ordinary one, and may start an array.
+// The first verdict of a walk is the one it gives.
 TEST(Arrays, CutShortIsAVerdict)
 {
     const struct {
         const char* description;
         const char* verdict;
         size_t entries, elements;
+        int64_t at = 0;
     } cases[] = {
         {"A LIST 3\nN LIST 1",
          "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
-        // An element the file ends inside is still the array's.
-        {"A LIST 3\nN LIST 1\nN LIST 2 cut=35",
-         "array LIST at offset 0 cut short by the end of the file: 2 of its 3 elements", 3, 2},
+        // An element the file ends inside is still the array's, and its
+        // verdict comes first.
+        {"A LIST 3\nN LIST 1\nN LIST 2 cut=35", "the file ends inside the value", 3, 2, 76},
         {"A LIST 3\nN LIST 1\neof",
          "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
         {"A LIST 2x2\nN LIST 1\nN OTHER 2\nN LIST 3",
@@ -139,12 +143,12 @@ TEST(Arrays, CutShortIsAVerdict)
          "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 2 elements", 3, 1},
         {"A LIST 1\nX LIST",
          "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 1 elements", 2, 0},
-        {"A LIST 0\nN LIST 1", "", 2, 0},
+        {"A LIST 0\nN LIST 1", "an array of no elements", 2, 0},
     };
     for (const auto& c : cases) {
         Walk w = walk(mem_bytes(c.description));
         EXPECT_EQ(w.verdict, c.verdict) << c.description;
-        EXPECT_EQ(w.verdict_offset, *c.verdict ? 0 : -1) << c.description;
+        EXPECT_EQ(w.verdict_offset, c.at) << c.description;
         EXPECT_EQ(w.entries.size(), c.entries) << c.description;
         size_t elements = 0;
         for (const Seen& s : w.entries) elements += s.element;
@@ -167,7 +171,7 @@ TEST(Unread, ALongNameEntryStopsTheWalkWithAVerdict)
 
     Walk high = walk(mem_bytes("N ONE 1\nc LOWER len=3\nN TWO 2"));
     EXPECT_EQ(high.entries.size(), 3u);
-    EXPECT_EQ(high.verdict, "");
+    EXPECT_EQ(high.verdict, "an unknown type");
 }
 
 TEST(Dialect, DecidedFromWhatTheEntriesShow)
@@ -246,11 +250,11 @@ TEST(AutoEncoding, PicksThePageTheTextIsIn)
             at = nl == std::string::npos ? nl : nl + 1;
         }
         std::vector<unsigned char> bytes = mem_bytes(description);
-        varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+        varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
         varonel_reader* r;
         ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
         EXPECT_STREQ(varonel_encoding(r, nullptr), "auto");
-        varonel_entry e;
+        const varonel_entry* e;
         EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << varonel_errmsg(r);
         const char* reason = nullptr;
         EXPECT_STREQ(varonel_encoding(r, &reason), c.encoding) << c.values;
@@ -265,12 +269,12 @@ TEST(AutoEncoding, PicksThePageTheTextIsIn)
 TEST(AutoEncoding, TheFoxProExampleIsCp866)
 {
     std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem");
-    varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
     varonel_reader* r;
     ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
-    varonel_entry e;
+    const varonel_entry* e;
     ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
-    EXPECT_EQ(std::string(e.text, e.text_len), "Привет, мир");
+    EXPECT_EQ(std::string(e->text, e->text_len), "Привет, мир");
     EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
     varonel_close(r);
 
@@ -304,13 +308,13 @@ TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
                   "C L \"\\xAD\\xE3\"\nN LAST 3\neof");
     auto names = [](varonel_reader* r) {
         std::vector<std::string> out;
-        varonel_entry e;
+        const varonel_entry* e;
         while (varonel_next(r, &e) == VARONEL_ENTRY)
-            out.push_back(std::string(e.name_text) + "@" + std::to_string(e.offset) + "=" +
-                          (e.text ? std::string(e.text, e.text_len).substr(0, 8) : ""));
+            out.push_back(std::string(e->name_text) + "@" + std::to_string(e->offset) + "=" +
+                          (e->text ? std::string(e->text, e->text_len).substr(0, 8) : ""));
         return out;
     };
-    varonel_options o{"auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
     varonel_reader* r;
     ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
     std::vector<std::string> want = names(r);
