@@ -38,14 +38,20 @@ varonel_reader* make_reader(const varonel_options*) { return new (std::nothrow) 
 
 namespace {
 
+// Up to n of the size bytes at data from *pos into buf; the count.
+size_t take_bytes(const unsigned char* data, size_t size, size_t* pos, void* buf, unsigned n)
+{
+    size_t left = size - *pos;
+    size_t take = n < left ? n : left;
+    if (take) std::memcpy(buf, data + *pos, take);
+    *pos += take;
+    return take;
+}
+
 int read_memory(void* ctx, void* buf, unsigned n)
 {
     varonel_reader* r = static_cast<varonel_reader*>(ctx);
-    size_t left = r->size - r->pos;
-    size_t take = n < left ? n : left;
-    if (take) std::memcpy(buf, r->data + r->pos, take);
-    r->pos += take;
-    return static_cast<int>(take);
+    return static_cast<int>(take_bytes(r->data, r->size, &r->pos, buf, n));
 }
 
 // The user's callback, called until n bytes came, it reports the end, or
@@ -215,10 +221,7 @@ void place_in_array(varonel_reader* r, const unsigned char* head, const MEM_VALU
 int read_ahead(void* ctx, void* buf, unsigned n)
 {
     varonel_reader* r = static_cast<varonel_reader*>(ctx);
-    size_t left = r->ahead_len - r->ahead_pos;
-    size_t take = n < left ? n : left;
-    if (take) std::memcpy(buf, r->ahead + r->ahead_pos, take);
-    r->ahead_pos += take;
+    size_t take = take_bytes(r->ahead, r->ahead_len, &r->ahead_pos, buf, n);
     if (take == n) return static_cast<int>(take);
     if (r->ahead_failed) return -1;
     int more = r->input.read(r->input.ctx, static_cast<unsigned char*>(buf) + take,
