@@ -119,6 +119,26 @@ TEST(Arrays, ElementsInStepWithTheirShapeAndIndex)
     EXPECT_EQ(w.dialect, "foxpro");
 }
 
+// The bundled FoxPro-style file: its two arrays' elements, each with its
+// index, and the entry after them an ordinary one.
+TEST(Arrays, TheFoxProExampleInStep)
+{
+    Walk w = walk(slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem"));
+    std::vector<std::string> got;
+    for (const Seen& s : w.entries)
+        got.push_back(s.name + (s.kind == VARONEL_ARRAY ? "(" + std::to_string(s.rows) + "," +
+                                                              std::to_string(s.columns) + ")"
+                                : s.element ? "[" + std::to_string(s.row) + "," +
+                                                  std::to_string(s.column) + "]"
+                                            : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "GREETING", "PI", "COUNT", "TODAY", "READY", "MONTHS(3,0)", "MONTHS[1,0]",
+                       "MONTHS[2,0]", "MONTHS[3,0]", "STAFF(2,3)", "STAFF[1,1]", "STAFF[1,2]",
+                       "STAFF[1,3]", "STAFF[2,1]", "STAFF[2,2]", "STAFF[2,3]", "CITY"}));
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "foxpro");
+}
+
 // An array whose elements are not all there is a verdict at the array's
 // offset; the entry that cut it is an ordinary one, and may start an array.
 // The first verdict of a walk is the one it gives.
