@@ -17,6 +17,8 @@ enum MEM_KIND {
     MEM_LOGICAL,        // L: one byte, nonzero for true
     MEM_TIMESTAMP,      // T (type byte 0xD4): a double, the day number plus the day's fraction
     MEM_OTHER,          // any other letter: no value bytes
+    MEM_ARRAY,          // A: 4 bytes, the rows and the columns (u16 each, columns 0 for one
+                        // dimension); its elements follow as whole entries (mem_array.h)
 };
 
 // Why a number, date or timestamp has no value.
@@ -41,6 +43,9 @@ struct MEM_TYPE {
 // The row of a type letter (bit 7 already cleared); the MEM_OTHER row for a
 // letter the table does not hold.
 const MEM_TYPE& mem_type_info(char letter);
+
+// The kind of an entry, by its header's type letter.
+inline MEM_KIND mem_kind(const MEM_DEF& mem) { return mem_type_info(mem_type(mem)).kind; }
 
 // dBase's empty date is the double 1.0E+100, whose first stored byte is
 // 0x7D; the editions test that byte alone, so any double starting with it is
@@ -69,6 +74,8 @@ struct MEM_VALUE {
     int32_t year, month, day;
     int32_t millisecond;  // T: of the day
     int empty_marker;     // D: the first byte is MEM_EMPTY_DATE_BYTE
+    uint32_t rows;        // A: rows, or the elements of a one-dimensional array
+    uint32_t columns;     // A: columns; 0 for one dimension
 };
 
 // The value bytes the entry takes behind its header, by the type table.
@@ -101,9 +108,17 @@ enum MEM_MALFORMED {
     MEM_BAD_LENGTH,
     MEM_BAD_TYPE,
     MEM_BAD_TRUNCATED,
+    MEM_BAD_EMPTY_ARRAY,
 };
 MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v);
 const char* mem_malformed_text(MEM_MALFORMED code);
+
+// Whether the entry is one whose bytes no rule here reads: a lower-case
+// letter stored without bit 7 (as a FoxPro long-name entry has, whose name
+// follows in a layout of its own). Returns NULL for any other entry, else a
+// static text naming what it is. The viewers keep such an entry as a 32-byte
+// other type; the library's walk stops at it.
+const char* mem_unread(const MEM_DEF& mem);
 
 // The name part of that test alone: 1 when the name is well formed.
 int mem_name_plausible(const unsigned char* header);

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "json_text.h"
 #include "name_set.h"
 #include "value_text.h"
+#include "wide_array.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ class CsvWriter : public Writer {
     void begin() override
     {
         if (bom_) sink_.put(BOM, 3);
-        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width\r\n");
+        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width,index\r\n");
     }
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
@@ -85,6 +87,17 @@ class CsvWriter : public Writer {
         row_ += ',';
         if (e.kind == VARONEL_NUMBER)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
+        row_ += ',';
+        if (e.element) {
+            // "row,column" in one field, quoted for its comma.
+            if (e.index_column) row_ += '"';
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_row) - buf));
+            if (e.index_column) {
+                row_ += ',';
+                row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_column) - buf));
+                row_ += '"';
+            }
+        }
         row_ += "\r\n";
         sink_.put(row_);
     }
@@ -108,33 +121,54 @@ class CsvWideWriter : public Writer {
 
     void begin() override {}
 
-    void file(const std::string& name) override { rows_.push_back(Row{csv_file_field(name), {}}); }
+    void file(const std::string& name) override
+    {
+        rows_.push_back(Row{csv_file_field(name), {}, {}});
+    }
 
     void entry(const varonel_entry& e) override
     {
+        if (open_array_.waiting(e)) {
+            element(e);
+            return;
+        }
+        close_array();
         std::string_view name(e.name_text, e.name_text_len);
         auto [index, added] = columns_.insert(e.name_text, e.name_text_len);
         if (added) columns_of_.push_back(Column{0, 0});
         Column& column = columns_of_[index];
         if (column.row == rows_.size()) {  // a second entry of the name in this file
             on_duplicate(name, ++column.repeats);
+            if (e.kind == VARONEL_ARRAY) open_array_.begin(e, false);  // its elements go too
             return;
         }
         column.row = rows_.size();
         column.repeats = 0;
+        if (e.kind == VARONEL_ARRAY) {
+            // The cell is the array as JSON text, made as its elements come.
+            open_array_.begin(e, true);
+            array_column_ = index;
+            array_json_ = "[";
+            if (!open_array_.left) close_array();
+            return;
+        }
         std::string cell;
         csv_value(e, cell);
         rows_.back().cells.emplace_back(index, std::move(cell));
     }
 
-    void end_file() override {}
+    void end_file() override
+    {
+        close_array();
+        rows_.back().dialect = dialect;
+    }
 
     void end() override
     {
         if (bom_) sink_.put(BOM, 3);
         std::string line;
         if (header_) {
-            line = "file";
+            line = "file,dialect";
             for (size_t i = 0; i < columns_.size(); ++i) {
                 std::string_view n = columns_.name(i);
                 line += ',';
@@ -147,7 +181,7 @@ class CsvWideWriter : public Writer {
         for (const Row& row : rows_) {
             by_column.assign(columns_.size(), nullptr);
             for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
-            line = row.file;
+            line = row.file + ',' + row.dialect;
             for (const std::string* cell : by_column) {
                 line += ',';
                 if (cell) line += *cell;
@@ -161,13 +195,47 @@ class CsvWideWriter : public Writer {
     struct Row {
         std::string file;
         std::vector<std::pair<size_t, std::string>> cells;
+        std::string dialect;
     };
+
+    static int append(void* ctx, const char* p, size_t n)
+    {
+        static_cast<std::string*>(ctx)->append(p, n);
+        return 0;
+    }
+
+    void element(const varonel_entry& e)
+    {
+        if (open_array_.open) {
+            array_json_ += open_array_.before_element();
+            json_value(json_sink_, e);
+            json_sink_.flush();
+        }
+        ++open_array_.seen;
+        if (--open_array_.left == 0) close_array();
+    }
+
+    void close_array()
+    {
+        if (open_array_.open) {
+            array_json_ += open_array_.close_text();
+            std::string cell;
+            csv_field(array_json_.data(), array_json_.size(), false, cell);
+            rows_.back().cells.emplace_back(array_column_, std::move(cell));
+        }
+        open_array_ = WideArray{};
+    }
+
     struct Column {
         size_t row;      // the rows_.size() when last filled
         size_t repeats;  // in that row, left out
     };
     Sink& sink_;
     bool header_, bom_;
+    WideArray open_array_;
+    size_t array_column_ = 0;
+    std::string array_json_;
+    Sink json_sink_{append, &array_json_};
     NameSet columns_;                 // the names of the run, in the order first seen
     std::vector<Column> columns_of_;  // by the index in columns_
     std::vector<Row> rows_;

@@ -152,3 +152,15 @@ void json_text(std::string& out, const char* s, size_t n)
     char* end = json_piece(out.data() + at, reinterpret_cast<const unsigned char*>(s), i, n, n);
     out.resize(static_cast<size_t>(end - out.data()));
 }
+
+void json_value(Sink& sink, const varonel_entry& e)
+{
+    Shape sh = shape(e);
+    if (sh == Shape::TEXT) {
+        sink.put('"');
+        json_text(sink, e.text, e.text_len);
+        sink.put('"');
+        return;
+    }
+    sink.advance(put_scalar(sink.room(64), e, sh, true));
+}

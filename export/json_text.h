@@ -8,6 +8,11 @@
 #include <string>
 
 #include "sink.h"
+#include "varonel.h"
 
 void json_text(Sink& sink, const char* s, size_t n);
 void json_text(std::string& out, const char* s, size_t n);
+
+// A value as JSON: a string, a number, true or false, a date in quotes, or
+// null.
+void json_value(Sink& sink, const varonel_entry& e);

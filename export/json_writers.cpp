@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "name_set.h"
 #include "value_text.h"
+#include "wide_array.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ bool julian_day(const varonel_entry& e, long long* day)
     return true;
 }
 
-void json_value(Sink& sink, const varonel_entry& e)
-{
-    Shape sh = shape(e);
-    if (sh == Shape::TEXT) {
-        sink.put('"');
-        json_text(sink, e.text, e.text_len);
-        sink.put('"');
-        return;
-    }
-    sink.advance(put_scalar(sink.room(64), e, sh, true));
-}
-
 // The header's width and decimals as the export states them: a number's
 // declared figures; for a type without a value its stored decimals.
 void json_figures(Sink& sink, const varonel_entry& e)
@@ -65,6 +54,28 @@ void json_figures(Sink& sink, const varonel_entry& e)
     p = e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER ? put_ll(p, e.decimals)
                                                             : cat(p, "null");
     sink.advance(p);
+}
+
+// An array's shape, "array":{"rows":R,"columns":C}, or an element's
+// index, "index":[i] or [row,column], each after a comma; at most 64 bytes.
+char* array_fields(char* p, const varonel_entry& e)
+{
+    if (e.kind == VARONEL_ARRAY) {
+        p = cat(p, ",\"array\":{\"rows\":");
+        p = put_ll(p, e.array_rows);
+        p = cat(p, ",\"columns\":");
+        p = put_ll(p, e.array_columns);
+        *p++ = '}';
+    } else if (e.element) {
+        p = cat(p, ",\"index\":[");
+        p = put_ll(p, e.index_row);
+        if (e.index_column) {
+            *p++ = ',';
+            p = put_ll(p, e.index_column);
+        }
+        *p++ = ']';
+    }
+    return p;
 }
 
 // What both JSON writers share: the byte-order mark, and in the json
@@ -130,7 +141,7 @@ class JsonWriter : public JsonFrame {
         p = cat(p, ",\"value\":");
         sink_.advance(p);
         json_value(sink_, e);
-        p = sink_.room(160);
+        p = sink_.room(224);
         if (const char* special = special_name(e.special)) {
             p = cat(p, ",\"special\":\"");
             size_t n = std::strlen(special);
@@ -144,7 +155,9 @@ class JsonWriter : public JsonFrame {
             p = julian_day(e, &day) ? put_ll(p, day) : cat(p, "null");
         }
         p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
-        p = e.name_valid ? cat(p, ",\"name_valid\":true}") : cat(p, ",\"name_valid\":false}");
+        p = e.name_valid ? cat(p, ",\"name_valid\":true") : cat(p, ",\"name_valid\":false");
+        p = array_fields(p, e);
+        *p++ = '}';
         if (!array_) *p++ = '\n';
         sink_.advance(p);
     }
@@ -175,6 +188,15 @@ class JsonWideWriter : public JsonFrame {
     // only then: whether it came before is known before anything is written.
     void entry(const varonel_entry& e) override
     {
+        if (open_array_.waiting(e)) {
+            element(e);
+            return;
+        }
+        close_array();
+        if (e.kind == VARONEL_ARRAY) {
+            begin_array(e);
+            return;
+        }
         std::string_view name(e.name_text, e.name_text_len);
         auto [index, first] = seen_.insert(e.name_text, e.name_text_len);
         if (!first) {
@@ -191,13 +213,57 @@ class JsonWideWriter : public JsonFrame {
 
     void end_file() override
     {
-        sink_.put("}}", 2);
+        close_array();
+        sink_.put("},\"dialect\":\"", 13);
+        json_text(sink_, dialect.data(), dialect.size());
+        sink_.put("\"}", 2);
         if (!array_) sink_.put('\n');
     }
 
   private:
+    // The array's pair is written as its elements come; a repeated name's
+    // elements are left out with it.
+    void begin_array(const varonel_entry& e)
+    {
+        auto [index, fresh] = seen_.insert(e.name_text, e.name_text_len);
+        if (fresh) {
+            repeats_.push_back(0);
+        } else {
+            on_duplicate(std::string_view(e.name_text, e.name_text_len), ++repeats_[index]);
+        }
+        open_array_.begin(e, fresh);
+        if (fresh) {
+            if (index) sink_.put(',');
+            sink_.put('"');
+            json_text(sink_, e.name_text, e.name_text_len);
+            sink_.put("\":[", 3);
+        }
+        if (!open_array_.left) close_array();
+    }
+
+    void element(const varonel_entry& e)
+    {
+        if (open_array_.open) {
+            const char* before = open_array_.before_element();
+            sink_.put(before, std::strlen(before));
+            json_value(sink_, e);
+        }
+        ++open_array_.seen;
+        if (--open_array_.left == 0) close_array();
+    }
+
+    void close_array()
+    {
+        if (open_array_.open) {
+            const char* close = open_array_.close_text();
+            sink_.put(close, std::strlen(close));
+        }
+        open_array_ = WideArray{};
+    }
+
     NameSet seen_;                 // the file's names
     std::vector<size_t> repeats_;  // of each, left out so far
+    WideArray open_array_;
 };
 
 }  // namespace

@@ -29,6 +29,10 @@ class Writer {
     // left out, as it comes, with how many of the name the file has left
     // out so far (1 for the first repeat).
     std::function<void(std::string_view name, size_t repeat)> on_duplicate;
+
+    // The file's dialect ("dbase", "foxpro", "harbour", "unknown"), set
+    // before end_file(): --wide records carry it.
+    std::string dialect = "unknown";
 };
 
 // The writer of the options' format: json_writers or csv_writers.
