@@ -197,18 +197,7 @@ class JsonWideWriter : public JsonFrame {
             begin_array(e);
             return;
         }
-        std::string_view name(e.name_text, e.name_text_len);
-        auto [index, first] = seen_.insert(e.name_text, e.name_text_len);
-        if (!first) {
-            on_duplicate(name, ++repeats_[index]);
-            return;
-        }
-        repeats_.push_back(0);
-        if (index) sink_.put(',');
-        sink_.put('"');
-        json_text(sink_, e.name_text, e.name_text_len);
-        sink_.put("\":", 2);
-        json_value(sink_, e);
+        if (pair_name(e)) json_value(sink_, e);
     }
 
     void end_file() override
@@ -221,23 +210,30 @@ class JsonWideWriter : public JsonFrame {
     }
 
   private:
+    // The name of the entry's pair, when the file has not had it: returns
+    // whether it was written. A repeat is told, and nothing written.
+    bool pair_name(const varonel_entry& e)
+    {
+        auto [index, first] = seen_.insert(e.name_text, e.name_text_len);
+        if (!first) {
+            on_duplicate(std::string_view(e.name_text, e.name_text_len), ++repeats_[index]);
+            return false;
+        }
+        repeats_.push_back(0);
+        if (index) sink_.put(',');
+        sink_.put('"');
+        json_text(sink_, e.name_text, e.name_text_len);
+        sink_.put("\":", 2);
+        return true;
+    }
+
     // The array's pair is written as its elements come; a repeated name's
     // elements are left out with it.
     void begin_array(const varonel_entry& e)
     {
-        auto [index, fresh] = seen_.insert(e.name_text, e.name_text_len);
-        if (fresh) {
-            repeats_.push_back(0);
-        } else {
-            on_duplicate(std::string_view(e.name_text, e.name_text_len), ++repeats_[index]);
-        }
+        bool fresh = pair_name(e);
         open_array_.begin(e, fresh);
-        if (fresh) {
-            if (index) sink_.put(',');
-            sink_.put('"');
-            json_text(sink_, e.name_text, e.name_text_len);
-            sink_.put("\":[", 3);
-        }
+        if (fresh) sink_.put('[');
         if (!open_array_.left) close_array();
     }
 
