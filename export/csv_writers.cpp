@@ -148,7 +148,7 @@ class CsvWideWriter : public Writer {
             // The cell is the array as JSON text, made as its elements come.
             open_array_.begin(e, true);
             array_column_ = index;
-            array_json_ = "[";
+            array_json_.assign(1, '[');  // not = "[": mingw GCC 12 takes it for an overlapping copy
             if (!open_array_.left) close_array();
             return;
         }
