@@ -221,10 +221,12 @@ VARONEL_API int varonel_open_callback(varonel_read_fn read, void* ctx,
  * the same code. */
 VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry);
 
-/* After the walk: NULL when the input looks like a .MEM file, else why not
- * (a static English text: the first malformed entry's reason, or "the
- * file is empty", since a program that saves no variables still writes the
- * end mark 0x1A), with *offset (when offset is not NULL) where it starts. */
+/* Whether the input looks like a .MEM file: NULL when it does, else why not
+ * (a static English text), with *offset (when offset is not NULL) where it
+ * stops looking like one. During the walk: the first malformed entry so
+ * far (its malformed text). After it: also "the file is empty" for an input
+ * of no bytes, since a program that saves no variables still writes the end
+ * mark 0x1A. */
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
 
 /* The last error's code and its message (one line, English, naming the

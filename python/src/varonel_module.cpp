@@ -440,6 +440,7 @@ PYBIND11_MODULE(_varonel, m)
     m.def("load", &load, LOAD_DOC, py::arg("path"), py::arg("encoding") = "cp437",
           py::arg("errors") = "strict");
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
+    m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
 
     py::class_<MemFile>(m, "MemFile", MEMFILE_DOC)
         .def(py::init<py::object, std::string, std::string, bool>(), py::arg("path"),

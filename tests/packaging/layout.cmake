@@ -29,7 +29,8 @@ function(varonel_package_files which out)
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     set(lib lib/${triplet})
     if(which STREQUAL "library")
-      set(files ${lib}/libvaronel.so.1 ${lib}/libvaronel.so.2.0.0
+      include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../libvaronel/version.cmake)
+      set(files ${lib}/libvaronel.so.${VARONEL_LIB_VERSION_MAJOR} ${lib}/libvaronel.so.${VARONEL_LIB_VERSION}
                 share/doc/libvaronel1/copyright share/doc/libvaronel1/changelog.Debian.gz)
     else()
       set(files include/varonel.h ${lib}/libvaronel.so ${lib}/libvaronel.a

@@ -10,7 +10,11 @@ rm -rf "$work"
 mkdir -p "$work"
 triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 export PKG_CONFIG_PATH=$root/usr/lib/$triplet/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root
-[ "$(pkg-config --modversion varonel)" = 2.0.0 ] || { echo "varonel.pc: no version 2.0.0"; exit 1; }
+# The header's version, which the packages and varonel.pc must say too.
+version=$(awk '/^#define VARONEL_VERSION_(MAJOR|MINOR|PATCH) / { v = v (v == "" ? "" : ".") $3 } END { print v }' \
+    "$root/usr/include/varonel.h")
+[ "$(pkg-config --modversion varonel)" = "$version" ] || { echo "varonel.pc: no version $version"; exit 1; }
+
 awk '/^```c$/ && !done { on = 1; next } /^```$/ && on { on = 0; done = 1 } on' \
     "$src/docs/library.md" >"$work/list.c"
 # shellcheck disable=SC2046
