@@ -156,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_memory = walk(r, size);
     if (cut) check(varonel_errcode(r) != VARONEL_W_DECODE);
+    // The verdict's text is the reader's: kept as a copy past the close.
     int64_t memory_at = -1;
-    const char* memory_verdict = varonel_verdict(r, &memory_at);
+    const char* said = varonel_verdict(r, &memory_at);
+    std::string memory_verdict = said ? said : "";
     varonel_close(r);
 
     // A name made of the input's bytes is known or not, and never more.
@@ -171,11 +173,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> from_callback = walk(r, size);
     bool failed = varonel_errcode(r) == VARONEL_E_READ;
     int64_t callback_at = -1;
-    const char* callback_verdict = varonel_verdict(r, &callback_at);
+    said = varonel_verdict(r, &callback_at);
+    std::string callback_verdict = said ? said : "";
     varonel_close(r);
     // Both inputs judge the bytes alike.
     if (!failed)
-        check(memory_verdict == callback_verdict && (!memory_verdict || memory_at == callback_at));
+        check(memory_verdict == callback_verdict &&
+              (memory_verdict.empty() || memory_at == callback_at));
     // Without a failure the callback gives what memory gives; with one, the
     // entries before it (but for auto, which then saw less text to decide
     // on).
