@@ -254,7 +254,7 @@ link="$programs/Varonel.lnk"
 page_link="$programs/Varonel page.lnk"
 instdir="C:\\users\\$(basename "$menu")\\AppData\\Local\\Programs\\Varonel"
 old_path='C:\Windows\tools'
-for i in $(seq 40); do old_path+=";C:\\Tools\\package-$i\\bin"; done
+for i in $(seq 45); do old_path+=";C:\\Tools\\package-$i\\bin"; done
 old_path+=";${instdir}-tools;%USERPROFILE%\\bin;${instdir}\\sub;C:\\last"
 [ ${#old_path} -gt 1100 ] || fail "the test's PATH is only ${#old_path} characters"
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$old_path" /f >/dev/null 2>&1
