@@ -15,6 +15,7 @@ Without Wine or the cross compiler the tests skip, saying why; under CI
 (CI set) they fail instead.
 """
 
+import fcntl
 import fnmatch
 import os
 import pathlib
@@ -22,8 +23,10 @@ import pty
 import re
 import select
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import zipfile
 
@@ -207,6 +210,57 @@ def test_keys_from_the_console(wine, console_driver, workdir, steps):
     if "pgup" in steps:
         # The screen was cleared on the console, not in the output.
         assert b"\x1b[2J" in screen and b"\x1b" not in listing
+
+
+def on_terminal(cmd, cwd, env=None, timeout=60):
+    """cmd on a pseudo-terminal that is its controlling terminal, as in a
+    terminal window; Ctrl-C typed (as the byte) once the first page waits.
+    Returns the exit code and the screen's text without its control
+    sequences and carriage returns."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    def controlling_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    p = subprocess.Popen(cmd, cwd=cwd, stdin=slave, stdout=slave, stderr=slave, env=env,
+                         preexec_fn=controlling_terminal)
+    os.close(slave)
+    screen, typed = b"", False
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ready = select.select([master], [], [], 0.05)[0]
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            screen += chunk
+        if not typed and b"ITEM25" in screen:
+            time.sleep(0.5)  # the program is at its wait
+            os.write(master, b"\x03")
+            typed = True
+        if p.poll() is not None and not ready:
+            break
+    if p.poll() is None:
+        p.kill()
+    os.close(master)
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", screen).replace(b"\r", b"")
+    return p.wait(), text
+
+
+def test_ctrl_c_on_a_terminal(wine, workdir):
+    """Under Wine on a terminal, Ctrl-C reaches the program as a console
+    event, not as the key (Wine leaves the terminal's signals on): it ends
+    the listing as the key does, with the final line end, as on Linux."""
+    code, screen = on_terminal(["wine", WIN_BUILD / "app/dravell.exe", "pages.mem"], workdir, wine)
+    linux_code, linux_screen = on_terminal([LINUX_BUILD / "app/dravell", "pages.mem"], workdir)
+    assert code == linux_code == 0
+    assert linux_screen.endswith(b"ITEM25      ( N,   8)  25\n")
+    assert screen.endswith(b"ITEM25      ( N,   8)  25\n"), screen[-200:]
 
 
 # --- The listing -----------------------------------------------------------
