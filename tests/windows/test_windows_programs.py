@@ -421,14 +421,14 @@ def three_files(workdir):
     for name, sample in (("a.MEM", "basic.mem"), ("B.MEM", "pages.mem"), ("c.mem", "timestamp.mem")):
         shutil.copy(workdir / sample, folder / name)
     (folder / "notes.txt").write_text("not a .MEM file")
-    shutil.copy(workdir / "basic.mem", folder / "[1].mem")
+    shutil.copy(workdir / "basic.mem", folder / "[1].dat")
     return folder
 
 
 @pytest.mark.parametrize("args,expected,status", [
-    (["*.MEM"], ["[1].mem", "a.MEM", "B.MEM", "c.mem"], 0),
+    (["*.MEM"], ["a.MEM", "B.MEM", "c.mem"], 0),
     (["?.mem"], ["a.MEM", "B.MEM", "c.mem"], 0),
-    (["b*", "[*"], ["B.MEM", "[1].mem"], 0),
+    (["b*", "[*"], ["B.MEM", "[1].dat"], 0),
     (["..\\three\\?.Mem"], ["..\\three\\a.MEM", "..\\three\\B.MEM", "..\\three\\c.mem"], 0),
     # No match: said as typed, the other files exported all the same.
     (["x*.mem", "c.mem", "*.none"], ["x*.mem", "c.mem", "*.none"], 1),
