@@ -307,6 +307,45 @@ wine "$uninstaller" /S
 for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
 [ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the uninstaller took .MEM from its owner"
 
+# 5. The installer as a user runs it, by keys: the welcome page, the
+# licence, the components, the folder, then the end, whose "Run Varonel"
+# (ticked) starts the desktop edition.
+version=$(basename "$setup" | sed 's/^varonel-\(.*\)-windows-x64-setup.exe$/\1/')
+setup_title="Varonel $version Setup"
+# Its caption (the title, and on some pages more after it).
+setup_page() {
+  local w
+  w=$(timeout 20 xdotool search --sync --name "^$setup_title" | head -1) || true
+  [ -n "$w" ] && xdotool getwindowname "$w"
+}
+# The texts of the page that shows $1, once it is there (up to 10 seconds).
+page_with() {
+  for _ in $(seq 50); do
+    probe texts "$(setup_page)" >"$work/page" 2>/dev/null || true
+    grep -qF "$1" "$work/page" && return 0
+    sleep 0.2
+  done
+  fail "no installer page with \"$1\": $(head -8 "$work/page" | tr '\n' '|')"
+  return 1
+}
+wine "$setup" >"$work/setup.log" 2>&1 &
+run=$!
+page_with "Welcome to" && ! grep -q "licence" "$work/page" && fail "the welcome says nothing of the licence"
+keys "$(setup_page)" Return
+page_with "I &Agree" # the licence
+keys "$(setup_page)" Return
+page_with "SysTreeView32" # the components
+keys "$(setup_page)" Return
+page_with "&Install" # the folder
+keys "$(setup_page)" Return
+page_with "Run Varonel" && ! grep -qx "Button: Run Varonel" "$work/page" && fail "\"Run Varonel\" is no check box"
+keys "$(setup_page)" Return  # Finish, Run Varonel ticked
+probe texts "$main" >/dev/null || fail "\"Run Varonel\" started no Varonel"
+keys "$main" alt+f x
+wait "$run" || fail "the installer ended with status $?"
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
+
 if [ "$failures" -gt 0 ]; then
   echo "test_win32_desktop: $failures failed" >&2
   exit 1
