@@ -115,6 +115,11 @@ Section /o "Console programs on PATH" SecPath
   ${EndIf}
 SectionEnd
 
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecMain} "The desktop edition, the console programs, the browser page, the Start-menu entries and Open with Varonel for .MEM files."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "Adds the program folder to your PATH, once, so that dravell and varonel-export run from any folder. Nothing else in PATH changes, and the uninstaller takes out only that folder."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
 Function .onInit
   ${GetParameters} $0
   ClearErrors
