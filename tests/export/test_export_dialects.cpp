@@ -180,7 +180,7 @@ TEST(ExportArrays, AutoEncodingAndDialectAreToldPerFile)
                          "varonel-export: " +
                          FOXPRO +
                          ": --encoding=auto read it as cp866: it reads 34 of the 34 text bytes "
-                         "above 0x7F as letters of words (next best cp852: 27)\n"
+                         "above 0x7F as letters of words (next best cp850: 18)\n"
                          "varonel-export: " +
                          timestamp +
                          ": dialect harbour (timestamps (type byte 0xD4))\n"

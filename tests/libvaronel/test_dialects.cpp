@@ -305,6 +305,23 @@ TEST(AutoEncoding, TheFoxProExampleIsCp866)
     varonel_close(r);
 }
 
+// A field file whose long values run through every byte: no page reads
+// them as words, and cp437 stays.
+TEST(AutoEncoding, BytesOfEveryKindLeaveCp437)
+{
+    std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "tests/data/long.mem");
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    const varonel_entry* e;
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    const char* reason = nullptr;
+    EXPECT_STREQ(varonel_encoding(r, &reason), "cp437");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::string(reason).rfind("cp437: nothing stands out", 0), 0u) << reason;
+    varonel_close(r);
+}
+
 struct Trickle {
     const std::vector<unsigned char>* data;
     size_t pos, step;
