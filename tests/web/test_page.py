@@ -207,11 +207,11 @@ def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
                     + b"\0" * 14 + v + b"\0")
     open_page(chrome)
     give(chrome, path)
-    assert chrome.find_element("css selector", ".count").text == "60000 variables"
+    assert chrome.find_element("css selector", "section.file .count").text == "60,000 variables"
     # Only the rows in view are in the document.
-    assert chrome.execute_script("return document.querySelectorAll('tbody tr:not(.spacer)').length") < 200
+    assert chrome.execute_script("return document.querySelectorAll('section.file tbody tr:not(.spacer)').length") < 200
     chrome.find_elements("css selector", "th button")[4].click()
-    first = chrome.execute_script("""return Array.from(document.querySelectorAll('tbody tr:not(.spacer)'),
+    first = chrome.execute_script("""return Array.from(document.querySelectorAll('section.file tbody tr:not(.spacer)'),
         tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
     assert [cells[4] for _, cells in first] == ["value 0", "value 1", "value 10"]
     want = expected_rows(path)
@@ -244,7 +244,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     rows = tables(chrome)[0]["rows"]
     numbers = [float(r[1][4]) for r in rows[:3]]
     assert numbers == sorted(numbers) == [0.075, 1234.56, 1e20]
-    assert chrome.find_elements("tag name", "th")[4].get_attribute("aria-sort") == "ascending"
+    assert chrome.find_elements("css selector", "section.file th")[4].get_attribute("aria-sort") == "ascending"
     head.send_keys(Keys.ENTER)
     assert [float(r[1][4]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
     chrome.find_elements("css selector", "th button")[0].click()
@@ -257,7 +257,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
 
     # The downloads are the whole file whatever is sorted or filtered, in
     # the chosen code page, byte for byte the native export's.
-    for button, fmt in zip(chrome.find_elements("css selector", ".controls button"), ("jsonl", "json", "csv")):
+    for button, fmt in zip(chrome.find_elements("css selector", "section.file .controls button"), ("jsonl", "json", "csv")):
         target = os.path.join(chrome.varonel_downloads, "PRICES." + fmt)
         button.send_keys(Keys.ENTER)
         deadline = time.monotonic() + 20
@@ -404,11 +404,11 @@ def test_firefox_runs_the_page():
         el = ff.call("WebDriver:FindElement", {"using": "css selector", "value": "#files"})["value"]
         ff.call("WebDriver:ElementSendKeys", {"id": list(el.values())[0], "text": os.path.abspath(SAMPLES[0])})
         deadline = time.monotonic() + 30
-        script = "return document.querySelectorAll('tbody tr:not(.spacer)').length"
+        script = "return document.querySelectorAll('section.file tbody tr:not(.spacer)').length"
         while ff.call("WebDriver:ExecuteScript", {"script": script, "args": []})["value"] == 0:
             assert time.monotonic() < deadline, "firefox showed no rows"
             time.sleep(0.1)
-        first = ff.call("WebDriver:ExecuteScript", {"script": "return Array.from(document.querySelector('tbody tr:not(.spacer)').cells, c => c.textContent)", "args": []})["value"]
+        first = ff.call("WebDriver:ExecuteScript", {"script": "return Array.from(document.querySelector('section.file tbody tr:not(.spacer)').cells, c => c.textContent)", "args": []})["value"]
         check_row(expected_rows(SAMPLES[0])[0], first, "firefox, " + SAMPLES[0])
     finally:
         ff.close()
