@@ -13,6 +13,7 @@
   const OVERSCAN = 20;
   const DOWNLOAD_NAME_BYTES = 200; // the browser adds to the name while it writes: room under 255
   const count = new Intl.NumberFormat('en-US');
+  const variables = n => count.format(n) + (n === 1 ? ' variable' : ' variables');
 
   const $ = id => document.getElementById(id);
   const status = $('status');
@@ -168,8 +169,8 @@
     file.order = order;
     const total = file.done ? file.total : n;
     const listed = order ? order.length : n;
-    file.count.textContent = (listed === total ? count.format(total) + ' variables'
-      : count.format(listed) + ' of ' + count.format(total) + ' variables')
+    file.count.textContent = (listed === total ? variables(total)
+      : count.format(listed) + ' of ' + variables(total))
       + (file.done ? '' : ' (reading: ' + count.format(n) + ' so far)');
     file.heads.forEach((th, i) => th.setAttribute('aria-sort',
       i !== column ? 'none' : dir > 0 ? 'ascending' : 'descending'));
@@ -281,7 +282,7 @@
     $('summary').hidden = shown.length === 0;
     const total = shown.reduce((s, f) => s + (f.done ? f.total : 0), 0);
     $('summary-count').textContent = count.format(shown.length) + (shown.length === 1 ? ' file, ' : ' files, ')
-      + count.format(total) + ' variables';
+      + variables(total);
   }
   function showMemory(m) {
     const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
@@ -353,7 +354,7 @@
       showVerdict(file);
       arrange(file);
       updateSummary();
-      status.textContent = 'Showing ' + visible(file.name) + ': ' + count.format(file.total) + ' variables.';
+      status.textContent = 'Showing ' + visible(file.name) + ': ' + variables(file.total) + '.';
     },
     failed(m) {
       if (m.memory) showMemory(m.memory);

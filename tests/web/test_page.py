@@ -110,13 +110,15 @@ def tables(driver):
 
 
 def visible(text):
-    """A text as the page must show it: control characters as <HH>."""
+    """A text as the page must show it: control characters as <HH>, those
+    that reorder, break or hide text as <U+HHHH>."""
     out = []
     for c in text:
         o = ord(c)
         if o < 0x20 or 0x7F <= o <= 0x9F:
             out.append("<%02X>" % o)
-        elif 0x200B <= o <= 0x200F or 0x202A <= o <= 0x202E or 0x2060 <= o <= 0x2069 or o == 0xFEFF:
+        elif (o == 0x061C or 0x200B <= o <= 0x200F or 0x2028 <= o <= 0x202E or 0x2060 <= o <= 0x2069
+              or o == 0xFEFF or 0xE0000 <= o <= 0xE007F):
             out.append("<U+%04X>" % o)
         else:
             out.append(c)
