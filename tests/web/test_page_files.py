@@ -14,6 +14,8 @@ import zipfile
 
 import pytest
 
+import browser
+
 from test_page import (DROP, EXPORT, SAMPLES, chrome, check_row, expected_rows, give, native, open_page,  # noqa: F401
                        tables, wait, work)
 
@@ -247,11 +249,18 @@ def test_the_page_answers_while_a_large_file_is_read(chrome, work):
 
     chrome.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
     heap = chrome.execute_cdp_cmd("Runtime.getHeapUsage", {})
-    js = heap["usedSize"] + heap.get("backingStorageSize", 0)  # the typed arrays' bytes too
+    page = heap["usedSize"] + heap.get("backingStorageSize", 0)  # the typed arrays' bytes too
+    devtools = browser.Devtools(chrome)
+    try:
+        workers = devtools.worker_heaps()
+    finally:
+        devtools.close()
+    assert len(workers) == 1
     module = memory(chrome)[1]
-    print("after a %d-byte file of 1,000,000 entries: JavaScript heap %d bytes (%d of typed arrays), module memory %d"
-          % (size, js, heap.get("backingStorageSize", 0), module))
-    assert js + module < 3 * size
+    print("after a %d-byte file of 1,000,000 entries: the page's heap %d bytes (%d of typed arrays), "
+          "the worker's %d, the module's memory %d: %.2f times the file"
+          % (size, page, heap.get("backingStorageSize", 0), workers[0], module, (page + workers[0] + module) / size))
+    assert page + workers[0] + module < 3 * size
 
 
 def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
