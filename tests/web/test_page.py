@@ -370,6 +370,11 @@ def test_no_request_left_the_machine(chrome):
         assert url.split(":", 1)[0] not in ("http", "https", "ws", "wss", "ftp"), url
         if document == page_url:
             assert url == page_url or url.startswith("blob:file://"), url
+    # The panel that says so shows the policy the page has.
+    policy = chrome.find_element("id", "policy").get_attribute("textContent")
+    meta = chrome.execute_script("return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+    assert policy == re.sub(r"'sha256-[^']*'", "'sha256-…'", meta) and "connect-src 'none'" in policy
+    assert chrome.find_element("id", "private-title").text == "Nothing leaves this page"
     # Nothing the policy refused: the script and style are allowed by their hashes.
     severe = [e["message"] for e in chrome.get_log("browser") if e["level"] == "SEVERE"]
     assert severe == []

@@ -102,6 +102,11 @@ def test_a_folder_gives_a_table_each_a_summary_and_download_all(chrome, three):
     check_shown(chrome, names, [os.path.join(root, rel) for rel in order])
     summary = chrome.execute_script(SUMMARY)
     assert [(s["name"], s["target"]) for s in summary] == [(n, n) for n in names]
+    # Each table's box as tall as its rows, a scrolling one only where they need it.
+    for rows, (box, inner) in zip((len(expected_rows(os.path.join(root, r))) for r in order), chrome.execute_script(
+            "return Array.from(document.querySelectorAll('section.file .scroller'), s => [s.clientHeight, s.scrollHeight])")):
+        assert (inner > box) == (rows * 28 > 600), (rows, box, inner)
+        assert box <= max(rows + 2, 3) * 28 or rows * 28 > 600
     assert [s["count"] for s in summary] == [str(len(expected_rows(os.path.join(root, r)))) for r in order]
     # Byte for byte the export's over the folder, which walks it in the same order.
     parent = os.path.dirname(root)
