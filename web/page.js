@@ -422,13 +422,15 @@
       const packed = dir.getUint32(p + 20, true), size = dir.getUint32(p + 24, true);
       const nameLen = dir.getUint16(p + 28, true), extra = dir.getUint16(p + 30, true), comment = dir.getUint16(p + 32, true);
       const local = dir.getUint32(p + 42, true);
+      const zip64 = packed === 0xffffffff || size === 0xffffffff || local === 0xffffffff;
       const path = names.decode(new Uint8Array(dir.buffer, dir.byteOffset + p + 46, nameLen));
       p += 46 + nameLen + extra + comment;
       if (!isMem(path)) continue;
-      members.push({ path, flags, method, packed, size, local });
+      members.push({ path, flags, method, packed, size, local, zip64 });
     }
     members.sort(walkOrder);
     for (const m of members) {
+      if (m.zip64) continue;
       const head = await bytes(m.local, m.local + 30);
       if (head.byteLength < 30 || head.getUint32(0, true) !== 0x04034b50) throw new Error('the entry of ' + m.path + ' is damaged');
       m.from = m.local + 30 + head.getUint16(26, true) + head.getUint16(28, true);
@@ -446,7 +448,8 @@
     }
     if (!members.length) status.textContent = visible(zip.name) + ' holds no .mem file.';
     for (const m of members) {
-      if (m.flags & 1) add(m.path, { size: m.size, problem: 'it is encrypted in the zip' });
+      if (m.zip64) add(m.path, { size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
+      else if (m.flags & 1) add(m.path, { size: m.size, problem: 'it is encrypted in the zip' });
       else if (m.method !== 0 && m.method !== 8)
         add(m.path, { size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
       else add(m.path, { blob: zip, from: m.from, to: m.from + m.packed, method: m.method, size: m.size });
@@ -466,40 +469,55 @@
     }
   }
 
-  // A dropped folder's files, all the way down.
-  async function folderFiles(entry) {
+  // A dropped folder's files, all the way down: through its handle where
+  // the browser gives one (Chromium, whose older entries cannot be read in
+  // a page opened from disk), else through its entry.
+  async function folderFiles(dir) {
     const out = [];
-    const walk = async dir => {
-      const reader = dir.createReader();
+    const byHandle = async (d, prefix) => {
+      for await (const [name, child] of d.entries()) {
+        if (child.kind === 'directory') await byHandle(child, prefix + name + '/');
+        else if (isMem(name)) out.push({ path: prefix + name, file: await child.getFile() });
+      }
+    };
+    const byEntry = async d => {
+      const reader = d.createReader();
       for (;;) {
         const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail));
         if (!batch.length) return;
         for (const e of batch) {
-          if (e.isDirectory) await walk(e);
-          else if (e.isFile && isMem(e.name)) out.push({ path: e.fullPath.replace(/^\//, ''), file: await new Promise((ok, fail) => e.file(ok, fail)) });
+          if (e.isDirectory) await byEntry(e);
+          else if (e.isFile && isMem(e.name))
+            out.push({ path: e.fullPath.replace(/^\//, ''), file: await new Promise((ok, fail) => e.file(ok, fail)) });
         }
       }
     };
-    await walk(entry);
+    if (dir.handle) await byHandle(dir.handle, dir.handle.name + '/');
+    else await byEntry(dir.entry);
     return out;
   }
 
-  async function dropped(items, files) {
-    const entries = items ? Array.from(items, i => i.kind === 'file' && i.webkitGetAsEntry ? i.webkitGetAsEntry() : null) : [];
-    const plain = [];
-    for (let i = 0; i < files.length; i++) {
-      const entry = entries[i];
-      if (entry && entry.isDirectory) {
+  // What was dropped, taken while the drop event lasts (its items are gone
+  // once it returns), then read: folders whole, other files as given.
+  function dropped(transfer) {
+    const items = Array.from(transfer.items || [], item => item.kind !== 'file' ? null : {
+      handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
+      entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
+      file: item.getAsFile(),
+    }).filter(Boolean);
+    if (!items.length) items.push(...Array.from(transfer.files, file => ({ handle: null, entry: null, file })));
+    (async () => {
+      for (const item of items) {
+        const handle = item.handle && await item.handle;
+        const folder = handle ? handle.kind === 'directory' && { handle } : item.entry && item.entry.isDirectory && { entry: item.entry };
         try {
-          await open(await folderFiles(entry), true);
+          if (folder) await open(await folderFiles(folder), true);
+          else if (item.file) await open([{ path: item.file.name, file: item.file }], false);
         } catch (e) {
-          status.textContent = 'Could not read the folder ' + visible(entry.name) + ': ' + e.message;
+          status.textContent = 'Could not read ' + visible((handle || item.entry || item.file).name) + ': ' + e.message;
         }
-      } else {
-        plain.push({ path: files[i].name, file: files[i] });
       }
-    }
-    if (plain.length) open(plain, false);
+    })();
   }
 
   function start() {
@@ -518,8 +536,7 @@
     document.addEventListener('drop', e => {
       e.preventDefault();
       document.body.classList.remove('dragging');
-      // The entries must be taken now: the drop's data is gone once it returns.
-      if (e.dataTransfer && e.dataTransfer.files.length) dropped(e.dataTransfer.items, Array.from(e.dataTransfer.files));
+      if (e.dataTransfer) dropped(e.dataTransfer);
     });
     select.addEventListener('change', () => {
       for (const file of shown) {

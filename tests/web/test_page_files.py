@@ -310,3 +310,17 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
                     == [{k: v for k, v in r.items() if k != "file"} for r in expected_rows(SAMPLES[0])]
         chrome.find_elements("css selector", "section.file")[1].find_element("css selector", "button.close").click()
         wait(chrome, "document.querySelectorAll('section.file').length === 1")
+
+
+def test_a_folder_and_a_zip_dropped_together(chrome, three):
+    """A real drop, from the browser's own input, of a folder and a zip."""
+    root, order, zpath = three
+    open_page(chrome)
+    data = {"items": [], "files": [root, zpath], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        chrome.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": 100, "y": 100, "data": data})
+    wait(chrome, "document.querySelectorAll('section.file').length === 6")
+    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    paths = [os.path.join(root, rel) for rel in order]
+    check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
+    assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
