@@ -266,6 +266,12 @@ def test_the_page_answers_while_a_large_file_is_read(chrome, work):
           "the worker's %d, the module's memory %d: %.2f times the file"
           % (size, page, heap.get("backingStorageSize", 0), workers[0], module, (page + workers[0] + module) / size))
     assert page + workers[0] + module < 3 * size
+    # Closed, the file's bytes go back to the module's allocator.
+    held = memory(chrome)[0]
+    assert held >= size
+    chrome.find_element("id", "close-all").click()
+    wait(chrome, "Number(document.getElementById('memory').dataset.inUse) < %d" % (size // 100))
+    print("module memory in use: %d bytes with the file, %d after Close all" % (held, memory(chrome)[0]))
 
 
 def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
