@@ -3,7 +3,6 @@
 // downloads made by the export itself. The module and the reading are in a
 // worker (worker.js); this thread draws.
 (function () {
-  const ENCODINGS = ['cp437', 'cp850', 'cp852', 'cp866', 'cp1252', 'latin1', 'utf-8'];
   const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
   const DOWNLOADS = [['jsonl', 'JSON Lines', 'application/jsonl'], ['json', 'JSON', 'application/json'],
     ['csv', 'CSV', 'text/csv']];
@@ -114,11 +113,12 @@
     return Uint32Array.from(out);
   }
 
-  // What is wrong with the file, in words: the export's warnings (less the
-  // file's name, which heads them all), or that it holds no variable.
+  // What is wrong with the file, in words: the export's warnings (the
+  // library's verdict among them, less the file's name, which heads them
+  // all), or, where they say nothing, that it holds no variable.
   function verdict(file, warnings) {
     const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
-    if (file.total === 0)
+    if (file.total === 0 && !lines.length)
       lines.unshift(file.size < 32
         ? 'This is not a .MEM file: it holds ' + file.size + ' bytes, fewer than one variable takes.'
         : 'This is not a .MEM file: it holds no variable.');
@@ -578,7 +578,7 @@
     const raw = atob(VARONEL_WASM);
     const bytes = new Uint8Array(raw.length);
     for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
-    worker.postMessage({ op: 'start', wasm: bytes, encodings: ENCODINGS }, [bytes.buffer]);
+    worker.postMessage({ op: 'start', wasm: bytes }, [bytes.buffer]);
   }
 
   try {

@@ -55,10 +55,16 @@ VW_EXPORT(vw_free) void vw_free(void* p) { std::free(p); }
 // The bytes the module's allocator has handed out and not had back.
 VW_EXPORT(vw_memory_in_use) size_t vw_memory_in_use() { return mallinfo().uordblks; }
 
-// 1 when the export knows the encoding (a NUL-terminated name).
+// 1 when the library knows the encoding (a NUL-terminated name).
 VW_EXPORT(vw_encoding_known) int vw_encoding_known(const char* name)
 {
-    return Decoder::open(options_for(name, 0)) != nullptr;
+    return varonel_encoding_known(name);
+}
+
+// The library's index'th built-in encoding, NULL past the last.
+VW_EXPORT(vw_builtin_encoding) const char* vw_builtin_encoding(size_t index)
+{
+    return varonel_builtin_encoding(index);
 }
 
 // Exports the size bytes at data as the file name, in a format of

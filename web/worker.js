@@ -129,7 +129,7 @@ function varonelWorker(scope) {
   const ops = {
     async start(m) {
       wasm = await varonelModule(m.wasm);
-      post({ op: 'started', encodings: m.encodings.filter(e => wasm.encodingKnown(e)), memory: memory() });
+      post({ op: 'started', encodings: wasm.encodings(), memory: memory() });
     },
     // A file (a File or Blob), or a zip's member: from..to of the zip's
     // bytes, stored or deflated, size bytes once read.
