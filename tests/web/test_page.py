@@ -389,6 +389,7 @@ def test_page_size_and_policy():
     csp = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', html).group(1)
     rules = dict((r.split(" ", 1) + [""])[:2] for r in csp.split("; "))
     assert rules["default-src"] == "'none'" and rules["connect-src"] == "'none'"
+    assert rules["worker-src"] == "blob:"  # the reader's worker, from the page's own script
     assert re.fullmatch(r"'sha256-[A-Za-z0-9+/=]+' 'wasm-unsafe-eval'", rules["script-src"])
     assert "unsafe-inline" not in csp and "'unsafe-eval'" not in csp
     assert html.count("<script") == 1 and "<link" not in html
