@@ -419,6 +419,7 @@
     for (let p = 0, i = 0; i < entries; i++) {
       if (p + 46 > dir.byteLength || dir.getUint32(p, true) !== 0x02014b50) throw new Error('its central directory is damaged');
       const flags = dir.getUint16(p + 8, true), method = dir.getUint16(p + 10, true);
+      const crc = dir.getUint32(p + 16, true);
       const packed = dir.getUint32(p + 20, true), size = dir.getUint32(p + 24, true);
       const nameLen = dir.getUint16(p + 28, true), extra = dir.getUint16(p + 30, true), comment = dir.getUint16(p + 32, true);
       const local = dir.getUint32(p + 42, true);
@@ -426,7 +427,7 @@
       const path = names.decode(new Uint8Array(dir.buffer, dir.byteOffset + p + 46, nameLen));
       p += 46 + nameLen + extra + comment;
       if (!isMem(path)) continue;
-      members.push({ path, flags, method, packed, size, local, zip64 });
+      members.push({ path, flags, method, crc, packed, size, local, zip64 });
     }
     members.sort(walkOrder);
     for (const m of members) {
@@ -452,7 +453,7 @@
       else if (m.flags & 1) add(m.path, { size: m.size, problem: 'it is encrypted in the zip' });
       else if (m.method !== 0 && m.method !== 8)
         add(m.path, { size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
-      else add(m.path, { blob: zip, from: m.from, to: m.from + m.packed, method: m.method, size: m.size });
+      else add(m.path, { blob: zip, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
     }
   }
 

@@ -12,17 +12,35 @@ function varonelWorker(scope) {
   const post = (m, transfer) => scope.postMessage(m, transfer || []);
   const memory = () => ({ inUse: wasm.memoryInUse(), size: wasm.memorySize() });
 
-  // Copies a stream of byte chunks into the module for the file id.
-  async function keep(id, size, chunks) {
+  // The zip's check of a member's bytes.
+  let crcTable = null;
+  function crc32(crc, bytes) {
+    if (!crcTable) {
+      crcTable = new Int32Array(256);
+      for (let n = 0; n < 256; n++) {
+        let c = n;
+        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        crcTable[n] = c;
+      }
+    }
+    for (let i = 0; i < bytes.length; i++) crc = crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+    return crc;
+  }
+
+  // Copies a stream of byte chunks into the module for the file id; a zip
+  // member's against its CRC-32.
+  async function keep(id, size, chunks, crc) {
     const h = wasm.hold(size);
     try {
-      let at = 0;
+      let at = 0, sum = -1;
       for await (const bytes of chunks) {
         if (at + bytes.length > size) throw new Error('it holds more bytes than it says');
         h.write(bytes, at);
+        if (crc !== undefined) sum = crc32(sum, bytes);
         at += bytes.length;
       }
       if (at !== size) throw new Error('it holds fewer bytes than it says');
+      if (crc !== undefined && (sum ^ -1) >>> 0 !== crc) throw new Error('its bytes fail the zip\'s check (CRC-32)');
     } catch (e) {
       h.release();
       throw e;
@@ -132,11 +150,11 @@ function varonelWorker(scope) {
       post({ op: 'started', encodings: wasm.encodings(), memory: memory() });
     },
     // A file (a File or Blob), or a zip's member: from..to of the zip's
-    // bytes, stored or deflated, size bytes once read.
+    // bytes, stored or deflated, size bytes once read, of that crc.
     async open(m) {
       try {
-        const { blob, from = 0, to = blob.size, method = 0, size = blob.size } = m;
-        await keep(m.id, size, method === 8 ? inflated(blob, from, to) : slices(blob, from, to));
+        const { blob, from = 0, to = blob.size, method = 0, size = blob.size, crc } = m;
+        await keep(m.id, size, method === 8 ? inflated(blob, from, to) : slices(blob, from, to), crc);
       } catch (e) {
         post({ op: 'failed', id: m.id, message: e.message, memory: memory() });
         return;

@@ -140,8 +140,30 @@ def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
     chrome.find_element("id", "files").send_keys(bad)
     wait(chrome, "document.getElementById('status').textContent.includes('bad.zip')")
     assert "not a zip file" in chrome.find_element("id", "status").text
+    # Members whose bytes are damaged (deflated, or stored: only the check
+    # finds it) are their own errors; the next is read.
+    damaged = os.path.join(work, "damaged.zip")
+    with zipfile.ZipFile(damaged, "w") as z:
+        z.write(SAMPLES[2], "first.mem", compress_type=zipfile.ZIP_DEFLATED)
+        z.write(SAMPLES[2], "more.mem", compress_type=zipfile.ZIP_STORED)
+        z.write(SAMPLES[0], "second.mem")
+    with open(damaged, "r+b") as f:
+        data = f.read()
+        for name in (b"first.mem", b"more.mem"):
+            f.seek(data.index(name) + len(name) + 40)  # inside its bytes, which follow the local name
+            f.write(b"\xff" * 8)
+    chrome.find_element("id", "files").send_keys(damaged)
+    wait(chrome, "document.querySelectorAll('section.file').length === 3")
+    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    first, more, second = tables(chrome)
+    assert first["name"] == "first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
+    assert more["verdict"] == "Could not read this file: its bytes fail the zip's check (CRC-32)." and not more["rows"]
+    assert second["name"] == "second.mem" and len(second["rows"]) == len(expected_rows(SAMPLES[0]))
+    for index, cells in second["rows"]:
+        check_row(expected_rows(SAMPLES[0])[index], cells, "second.mem, entry %d" % index)
     give(chrome, SAMPLES[0])  # and the page goes on
-    check_shown(chrome, [os.path.basename(SAMPLES[0])], SAMPLES[:1])
+    last = tables(chrome)[3]
+    assert last["name"] == os.path.basename(SAMPLES[0]) and last["rows"] == second["rows"]
 
 
 def memory(driver):
