@@ -127,10 +127,12 @@
 
   function ask(message) { worker.postMessage(message); }
 
-  function download(ext, label, type, message) {
+  // Asks the worker for a download (message: what to export); saved as
+  // name.ext when it comes, what said in the status line.
+  function download(ext, label, type, name, what, message) {
     const request = ++nextRequest;
-    requests.set(request, { name: downloadName(message.downloadName, ext), label, what: message.what });
-    ask(Object.assign(message, { op: message.op, request, type, encoding: select.value }));
+    requests.set(request, { name: downloadName(name, ext), label, what });
+    ask({ ...message, request, type, encoding: select.value });
   }
   function save({ name, label, what }, blob) {
     const url = URL.createObjectURL(blob);
@@ -231,8 +233,8 @@
     const buttons = DOWNLOADS.map(([format, label, type]) => {
       const b = el('button', { type: 'button', textContent: label, disabled: true });
       b.setAttribute('aria-label', 'Download ' + shownName + ' as ' + label);
-      b.addEventListener('click', () => download(format, label, type,
-        { op: 'download', id, name: file.name, format, downloadName: file.name, what: shownName }));
+      b.addEventListener('click', () => download(format, label, type, file.name, shownName,
+        { op: 'download', id, name: file.name, format }));
       return b;
     });
     file.buttons = buttons;
@@ -561,8 +563,8 @@
         status.textContent = 'Still reading: download all once every file is read.';
         return;
       }
-      download(ext, label, type, { op: 'downloadAll', ids: files.map(file => file.id), names: files.map(file => file.name),
-        format: f, downloadName: 'varonel-all', what: count.format(files.length) + ' files' });
+      download(ext, label, type, 'varonel-all', count.format(files.length) + (files.length === 1 ? ' file' : ' files'),
+        { op: 'downloadAll', ids: files.map(file => file.id), names: files.map(file => file.name), format: f });
     });
     $('policy').textContent = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content
       .replace(/'sha256-[^']*'/g, "'sha256-…'");
