@@ -418,6 +418,21 @@ def test_firefox_runs_the_page():
             time.sleep(0.1)
         first = ff.call("WebDriver:ExecuteScript", {"script": "return Array.from(document.querySelector('section.file tbody tr:not(.spacer)').cells, c => c.textContent)", "args": []})["value"]
         check_row(expected_rows(SAMPLES[0])[0], first, "firefox, " + SAMPLES[0])
+        # A zip dropped: read in the worker, inflated by the browser.
+        import base64
+        import io
+        import zipfile
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+            for p in SAMPLES[:2]:
+                z.write(p, os.path.basename(p))
+        ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
+        names = "return Array.from(document.querySelectorAll('#summary-rows tr'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
+        want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
+        deadline = time.monotonic() + 30
+        while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
+            assert time.monotonic() < deadline, "firefox did not read the zip"
+            time.sleep(0.1)
     finally:
         ff.close()
 
