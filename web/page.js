@@ -72,7 +72,8 @@
   function cellsOf(file, i) {
     const c = file.chunks[i >>> 16], j = i & 0xffff;
     const d = c.decimals[j];
-    return [c.names.slice(at(c.nameEnd, j), c.nameEnd[j]), file.types[c.type[j]], String(c.length[j]),
+    const mark = c.markEnd ? c.marks.slice(at(c.markEnd, j), c.markEnd[j]) : '';
+    return [c.names.slice(at(c.nameEnd, j), c.nameEnd[j]) + mark, file.types[c.type[j]], String(c.length[j]),
       d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & 2) !== 0];
   }
   // What column sorts by for row i: a number, or a text.
@@ -115,9 +116,24 @@
 
   // What is wrong with the file, in words: the export's warnings (the
   // library's verdict among them, less the file's name, which heads them
-  // all), or, where they say nothing, that it holds no variable.
+  // all), or, where they say nothing, that it holds no variable. The
+  // dialect and the code page "auto" chose are told apart.
   function verdict(file, warnings) {
-    const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
+    const lines = [];
+    file.dialect = 'unknown';
+    file.about = '';
+    for (const w of warnings) {
+      const line = w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w;
+      const dialect = /^dialect (\S+) \((.*)\)$/.exec(line);
+      if (dialect) {
+        file.dialect = dialect[1];
+        file.about = 'Dialect: ' + dialect[1] + ' (' + dialect[2] + ').' + file.about;
+      } else if (line.startsWith('--encoding=auto read it as ')) {
+        file.about += ' Code page: ' + line.slice('--encoding=auto read it as '.length) + '.';
+      } else {
+        lines.push(line);
+      }
+    }
     if (file.total === 0 && !lines.length)
       lines.unshift(file.size < 32
         ? 'This is not a .MEM file: it holds ' + file.size + ' bytes, fewer than one variable takes.'
@@ -144,8 +160,24 @@
     status.textContent = label + ' of ' + what + ' made.';
   }
 
+  // Where an array's elements are, each row's array entry (the row itself
+  // for any other): sorted, an array moves with its elements under it.
+  // Null when the file has none.
+  function groups(file, n) {
+    if (!file.chunks.some(c => c.markEnd)) return null;
+    const head = new Uint32Array(n);
+    let previous = 0;
+    for (let i = 0; i < n; i++) {
+      const flags = file.chunks[i >>> 16].flags[i & 0xffff];
+      head[i] = flags & 4 && i > 0 && previous & (4 | 8) ? head[i - 1] : i;
+      previous = flags;
+    }
+    return head;
+  }
+
   // The rows to show, filtered by name and in the order asked for; null
-  // for every row in file order.
+  // for every row in file order. An element's name is its array's, so a
+  // filter keeps them together.
   function arrange(file) {
     const n = rowCount(file);
     const f = file.filter.toLowerCase();
@@ -156,16 +188,20 @@
         order = new Uint32Array(n);
         for (let i = 0; i < n; i++) order[i] = i;
       }
+      const head = groups(file, n);
+      const of = head ? i => head[i] : i => i;
       const keys = new Array(n);
-      for (const i of order) keys[i] = keyOf(file, column, i);
+      for (const i of order) if (keys[of(i)] === undefined) keys[of(i)] = keyOf(file, column, of(i));
       order.sort((a, b) => {
-        const x = keys[a], y = keys[b];
+        const p = of(a), q = of(b);
+        if (p === q) return a - b; // an array's elements in their order
+        const x = keys[p], y = keys[q];
         let c;
         if (typeof x === 'number' && typeof y === 'number') c = x - y;
         else if (typeof x === 'number') c = -1; // numbers before texts
         else if (typeof y === 'number') c = 1;
         else c = x < y ? -1 : x > y ? 1 : 0;
-        return c * dir || a - b;
+        return c * dir || p - q;
       });
     }
     file.order = order;
@@ -226,6 +262,7 @@
     const id = file.id;
     const filter = el('input', { type: 'search', id: id + '-filter', autocomplete: 'off' });
     filter.addEventListener('input', () => { file.filter = filter.value; arrange(file); });
+    file.aboutBox = el('p', { className: 'about' });
     file.verdictBox = el('p', { className: 'verdict', hidden: true });
     file.verdictBox.setAttribute('role', 'alert');
     file.count = el('span', { className: 'count', textContent: 'reading' });
@@ -259,7 +296,7 @@
     const heading = el('h2', { id: id + '-name' });
     fillText(heading, file.name);
     file.section = el('section', { className: 'file', id },
-      el('div', { className: 'heading' }, heading, close), file.verdictBox,
+      el('div', { className: 'heading' }, heading, close), file.aboutBox, file.verdictBox,
       el('div', { className: 'controls' },
         el('span', {}, el('label', { htmlFor: id + '-filter', textContent: 'Filter by name' }), filter),
         file.count, el('span', {}, 'Download: ', ...buttons)),
@@ -268,11 +305,15 @@
 
     const link = el('a', { href: '#' + id });
     fillText(link, file.name);
-    file.summary = { row: el('tr'), count: el('td', { className: 'num', textContent: '…' }), verdict: el('td') };
-    file.summary.row.append(el('td', {}, link), file.summary.count, file.summary.verdict);
+    file.summary = { row: el('tr'), count: el('td', { className: 'num', textContent: '…' }), dialect: el('td'),
+      verdict: el('td') };
+    file.summary.row.append(el('td', {}, link), file.summary.count, file.summary.dialect, file.summary.verdict);
   }
 
   function showVerdict(file) {
+    file.aboutBox.textContent = visible(file.about || '').trim();
+    file.aboutBox.hidden = !file.about;
+    file.summary.dialect.textContent = file.done && !file.failed ? file.dialect : '';
     file.verdictBox.textContent = file.problem;
     file.verdictBox.hidden = !file.problem;
     file.summary.count.textContent = file.done && !file.failed ? count.format(file.total) : file.done ? '' : '…';
@@ -327,6 +368,7 @@
   const messages = {
     started(m) {
       for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
+      if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
       select.value = 'cp437';
       showMemory(m.memory);
       status.textContent = 'Ready: choose or drop files, a folder or a zip.';

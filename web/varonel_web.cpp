@@ -41,6 +41,7 @@ ExportOptions options_for(const char* encoding, int format)
     o.format = format == 1 ? Format::JSON : format >= 2 ? Format::CSV : Format::JSONL;
     o.wide = format == 3;
     o.encoding = encoding;
+    o.dialect = true;  // a warning line the page shows above the table; the bytes are the same
     return o;
 }
 

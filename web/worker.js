@@ -72,6 +72,9 @@ function varonelWorker(scope) {
       nameEnd: new Uint32Array(CHUNK), valueEnd: new Uint32Array(CHUNK), type: new Uint8Array(CHUNK),
       length: new Uint16Array(CHUNK), decimals: new Int16Array(CHUNK), number: new Float64Array(CHUNK),
       flags: new Uint8Array(CHUNK), nameLen: 0, valueLen: 0,
+      // An array's elements: their index as "[i]" or "[row,column]", kept
+      // only in a chunk that has any.
+      marks: [], markEnd: null, markLen: 0,
     };
   }
   // The chunk's first n rows, as sent: strings joined, arrays cut to n.
@@ -81,9 +84,11 @@ function varonelWorker(scope) {
       start: c.start, n, names: c.names.slice(0, n).join(''), values: c.values.slice(0, n).join(''),
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
       decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
+      marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
     };
   }
-  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags].map(a => a.buffer);
+  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
+    .filter(Boolean).map(a => a.buffer);
 
   function parse(id, name, encoding, generation) {
     const h = held.get(id);
@@ -106,6 +111,15 @@ function varonelWorker(scope) {
       else if (typeof o.value === 'number') value = (NUMBER_TEXT.exec(line) || [, String(o.value)])[1], flags = 1;
       else if (typeof o.value === 'boolean') value = o.value ? '.T.' : '.F.';
       else if (o.special) value = SPECIAL[o.special] || o.special, flags = 2;
+      else if (o.array) value = 'array of ' + o.array.rows + (o.array.columns ? ' × ' + o.array.columns : ''), flags = 2 | 8;
+      if (Array.isArray(o.index)) {
+        const mark = '[' + o.index.join(',') + ']';
+        if (!c.markEnd) c.markEnd = new Uint32Array(CHUNK);
+        c.marks.push(mark);
+        c.markLen += mark.length;
+        flags |= 4;
+      }
+      if (c.markEnd) c.markEnd[j] = c.markLen;
       let t = typeCode.get(o.type);
       if (t === undefined) {
         t = types.length < 256 ? types.length : 255;
@@ -118,7 +132,7 @@ function varonelWorker(scope) {
       c.type[j] = t;
       c.length[j] = o.length;
       c.decimals[j] = o.decimals == null ? -1 : o.decimals;
-      c.number[j] = flags === 1 ? o.value : 0;
+      c.number[j] = flags & 1 ? o.value : 0;
       c.flags[j] = flags;
       total++;
       if (total === FIRST) send(FIRST);
@@ -147,7 +161,7 @@ function varonelWorker(scope) {
   const ops = {
     async start(m) {
       wasm = await varonelModule(m.wasm);
-      post({ op: 'started', encodings: wasm.encodings(), memory: memory() });
+      post({ op: 'started', encodings: wasm.encodings(), auto: wasm.encodingKnown('auto'), memory: memory() });
     },
     // A file (a File or Blob), or a zip's member: from..to of the zip's
     // bytes, stored or deflated, size bytes once read, of that crc.

@@ -145,7 +145,8 @@ SPECIAL = {"nan": "NaN", "inf": "infinity", "-inf": "-infinity", "out_of_range":
 
 def check_row(o, cells, where):
     name, typ, length, decimals, value = cells
-    assert name == visible(o["name"]), where
+    # An array's element by its index: NAME[i] or NAME[row,column].
+    assert name == visible(o["name"]) + ("[%s]" % ",".join(map(str, o["index"])) if "index" in o else ""), where
     assert typ == visible(o["type"]), where
     assert length == str(o["length"]), where
     assert decimals == ("" if o["decimals"] is None else str(o["decimals"])), where
@@ -156,6 +157,9 @@ def check_row(o, cells, where):
         assert float(value) == v, where
     elif isinstance(v, str):
         assert value == visible(v), where
+    elif "array" in o:
+        shape = o["array"]
+        assert value == "array of %d" % shape["rows"] + (" × %d" % shape["columns"] if shape["columns"] else ""), where
     else:
         assert value == SPECIAL.get(o.get("special"), o.get("special") or ""), where
 
@@ -233,7 +237,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     select = chrome.find_element("id", "encoding")
     assert select.get_attribute("value") == "cp437"
     options = [o.get_attribute("value") for o in select.find_elements("tag name", "option")]
-    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1252", "latin1", "utf-8"]
+    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1252", "latin1", "utf-8", "auto"]
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")

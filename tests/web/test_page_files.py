@@ -23,7 +23,8 @@ SUMMARY = """
 return Array.from(document.querySelectorAll('#summary-rows tr'), tr => {
   const a = tr.querySelector('a');
   const target = document.getElementById(a.getAttribute('href').slice(1));
-  return {name: a.textContent, count: tr.cells[1].textContent, verdict: tr.cells[2].textContent,
+  return {name: a.textContent, count: tr.cells[1].textContent, dialect: tr.cells[2].textContent,
+          verdict: tr.cells[3].textContent,
           target: target ? target.querySelector('h2').textContent : null};
 });
 """
@@ -352,3 +353,56 @@ def test_a_folder_and_a_zip_dropped_together(chrome, three):
     paths = [os.path.join(root, rel) for rel in order]
     check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
     assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
+
+
+def test_arrays_and_dialects(chrome):
+    """FoxPro's arrays: each element by its index, kept under its array when
+    sorted or filtered; each file's dialect; the downloads the export's."""
+    from selenium.webdriver.support.ui import Select
+    fox = next(p for p in SAMPLES if p.endswith(os.sep + "foxpro.mem"))
+    basic = next(p for p in SAMPLES if p.endswith(os.sep + "basic.mem"))
+    open_page(chrome)
+    give(chrome, fox, basic)
+    shown = check_shown(chrome, ["foxpro.mem", "basic.mem"], [fox, basic])
+    names = [cells[0] for _, cells in shown[0]["rows"]]
+    assert names[5:9] == ["MONTHS", "MONTHS[1]", "MONTHS[2]", "MONTHS[3]"]
+    assert names[9:16] == ["STAFF"] + ["STAFF[%d,%d]" % (r, c) for r in (1, 2) for c in (1, 2, 3)]
+    about = chrome.execute_script("return Array.from(document.querySelectorAll('section.file .about'), p => p.textContent)")
+    said = [subprocess.run([EXPORT, "--dialect", os.path.basename(p)], cwd=os.path.dirname(p), capture_output=True,
+                           check=False).stderr.decode().splitlines() for p in (fox, basic)]
+    assert said[0] == ["varonel-export: foxpro.mem: dialect foxpro (arrays, and type bytes without bit 7)"]
+    for text, lines in zip(about, said):
+        dialect, why = lines[0].split(": dialect ", 1)[1].split(" ", 1)
+        assert text == "Dialect: %s %s." % (dialect, why)
+    assert [s["dialect"] for s in chrome.execute_script(SUMMARY)] == ["foxpro", "dbase"]
+
+    # Sorted either way by any column, an array's elements follow it in their order.
+    for column in range(5):
+        for _ in range(2):
+            chrome.find_elements("css selector", "section.file")[0].find_elements("css selector", "th button")[column].click()
+            rows = [cells[0] for _, cells in tables(chrome)[0]["rows"]]
+            for array, elements in (("MONTHS", names[6:9]), ("STAFF", names[10:16])):
+                at = rows.index(array)
+                assert rows[at + 1:at + 1 + len(elements)] == elements, (column, rows)
+    filt = chrome.find_element("css selector", "section.file input[type=search]")
+    filt.send_keys("staff")
+    assert [cells[0] for _, cells in tables(chrome)[0]["rows"]][0] == "STAFF"
+    assert sorted(cells[0] for _, cells in tables(chrome)[0]["rows"]) == sorted(names[9:16])
+
+    buttons = chrome.find_elements("css selector", "section.file")[0].find_elements("css selector", ".controls button")
+    for button, fmt in zip(buttons, ("jsonl", "json", "csv")):
+        button.click()
+        assert downloaded(chrome, "foxpro." + fmt) == native(fox, fmt), fmt
+    # The code page chosen for the file by what its text holds, and said.
+    Select(chrome.find_element("id", "encoding")).select_by_value("auto")
+    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    assert [o["value"] for o in expected_rows(fox, "auto")][0] == "Привет, мир"
+    want = expected_rows(fox, "auto")
+    rows = tables(chrome)[0]["rows"]  # still filtered and sorted
+    assert sorted(index for index, _ in rows) == list(range(9, 16))
+    for index, cells in rows:
+        check_row(want[index], cells, "foxpro.mem in auto, entry %d" % index)
+    about = chrome.execute_script("return document.querySelector('section.file .about').textContent")
+    assert "Code page: cp866: " in about
+    buttons[0].click()
+    assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
