@@ -2,16 +2,29 @@
 // library reads becomes Python objects here, built directly from its fields
 // (no text in between); Entry, JulianDay and MemError are the package's own
 // classes from varonel._types, made here without calling into Python code.
+//
+// The library reads through a callback of ours over every source (a path, a
+// file object, bytes), so that a wait for input never holds the GIL and a
+// signal that interrupts it runs Python's handler (Ctrl-C raises
+// KeyboardInterrupt) instead of being retried inside the library.
 #include <pybind11/pybind11.h>
 
 #include <datetime.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "entry_line.h"
+#include "file_open.h"
 #include "varonel.h"
 
 namespace py = pybind11;
@@ -23,6 +36,7 @@ namespace {
 PyTypeObject* entry_type = nullptr;
 PyObject* julian_day_type = nullptr;
 PyObject* mem_error_type = nullptr;
+PyObject* mem_warning_type = nullptr;
 // Entry's field count, checked against the class when the module loads.
 constexpr Py_ssize_t ENTRY_FIELDS = 12;
 PyObject* special_names[VARONEL_SPECIAL_TRUNCATED + 1];
@@ -32,8 +46,10 @@ struct Options {
     // Python's own name for the encoding (codecs.lookup), tried when the
     // library does not know the name given: "latin-1" is "iso8859-1".
     std::string python_name;
-    int errors = VARONEL_ERRORS_STRICT;
+    int errors = VARONEL_ERRORS_REPLACE;
     bool raw = false;
+    bool strict = false;       // a file that does not look like a .MEM file raises
+    bool default_ext = false;  // a path is found as dravell finds it
 
     varonel_options c() const
     {
@@ -45,11 +61,17 @@ struct Options {
     }
 };
 
-Options make_options(const std::string& encoding, const std::string& errors, bool raw)
+Options make_options(const std::string& encoding, const std::string& errors, bool raw, bool strict,
+                     bool default_ext)
 {
+    // A C string ends at the NUL: "cp437\0junk" would be read as cp437.
+    if (encoding.find('\0') != std::string::npos)
+        throw py::value_error("an encoding's name holds no NUL character");
     Options o;
     o.encoding = encoding;
     o.raw = raw;
+    o.strict = strict;
+    o.default_ext = default_ext;
     try {
         std::string name =
             py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
@@ -66,9 +88,150 @@ Options make_options(const std::string& encoding, const std::string& errors, boo
     return o;
 }
 
-// Owns a reader; closes it however the scope is left.
+// A name for a message on a terminal: each byte that is not printable
+// ASCII as <HH>, as the programs show names.
+std::string shown(const py::object& name)
+{
+    if (name.is_none()) return "<memory>";
+    PyObject* encoded = nullptr;
+    if (!PyUnicode_FSConverter(name.ptr(), &encoded)) throw py::error_already_set();
+    py::object bytes = py::reinterpret_steal<py::object>(encoded);
+    size_t n = size_t(PyBytes_GET_SIZE(encoded));
+    std::string out(4 * n + 1, '\0');
+    out.resize(escape_bytes(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(encoded)), n,
+                            out.data(), out.size()));
+    return out;
+}
+
+// Where a reader's bytes come from: a descriptor we opened, a Python file
+// object, or bytes in memory. Reads go through a buffer of our own, so that
+// the GIL is let go once per buffer, not once per entry.
+struct Input {
+    static constexpr size_t CAP = 64 * 1024;
+    int fd = -1;
+    bool wait = false;  // poll first: a FIFO or a terminal may have nothing yet
+    py::object file;    // a binary file object: readinto, else read
+    py::object at;      // where this walk stands in a file that can seek, or None
+    std::unique_ptr<unsigned char[]> buf;
+    size_t pos = 0, len = 0;
+    bool python_error = false;  // a Python exception is set and waits to be raised
+    int os_error = 0;
+
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// One buffer's worth from the descriptor, without the GIL. An interrupted
+// wait gives Python its signals; a handler's exception ends the read.
+ptrdiff_t fill_fd(Input& in)
+{
+    for (;;) {
+        ssize_t got = -1;
+        int err = 0;
+        Py_BEGIN_ALLOW_THREADS;
+        pollfd p = {in.fd, POLLIN, 0};
+        if (in.wait && poll(&p, 1, -1) < 0) err = errno;
+        if (!err && (got = ::read(in.fd, in.buf.get(), Input::CAP)) < 0) err = errno;
+        Py_END_ALLOW_THREADS;
+        if (!err) return got;
+        if (err != EINTR && err != EAGAIN) {
+            in.os_error = err;
+            return -1;
+        }
+        if (PyErr_CheckSignals() < 0) {
+            in.python_error = true;
+            return -1;
+        }
+    }
+}
+
+// One buffer's worth from a file object (the GIL is held: it is Python).
+ptrdiff_t fill_file(Input& in)
+{
+    PyObject* f = in.file.ptr();
+    PyObject* got = nullptr;
+    Py_ssize_t n = -1;
+    // Two walks of one MemFile (list() asks len() while it iterates) share
+    // the file object: each seeks to its own place first.
+    if (!in.at.is_none()) {
+        got = PyObject_CallMethod(f, "seek", "O", in.at.ptr());
+        if (!got) {
+            in.python_error = true;
+            return -1;
+        }
+        Py_DECREF(got);
+        got = nullptr;
+    }
+    if (PyObject_HasAttrString(f, "readinto")) {
+        PyObject* view = PyMemoryView_FromMemory(reinterpret_cast<char*>(in.buf.get()),
+                                                 Py_ssize_t(Input::CAP), PyBUF_WRITE);
+        if (view) {
+            got = PyObject_CallMethod(f, "readinto", "O", view);
+            Py_DECREF(view);
+        }
+        if (got) {
+            n = got == Py_None ? 0 : PyLong_AsSsize_t(got);
+            if (n == -1 && !PyErr_Occurred())
+                PyErr_SetString(PyExc_OSError, "readinto() reported a failure");
+        }
+    } else {
+        got = PyObject_CallMethod(f, "read", "n", Py_ssize_t(Input::CAP));
+        if (got && !PyBytes_Check(got)) {
+            PyErr_Format(PyExc_TypeError,
+                         "the file object's read() gave %s, not bytes: open the file in binary "
+                         "mode ('rb')",
+                         Py_TYPE(got)->tp_name);
+        } else if (got) {
+            n = PyBytes_GET_SIZE(got);
+            if (size_t(n) > Input::CAP) n = Input::CAP;  // more than asked is not taken
+            std::memcpy(in.buf.get(), PyBytes_AS_STRING(got), size_t(n));
+        }
+    }
+    Py_XDECREF(got);
+    if (n < 0 || size_t(n) > Input::CAP) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_OSError, "readinto() gave a bad count");
+        in.python_error = true;
+        return -1;
+    }
+    if (!in.at.is_none()) {
+        PyObject* next = PyNumber_Add(in.at.ptr(), py::int_(n).ptr());
+        if (!next) {
+            in.python_error = true;
+            return -1;
+        }
+        in.at = py::reinterpret_steal<py::object>(next);
+    }
+    return n;
+}
+
+// The library's read callback over an Input.
+ptrdiff_t read_input(void* ctx, void* out, size_t n)
+{
+    Input& in = *static_cast<Input*>(ctx);
+    if (in.python_error || in.os_error) return -1;
+    if (in.pos == in.len) {
+        ptrdiff_t got = in.fd >= 0 ? fill_fd(in) : fill_file(in);
+        if (got <= 0) return got;
+        in.pos = 0;
+        in.len = size_t(got);
+    }
+    size_t k = n < in.len - in.pos ? n : in.len - in.pos;
+    std::memcpy(out, in.buf.get() + in.pos, k);
+    in.pos += k;
+    return ptrdiff_t(k);
+}
+
+// Owns a reader and its input; closes both however the scope is left.
 struct Reader {
     varonel_reader* r = nullptr;
+    Input input;
+    py::object data;  // the bytes of a memory reader, kept alive while it reads
+
     Reader() = default;
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
@@ -81,13 +244,15 @@ struct Reader {
 };
 
 // Sets the Python exception for the reader's error code and throws it on.
-// filename is the path as the caller gave it (None for bytes); entry is the
-// entry of a decode error.
-[[noreturn]] void raise_error(const varonel_reader* r, int code, const py::object& filename,
+// filename is what names the input (None for bytes); entry is the entry of
+// a decode error.
+[[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,
                               const varonel_entry* entry)
 {
+    const varonel_reader* r = reader.r;
+    if (reader.input.python_error) throw py::error_already_set();
     const char* msg = r ? varonel_errmsg(r) : "out of memory";
-    int os_error = r ? varonel_os_error(r) : 0;
+    int os_error = reader.input.os_error ? reader.input.os_error : r ? varonel_os_error(r) : 0;
     switch (code) {
     case VARONEL_E_OPEN:
     case VARONEL_E_READ:
@@ -114,16 +279,9 @@ struct Reader {
                 entry->name_text, Py_ssize_t(entry->name_text_len), "replace"));
             offset = py::int_(entry->offset);
         }
-        py::object file = filename.is_none()
-                              ? py::object(py::none())
-                              : py::reinterpret_steal<py::object>(PyOS_FSPath(filename.ptr()));
-        if (!file) throw py::error_already_set();
-        if (PyBytes_Check(file.ptr()))
-            file = py::reinterpret_steal<py::object>(
-                PyUnicode_DecodeFSDefault(PyBytes_AS_STRING(file.ptr())));
-        if (!file || !name) throw py::error_already_set();
-        py::object err =
-            py::reinterpret_borrow<py::object>(mem_error_type)(py::str(msg), file, name, offset);
+        if (!name) throw py::error_already_set();
+        py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(py::str(msg), filename,
+                                                                            name, offset);
         PyErr_SetObject(mem_error_type, err.ptr());
         break;
     }
@@ -134,10 +292,63 @@ struct Reader {
     throw py::error_already_set();
 }
 
+bool is_path(const py::object& o)
+{
+    return PyUnicode_Check(o.ptr()) || PyBytes_Check(o.ptr()) ||
+           PyObject_HasAttrString(o.ptr(), "__fspath__");
+}
+
+// The str a path stands for in messages and MemError.filename.
+py::object path_text(const py::object& path)
+{
+    py::object file = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
+    if (!file) throw py::error_already_set();
+    if (PyBytes_Check(file.ptr()))
+        file = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+            PyBytes_AS_STRING(file.ptr()), PyBytes_GET_SIZE(file.ptr())));
+    if (!file) throw py::error_already_set();
+    return file;
+}
+
+// Opens a path (str, bytes or os.PathLike) into reader.input, as every
+// program opens one: never waiting in open() for a FIFO's writer.
+void open_path(Reader& reader, const py::object& path, const Options& o)
+{
+    if (PyBytes_Check(path.ptr()) &&
+        std::memchr(PyBytes_AS_STRING(path.ptr()), 0, size_t(PyBytes_GET_SIZE(path.ptr()))))
+        throw py::value_error("a path holds no NUL byte; the bytes of a file are read by "
+                              "varonel.loads()");
+    PyObject* encoded = nullptr;
+    if (!PyUnicode_FSConverter(path.ptr(), &encoded)) throw py::error_already_set();
+    py::object bytes = py::reinterpret_steal<py::object>(encoded);
+    std::string name(PyBytes_AS_STRING(encoded), size_t(PyBytes_GET_SIZE(encoded)));
+    int fd = -1, err = 0;
+    bool wait = false;
+    Py_BEGIN_ALLOW_THREADS;
+    if (o.default_ext) {
+        std::string tried;
+        fd = open_default_ext(name, ".MEM", 0, &tried);
+    } else {
+        // An empty path names no file (open(2) says ENOENT too).
+        fd = name.empty() ? (errno = ENOENT, -1) : open_read_only(name.c_str(), 0);
+    }
+    err = errno;
+    struct stat st;
+    if (fd >= 0) wait = !(fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)));
+    Py_END_ALLOW_THREADS;
+    if (fd < 0) {
+        errno = err;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+        throw py::error_already_set();
+    }
+    reader.input.fd = fd;
+    reader.input.wait = wait;
+}
+
 // Opens a reader with open(options, &reader), and again with Python's name
 // of the encoding when the library knows only that one.
 template <typename Open>
-void open_reader(Reader& reader, const Options& o, const py::object& path, Open open)
+void open_reader(Reader& reader, const Options& o, const py::object& filename, Open open)
 {
     varonel_options c = o.c();
     int rc = open(&c, &reader.r);
@@ -146,19 +357,148 @@ void open_reader(Reader& reader, const Options& o, const py::object& path, Open 
         c.encoding = o.python_name.c_str();
         rc = open(&c, &reader.r);
     }
-    if (rc != VARONEL_OK) raise_error(reader.r, rc, path, nullptr);
+    if (rc != VARONEL_OK) raise_error(reader, rc, filename, nullptr);
 }
 
-// Opens a path: str, bytes or os.PathLike, encoded as the file system wants.
-void open_path(Reader& reader, const py::object& path, const Options& o)
+// What a walk reads: the object given, how it is read, and what names it.
+struct Source {
+    enum Kind { PATH, FILE, MEMORY } kind = PATH;
+    py::object object;    // the path, the file object or the bytes
+    py::object filename;  // str naming it in messages, or None
+    py::object start;     // a file object's position at the start, or None
+    Options options;
+
+    static Source of(py::object given, Options o, bool bytes_are_data)
+    {
+        Source s;
+        s.options = std::move(o);
+        if (bytes_are_data ? PyObject_CheckBuffer(given.ptr()) : false) {
+            s.kind = MEMORY;
+            // Bytes are immutable, so the reader may point into them; any
+            // other buffer is copied into bytes first.
+            if (PyBytes_Check(given.ptr())) {
+                s.object = std::move(given);
+            } else {
+                PyObject* copy = PyBytes_FromObject(given.ptr());
+                if (!copy) throw py::error_already_set();
+                s.object = py::reinterpret_steal<py::object>(copy);
+            }
+            s.filename = py::none();
+        } else if (is_path(given)) {
+            s.kind = PATH;
+            s.filename = path_text(given);
+            s.object = std::move(given);
+        } else if (PyObject_HasAttrString(given.ptr(), "read")) {
+            s.kind = FILE;
+            py::object name = py::getattr(given, "name", py::none());
+            s.filename = is_path(name) ? path_text(name) : py::object(py::none());
+            // A file that can seek is read again from where it stood.
+            s.start = py::none();
+            try {
+                if (py::bool_(given.attr("seekable")())) s.start = given.attr("tell")();
+            } catch (py::error_already_set&) {
+            }
+            s.object = std::move(given);
+        } else {
+            throw py::type_error(std::string("a .MEM file is read from a path (str, bytes, "
+                                             "os.PathLike) or a binary file object, not ") +
+                                 Py_TYPE(given.ptr())->tp_name +
+                                 (bytes_are_data ? "" : "; bytes in memory go to varonel.loads()"));
+        }
+        return s;
+    }
+};
+
+// Opens a new reader over the source, from its start.
+void open_source(Reader& reader, const Source& s, bool again)
 {
-    PyObject* encoded = nullptr;
-    if (!PyUnicode_FSConverter(path.ptr(), &encoded)) throw py::error_already_set();
-    py::object bytes = py::reinterpret_steal<py::object>(encoded);
-    open_reader(reader, o, path, [&](const varonel_options* c, varonel_reader** r) {
-        return varonel_open_path(PyBytes_AS_STRING(encoded), c, r);
+    if (s.kind == Source::MEMORY) {
+        reader.data = s.object;
+        open_reader(
+            reader, s.options, s.filename, [&](const varonel_options* c, varonel_reader** r) {
+                return varonel_open_memory(PyBytes_AS_STRING(reader.data.ptr()),
+                                           size_t(PyBytes_GET_SIZE(reader.data.ptr())), c, r);
+            });
+        return;
+    }
+    if (s.kind == Source::PATH) {
+        open_path(reader, s.object, s.options);
+    } else {
+        if (again && s.start.is_none())
+            throw py::value_error("this file object cannot seek: it is read once");
+        reader.input.file = s.object;
+        reader.input.at = s.start;
+    }
+    reader.input.buf.reset(new unsigned char[Input::CAP]);
+    open_reader(reader, s.options, s.filename, [&](const varonel_options* c, varonel_reader** r) {
+        return varonel_open_callback(read_input, &reader.input, c, r);
     });
 }
+
+void warn(const std::string& text)
+{
+    if (PyErr_WarnEx(mem_warning_type, text.c_str(), 1) < 0) throw py::error_already_set();
+}
+
+// One walk over a source: its reader, and what it has said so far.
+class Walk {
+  public:
+    explicit Walk(const Source& s, bool again = false) : source_(s)
+    {
+        open_source(reader_, s, again);
+    }
+
+    // The next entry, or null at the end. Raises the reader's errors, and
+    // says (or, with strict, raises) the verdict and the first replacement.
+    const varonel_entry* next()
+    {
+        if (!reader_.r) return nullptr;
+        int rc = varonel_next(reader_.r, &e_);
+        if (rc == VARONEL_END) {
+            reader_.reset();
+            return nullptr;
+        }
+        if (rc != VARONEL_ENTRY) raise_error(reader_, rc, source_.filename, &e_);
+        if (e_.malformed && verdict.is_none()) {
+            verdict = py::str("does not look like a .MEM file from offset " +
+                              std::to_string(e_.offset) + " (" + e_.malformed + ")");
+            verdict_offset = e_.offset;
+            if (source_.options.strict) {
+                py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(
+                    verdict, source_.filename, py::none(), py::int_(e_.offset));
+                reader_.reset();
+                PyErr_SetObject(mem_error_type, err.ptr());
+                throw py::error_already_set();
+            }
+            warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+        }
+        if (e_.replaced && !replaced_said_) {
+            replaced_said_ = true;
+            warn(shown(source_.filename) + ": variable " +
+                 shown(py::str(e_.name_text, e_.name_text_len)) + " at offset " +
+                 std::to_string(e_.offset) + " has bytes with no character in " +
+                 source_.options.encoding + "; written as U+FFFD, here and wherever they recur");
+        }
+        ++count;
+        return &e_;
+    }
+
+    bool done() const { return !reader_.r; }
+    // The input is a pipe, a FIFO or a device: another walk would not see
+    // the same bytes.
+    bool waits() const { return reader_.input.wait; }
+    void close() { reader_.reset(); }
+
+    long long count = 0;
+    py::object verdict = py::none();
+    long long verdict_offset = -1;
+
+  private:
+    const Source& source_;
+    Reader reader_;
+    varonel_entry e_{};
+    bool replaced_said_ = false;
+};
 
 PyObject* new_ref(PyObject* o)
 {
@@ -290,89 +630,143 @@ PyObject* entry_of(const varonel_entry& e)
     return t;
 }
 
-// A .MEM file read entry by entry: the iterator that MemFile is.
+// A .MEM file: an iterable of its Entry records, each iteration a new walk
+// from the start; len() and the verdict come from a walk too (the first
+// one that ends, or one made for them).
 class MemFile {
   public:
-    MemFile(py::object path, std::string encoding, std::string errors, bool raw)
-        : options_(make_options(encoding, errors, raw)), path_(std::move(path))
+    MemFile(py::object source, const std::string& encoding, const std::string& errors, bool raw,
+            bool strict, bool default_ext, bool bytes_are_data = false)
+        : source_(Source::of(std::move(source),
+                             make_options(encoding, errors, raw, strict, default_ext),
+                             bytes_are_data))
     {
-        open_path(reader_, path_, options_);
+        // Opened at once, so that an OSError comes from the constructor.
+        first_ = std::make_unique<Walk>(source_);
+        once_ = first_->waits() || (source_.kind == Source::FILE && source_.start.is_none());
     }
 
-    static std::unique_ptr<MemFile> from_bytes(py::object data, std::string encoding,
-                                               std::string errors, bool raw)
+    // A new walk: the one opened by the constructor first, then new ones.
+    std::unique_ptr<Walk> walk()
     {
-        return std::unique_ptr<MemFile>(
-            new MemFile(std::move(data), make_options(encoding, errors, raw)));
+        if (closed_) throw py::value_error("I/O operation on a closed MemFile");
+        if (first_) return std::move(first_);
+        return std::make_unique<Walk>(source_, true);
     }
 
-    py::object next()
+    // What a walk that reached the end found.
+    void ended(const Walk& w)
     {
-        if (!reader_.r) throw py::stop_iteration();
-        varonel_entry e;
-        int rc = varonel_next(reader_.r, &e);
-        if (rc == VARONEL_END) {
-            reader_.reset();
-            throw py::stop_iteration();
-        }
-        if (rc != VARONEL_ENTRY) raise_error(reader_.r, rc, path_, &e);
-        PyObject* entry = entry_of(e);
-        if (!entry) throw py::error_already_set();
-        return py::reinterpret_steal<py::object>(entry);
+        count_ = w.count;
+        verdict_ = w.verdict;
+        verdict_offset_ = w.verdict_offset;
+    }
+
+    Py_ssize_t len()
+    {
+        // A walk for the length alone would use up a pipe. TypeError, which
+        // list() takes as "no length known".
+        if (count_ < 0 && once_)
+            throw py::type_error("the length of a MemFile over a pipe is known once it is read");
+        scan();
+        return Py_ssize_t(count_);
+    }
+    py::object verdict()
+    {
+        if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
+        scan();
+        return verdict_;
+    }
+    py::object verdict_offset()
+    {
+        if (count_ < 0 && once_) return py::none();
+        scan();
+        return verdict_offset_ < 0 ? py::object(py::none()) : py::object(py::int_(verdict_offset_));
     }
 
     void close()
     {
-        reader_.reset();
-        data_ = py::none();
+        first_.reset();
+        closed_ = true;
     }
-    bool closed() const { return !reader_.r; }
-    const py::object& path() const { return path_; }
-    const std::string& encoding() const { return options_.encoding; }
+    bool closed() const { return closed_; }
+    const py::object& path() const
+    {
+        return source_.kind == Source::MEMORY ? none_ : source_.object;
+    }
+    const py::object& name() const { return source_.filename; }
+    const std::string& encoding() const { return source_.options.encoding; }
     std::string errors() const
     {
-        return options_.errors == VARONEL_ERRORS_STRICT ? "strict" : "replace";
+        return source_.options.errors == VARONEL_ERRORS_STRICT ? "strict" : "replace";
     }
-    bool raw() const { return options_.raw; }
+    bool raw() const { return source_.options.raw; }
+    bool strict() const { return source_.options.strict; }
+    std::string repr() const
+    {
+        if (source_.kind == Source::MEMORY)
+            return "<varonel.MemFile of " + std::to_string(PyBytes_GET_SIZE(source_.object.ptr())) +
+                   " bytes>";
+        if (source_.kind == Source::FILE)
+            return "<varonel.MemFile of " + std::string(py::repr(source_.object)) + ">";
+        return "<varonel.MemFile " + std::string(py::repr(source_.filename)) + ">";
+    }
 
   private:
-    MemFile(py::object data, Options o) : options_(std::move(o)), path_(py::none())
+    void scan()
     {
-        // Bytes are immutable, so the reader may keep pointing into them; any
-        // other buffer is copied into bytes first.
-        if (PyBytes_Check(data.ptr())) {
-            data_ = std::move(data);
-        } else {
-            PyObject* copy = PyBytes_FromObject(data.ptr());
-            if (!copy) throw py::error_already_set();
-            data_ = py::reinterpret_steal<py::object>(copy);
-        }
-        open_reader(reader_, options_, path_, [&](const varonel_options* c, varonel_reader** r) {
-            return varonel_open_memory(PyBytes_AS_STRING(data_.ptr()),
-                                       size_t(PyBytes_GET_SIZE(data_.ptr())), c, r);
-        });
+        if (count_ >= 0) return;
+        std::unique_ptr<Walk> w = walk();
+        while (w->next()) {}
+        ended(*w);
     }
 
-    Options options_;
-    Reader reader_;
-    py::object path_;
-    py::object data_;
+    Source source_;
+    std::unique_ptr<Walk> first_;
+    bool closed_ = false;
+    bool once_ = false;  // the source cannot be read again
+    long long count_ = -1;
+    py::object verdict_ = py::none();
+    long long verdict_offset_ = -1;
+    py::object none_ = py::none();
 };
 
-py::dict load(py::object path, std::string encoding, std::string errors)
+// One iteration over a MemFile.
+class MemFileIterator {
+  public:
+    explicit MemFileIterator(py::object file)
+        : file_(std::move(file)), walk_(file_.cast<MemFile&>().walk())
+    {
+    }
+
+    py::object next()
+    {
+        if (!walk_) throw py::stop_iteration();
+        const varonel_entry* e = walk_->next();
+        if (!e) {
+            file_.cast<MemFile&>().ended(*walk_);
+            walk_.reset();
+            throw py::stop_iteration();
+        }
+        PyObject* entry = entry_of(*e);
+        if (!entry) throw py::error_already_set();
+        return py::reinterpret_steal<py::object>(entry);
+    }
+
+  private:
+    py::object file_;  // keeps the MemFile, whose source the walk reads, alive
+    std::unique_ptr<Walk> walk_;
+};
+
+// The dict of a whole walk: names and values straight from each entry.
+py::dict read_dict(const Source& source)
 {
-    Options o = make_options(encoding, errors, false);
-    Reader reader;
-    open_path(reader, path, o);
+    Walk w(source);
     py::dict result;
-    varonel_entry e;
-    for (;;) {
-        int rc = varonel_next(reader.r, &e);
-        if (rc == VARONEL_END) break;
-        if (rc != VARONEL_ENTRY) raise_error(reader.r, rc, path, &e);
-        PyObject* name = name_of(e);
+    while (const varonel_entry* e = w.next()) {
+        PyObject* name = name_of(*e);
         if (!name) throw py::error_already_set();
-        PyObject* value = value_of(e);
+        PyObject* value = value_of(*e);
         // A name that comes again keeps its first value.
         if (!value || !PyDict_SetDefault(result.ptr(), name, value)) {
             Py_DECREF(name);
@@ -385,37 +779,63 @@ py::dict load(py::object path, std::string encoding, std::string errors)
     return result;
 }
 
+py::dict load(py::object source, const std::string& encoding, const std::string& errors,
+              bool strict, bool default_ext)
+{
+    return read_dict(Source::of(std::move(source),
+                                make_options(encoding, errors, false, strict, default_ext), false));
+}
+
+py::dict loads(py::object data, const std::string& encoding, const std::string& errors, bool strict)
+{
+    if (!PyObject_CheckBuffer(data.ptr()))
+        throw py::type_error(std::string("loads() reads bytes-like data, not ") +
+                             Py_TYPE(data.ptr())->tp_name);
+    return read_dict(
+        Source::of(std::move(data), make_options(encoding, errors, false, strict, false), true));
+}
+
 const char* const LOAD_DOC =
-    R"(Reads a whole .MEM file into a dict of each variable's name and its Python
+    R"(load(source, encoding="cp437", errors="replace", *, strict=False, default_ext=False)
+
+Reads a whole .MEM file into a dict of each variable's name and its Python
 value, in file order. A name that occurs twice keeps its first value
 (MemFile yields both). See the package's help for the values of each type.
 
-path is a str, bytes or os.PathLike; it is opened as given (no ".MEM" is
-added). encoding is the code page of names and character values: cp437,
+source is a path (str, bytes or os.PathLike) or a binary file object (an
+open file, io.BytesIO, a zipfile member); bytes in memory go to loads().
+A path is opened as given; default_ext=True finds it as dravell does:
+".MEM" added to a name without a dot, and a name matched without regard
+to case. encoding is the code page of names and character values: cp437,
 cp850, cp852, cp866, cp1252, latin1, utf-8 or any name iconv knows.
-errors="strict" raises MemError for bytes the code page cannot map;
-"replace" puts U+FFFD in their place.
+errors="replace" (the default, as the export) puts U+FFFD for bytes the
+code page cannot map and warns once (varonel.MemWarning); "strict" raises
+MemError. A file that does not look like a .MEM file is warned of with
+the export's words; strict=True raises MemError instead.
 
 Raises FileNotFoundError, PermissionError, IsADirectoryError (an OSError)
 when the file cannot be read, LookupError for an unknown encoding, and
-MemError in strict mode.)";
+MemError as said.)";
 
-const char* const MEMFILE_DOC = R"(MemFile(path, encoding="cp437", errors="strict", raw=False)
+const char* const MEMFILE_DOC =
+    R"(MemFile(source, encoding="cp437", errors="replace", raw=False, *, strict=False, default_ext=False)
 
-A .MEM file read one entry at a time: an iterator of Entry, in file order,
-duplicates included. Memory stays the same whatever the size of the file.
-It is read once, as a file object is; close() (or the end of a with block)
-lets the file go before the end.
+A .MEM file as an iterable of Entry, in file order, duplicates included.
+Memory stays the same whatever the size of the file. Each iteration reads
+the file again from its start (a file object from where it stood, if it
+can seek); len() is the number of entries and verdict None, or why the
+file does not look like a .MEM file (a walk is made for them if none has
+ended yet). close() (or the end of a with block) lets the file go.
 
 The arguments are load()'s; raw=True leaves character values undecoded
-(bytes). The file is opened at once, so an OSError comes from the
+(bytes). A path is opened at once, so an OSError comes from the
 constructor; a MemError comes from the entry that does not decode.)";
 
 }  // namespace
 
 PYBIND11_MODULE(_varonel, m)
 {
-    m.doc() = "The native reader under the varonel package: load() and MemFile.";
+    m.doc() = "The native reader under the varonel package: load(), loads() and MemFile.";
 
     PyDateTime_IMPORT;
     if (!PyDateTimeAPI) throw py::error_already_set();
@@ -426,33 +846,64 @@ PYBIND11_MODULE(_varonel, m)
     entry_type = reinterpret_cast<PyTypeObject*>(entry.release().ptr());
     julian_day_type = py::object(types.attr("JulianDay")).release().ptr();
     mem_error_type = py::object(types.attr("MemError")).release().ptr();
+    mem_warning_type = py::object(types.attr("MemWarning")).release().ptr();
     const char* names[] = {nullptr, "empty", "nan", "inf", "-inf", "out_of_range", "truncated"};
     static_assert(sizeof names / sizeof names[0] == VARONEL_SPECIAL_TRUNCATED + 1);
     special_names[0] = Py_None;
     for (int i = 1; i <= VARONEL_SPECIAL_TRUNCATED; ++i)
         special_names[i] = PyUnicode_InternFromString(names[i]);
 
-    m.def("load", &load, LOAD_DOC, py::arg("path"), py::arg("encoding") = "cp437",
-          py::arg("errors") = "strict");
+    m.def("load", &load, LOAD_DOC, py::arg("source"), py::arg("encoding") = "cp437",
+          py::arg("errors") = "replace", py::kw_only(), py::arg("strict") = false,
+          py::arg("default_ext") = false);
+    m.def("loads", &loads,
+          "loads(data, encoding=\"cp437\", errors=\"replace\", *, strict=False)\n\n"
+          "load() of a .MEM file's bytes in memory (bytes, bytearray, memoryview ...).",
+          py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "replace",
+          py::kw_only(), py::arg("strict") = false);
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
 
-    py::class_<MemFile>(m, "MemFile", MEMFILE_DOC)
-        .def(py::init<py::object, std::string, std::string, bool>(), py::arg("path"),
-             py::arg("encoding") = "cp437", py::arg("errors") = "strict", py::arg("raw") = false)
-        .def_static("from_bytes", &MemFile::from_bytes,
-                    "A MemFile over bytes in memory (bytes, bytearray, memoryview ...; any "
-                    "buffer but bytes is copied first).",
-                    py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "strict",
-                    py::arg("raw") = false)
+    py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", &MemFile::next)
-        .def("close", &MemFile::close, "Lets the file go; iterating then ends at once.")
+        .def("__next__", &MemFileIterator::next);
+
+    py::class_<MemFile>(m, "MemFile", MEMFILE_DOC)
+        .def(py::init<py::object, std::string, std::string, bool, bool, bool>(), py::arg("source"),
+             py::arg("encoding") = "cp437", py::arg("errors") = "replace", py::arg("raw") = false,
+             py::kw_only(), py::arg("strict") = false, py::arg("default_ext") = false)
+        .def_static(
+            "from_bytes",
+            [](py::object data, const std::string& encoding, const std::string& errors, bool raw,
+               bool strict) {
+                if (!PyObject_CheckBuffer(data.ptr()))
+                    throw py::type_error(std::string("from_bytes() reads bytes-like data, not ") +
+                                         Py_TYPE(data.ptr())->tp_name);
+                return std::make_unique<MemFile>(std::move(data), encoding, errors, raw, strict,
+                                                 false, true);
+            },
+            "A MemFile over bytes in memory (bytes, bytearray, memoryview ...; any buffer but "
+            "bytes is copied first).",
+            py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "replace",
+            py::arg("raw") = false, py::kw_only(), py::arg("strict") = false)
+        .def("__iter__", [](py::object self) { return MemFileIterator(std::move(self)); })
+        .def("__len__", &MemFile::len)
+        .def("__repr__", &MemFile::repr)
+        .def("close", &MemFile::close, "Lets the file go; iterating then raises ValueError.")
         .def("__enter__", [](py::object self) { return self; })
         .def("__exit__", [](MemFile& f, py::args) { f.close(); })
-        .def_property_readonly("closed", &MemFile::closed,
-                               "True once the file has been read to its end or closed.")
-        .def_property_readonly("path", &MemFile::path, "The path given; None for bytes.")
+        .def_property_readonly("closed", &MemFile::closed, "True once closed.")
+        .def_property_readonly("path", &MemFile::path,
+                               "The path or file object given; None for bytes.")
+        .def_property_readonly("name", &MemFile::name,
+                               "The file's name as a str (a file object's name), or None.")
+        .def_property_readonly("verdict", &MemFile::verdict,
+                               "None, or why the file does not look like a .MEM file, with the "
+                               "offset where that starts (the export's words).")
+        .def_property_readonly("verdict_offset", &MemFile::verdict_offset,
+                               "The offset of the verdict, or None.")
         .def_property_readonly("encoding", &MemFile::encoding, "The code page.")
         .def_property_readonly("errors", &MemFile::errors, "\"strict\" or \"replace\".")
-        .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.");
+        .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.")
+        .def_property_readonly("strict", &MemFile::strict,
+                               "A file that does not look like a .MEM file raises MemError.");
 }

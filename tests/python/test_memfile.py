@@ -1,5 +1,9 @@
 """MemFile as an iterator over a file or bytes, and load's dict."""
 
+import os
+
+import pytest
+
 import varonel
 from conftest import DATA, char, logical, mem, number
 
@@ -24,18 +28,45 @@ def test_from_bytes_reads_as_the_file_is_read():
     assert list(f) == from_file
 
 
-def test_memfile_is_read_once_and_can_be_closed():
+def test_memfile_is_read_again_has_a_length_and_can_be_closed(tmp_path):
     f = varonel.MemFile(DATA / "basic.mem")
-    assert iter(f) is f and not f.closed
-    assert next(f).name == "ZERO"
-    assert len(list(f)) == 23
-    assert f.closed and list(f) == []
+    assert repr(f) == f"<varonel.MemFile {str(DATA / 'basic.mem')!r}>"
+    assert len(f) == 24 and f.verdict is None
+    it = iter(f)
+    assert iter(it) is it and next(it).name == "ZERO"
+    first = list(f)
+    # Each iteration is a walk of its own from the start, the first one
+    # left where it stood.
+    assert len(first) == 24 and list(f) == first and next(it).name == "Y2K"
+    assert not f.closed
 
-    with varonel.MemFile(DATA / "basic.mem", encoding="cp850", errors="replace", raw=True) as g:
-        assert (g.encoding, g.errors, g.raw) == ("cp850", "replace", True)
-        next(g)
-    assert g.closed and list(g) == []
-    assert varonel.MemFile.from_bytes(b"").path is None
+    # A file object is read again from where it stood, if it can seek.
+    with open(DATA / "basic.mem", "rb") as raw:
+        raw.read(0)
+        g = varonel.MemFile(raw)
+        assert list(g) == first and list(g) == first and len(g) == 24
+        assert g.name == str(DATA / "basic.mem") and "BufferedReader" in repr(g)
+
+    with varonel.MemFile(DATA / "basic.mem", encoding="cp850", errors="strict", raw=True) as g:
+        assert (g.encoding, g.errors, g.raw, g.strict) == ("cp850", "strict", True, False)
+        next(iter(g))
+    assert g.closed
+    with pytest.raises(ValueError, match="closed"):
+        list(g)
+    empty = varonel.MemFile.from_bytes(b"")
+    assert empty.path is None and empty.name is None and len(empty) == 0
+    assert repr(empty) == "<varonel.MemFile of 0 bytes>"
+
+
+def test_a_file_object_that_cannot_seek_is_read_once():
+    rd, wr = os.pipe()
+    os.write(wr, (DATA / "basic.mem").read_bytes())
+    os.close(wr)
+    with open(rd, "rb", buffering=0) as pipe:
+        f = varonel.MemFile(pipe)
+        assert len(list(f)) == 24
+        with pytest.raises(ValueError, match="read once"):
+            list(f)
 
 
 def test_files_too_short_for_an_entry():
@@ -55,7 +86,7 @@ def test_a_large_file_streams_in_order(write_mem):
 
 def test_help_reads_well():
     assert "load(" in varonel.__doc__ and "JulianDay" in varonel.__doc__
-    for thing in (varonel.load, varonel.MemFile, varonel.MemFile.from_bytes, varonel.to_dataframe,
+    for thing in (varonel.load, varonel.loads, varonel.MemFile, varonel.MemWarning, varonel.MemFile.from_bytes, varonel.to_dataframe,
                   varonel.Entry, varonel.JulianDay, varonel.MemError):
         assert thing.__doc__ and len(thing.__doc__) > 40, thing
     assert varonel.library_version().count(".") == 2
