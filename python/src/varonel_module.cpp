@@ -389,6 +389,9 @@ struct Source {
             s.filename = path_text(given);
             s.object = std::move(given);
         } else if (PyObject_HasAttrString(given.ptr(), "read")) {
+            if (py::isinstance(given, py::module_::import("io").attr("TextIOBase")))
+                throw py::type_error("a .MEM file is read from a file opened in binary mode "
+                                     "('rb'), not a text file");
             s.kind = FILE;
             py::object name = py::getattr(given, "name", py::none());
             s.filename = is_path(name) ? path_text(name) : py::object(py::none());
