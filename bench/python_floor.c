@@ -111,12 +111,24 @@ static PyObject* build(PyObject* self, PyObject* unused)
         PyObject* name = PyUnicode_DecodeUTF8(in->name, in->name_len, "replace");
         PyObject* v;
         switch (in->kind) {
-        case FLOAT: v = PyFloat_FromDouble(in->number); break;
-        case DATE: v = PyDate_FromDate(in->year, in->month, in->day); break;
-        case TRUE_: v = Py_NewRef(Py_True); break;
-        case FALSE_: v = Py_NewRef(Py_False); break;
-        case TEXT: v = PyUnicode_DecodeUTF8(in->text, in->text_len, "replace"); break;
-        default: v = Py_NewRef(Py_None); break;
+        case FLOAT:
+            v = PyFloat_FromDouble(in->number);
+            break;
+        case DATE:
+            v = PyDate_FromDate(in->year, in->month, in->day);
+            break;
+        case TRUE_:
+            v = Py_NewRef(Py_True);
+            break;
+        case FALSE_:
+            v = Py_NewRef(Py_False);
+            break;
+        case TEXT:
+            v = PyUnicode_DecodeUTF8(in->text, in->text_len, "replace");
+            break;
+        default:
+            v = Py_NewRef(Py_None);
+            break;
         }
         if (!name || !v || !PyDict_SetDefault(d, name, v)) {
             Py_XDECREF(name);
@@ -136,8 +148,8 @@ static PyMethodDef methods[] = {
     {NULL, NULL, 0, NULL},
 };
 
-static struct PyModuleDef module = {PyModuleDef_HEAD_INIT, "python_floor", NULL, -1, methods,
-                                    NULL, NULL, NULL, NULL};
+static struct PyModuleDef module = {
+    PyModuleDef_HEAD_INIT, "python_floor", NULL, -1, methods, NULL, NULL, NULL, NULL};
 
 PyMODINIT_FUNC PyInit_python_floor(void)
 {
