@@ -32,7 +32,8 @@ def project_version():
 # The library's objects, as libvaronel/CMakeLists.txt makes them: its own
 # (with the system's converter, iconv), the core's and the POSIX layer's.
 lib_sources = (
-    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
+    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp",
+                  varonel_path_reader="path_reader.cpp")
     + cmake_sources("core", "varonel_core")
     + cmake_sources("platform/posix", "varonel_posix")
 )

@@ -43,9 +43,10 @@ PyObject* special_names[VARONEL_SPECIAL_TRUNCATED + 1];
 
 struct Options {
     std::string encoding;
-    // Python's own name for the encoding (codecs.lookup), tried when the
-    // library does not know the name given: "latin-1" is "iso8859-1".
-    std::string python_name;
+    // The name the library is given: the one given, or Python's own name for
+    // it (codecs.lookup) when the library knows only that: "latin-1" is
+    // "iso8859-1".
+    std::string library_name;
     int errors = VARONEL_ERRORS_REPLACE;
     bool raw = false;
     bool strict = false;       // a file that does not look like a .MEM file raises
@@ -53,8 +54,8 @@ struct Options {
 
     varonel_options c() const
     {
-        varonel_options o{};
-        o.encoding = encoding.c_str();
+        varonel_options o = VARONEL_OPTIONS_INIT;
+        o.encoding = library_name.c_str();
         o.errors = errors;
         o.flags = raw ? VARONEL_RAW_VALUES : 0;
         return o;
@@ -68,16 +69,18 @@ Options make_options(const std::string& encoding, const std::string& errors, boo
     if (encoding.find('\0') != std::string::npos)
         throw py::value_error("an encoding's name holds no NUL character");
     Options o;
-    o.encoding = encoding;
+    o.encoding = o.library_name = encoding;
     o.raw = raw;
     o.strict = strict;
     o.default_ext = default_ext;
-    try {
-        std::string name =
-            py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
-        if (name != encoding) o.python_name = name;
-    } catch (py::error_already_set&) {
-        // A name Python does not know may still be the library's.
+    if (!varonel_encoding_known(encoding.c_str())) {
+        try {
+            std::string name =
+                py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
+            if (varonel_encoding_known(name.c_str())) o.library_name = name;
+        } catch (py::error_already_set&) {
+            // Neither knows it: the open says so.
+        }
     }
     if (errors == "strict")
         o.errors = VARONEL_ERRORS_STRICT;
@@ -251,7 +254,7 @@ struct Reader {
 {
     const varonel_reader* r = reader.r;
     if (reader.input.python_error) throw py::error_already_set();
-    const char* msg = r ? varonel_errmsg(r) : "out of memory";
+    const char* msg = r ? varonel_errmsg(r) : varonel_strerror(code);
     int os_error = reader.input.os_error ? reader.input.os_error : r ? varonel_os_error(r) : 0;
     switch (code) {
     case VARONEL_E_OPEN:
@@ -272,7 +275,7 @@ struct Reader {
     case VARONEL_E_ENCODING:
         PyErr_SetString(PyExc_LookupError, msg);
         break;
-    case VARONEL_E_DECODE: {
+    case VARONEL_W_DECODE: {
         py::object name = py::none(), offset = py::none();
         if (entry) {
             name = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
@@ -345,18 +348,12 @@ void open_path(Reader& reader, const py::object& path, const Options& o)
     reader.input.wait = wait;
 }
 
-// Opens a reader with open(options, &reader), and again with Python's name
-// of the encoding when the library knows only that one.
+// Opens a reader with open(options, &reader).
 template <typename Open>
 void open_reader(Reader& reader, const Options& o, const py::object& filename, Open open)
 {
     varonel_options c = o.c();
     int rc = open(&c, &reader.r);
-    if (rc == VARONEL_E_ENCODING && !o.python_name.empty()) {
-        reader.reset();
-        c.encoding = o.python_name.c_str();
-        rc = open(&c, &reader.r);
-    }
     if (rc != VARONEL_OK) raise_error(reader, rc, filename, nullptr);
 }
 
@@ -456,34 +453,25 @@ class Walk {
     const varonel_entry* next()
     {
         if (!reader_.r) return nullptr;
-        int rc = varonel_next(reader_.r, &e_);
+        const varonel_entry* e = nullptr;
+        int rc = varonel_next(reader_.r, &e);
+        if (rc < 0) raise_error(reader_, rc, source_.filename, nullptr);
+        // The entry is whole, and the walk can go on past it.
+        if (rc == VARONEL_W_DECODE) raise_error(reader_, rc, source_.filename, e);
+        judge();
         if (rc == VARONEL_END) {
             reader_.reset();
             return nullptr;
         }
-        if (rc != VARONEL_ENTRY) raise_error(reader_, rc, source_.filename, &e_);
-        if (e_.malformed && verdict.is_none()) {
-            verdict = py::str("does not look like a .MEM file from offset " +
-                              std::to_string(e_.offset) + " (" + e_.malformed + ")");
-            verdict_offset = e_.offset;
-            if (source_.options.strict) {
-                py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(
-                    verdict, source_.filename, py::none(), py::int_(e_.offset));
-                reader_.reset();
-                PyErr_SetObject(mem_error_type, err.ptr());
-                throw py::error_already_set();
-            }
-            warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
-        }
-        if (e_.replaced && !replaced_said_) {
+        if (e->replaced && !replaced_said_) {
             replaced_said_ = true;
             warn(shown(source_.filename) + ": variable " +
-                 shown(py::str(e_.name_text, e_.name_text_len)) + " at offset " +
-                 std::to_string(e_.offset) + " has bytes with no character in " +
+                 shown(py::str(e->name_text, e->name_text_len)) + " at offset " +
+                 std::to_string(e->offset) + " has bytes with no character in " +
                  source_.options.encoding + "; written as U+FFFD, here and wherever they recur");
         }
         ++count;
-        return &e_;
+        return e;
     }
 
     bool done() const { return !reader_.r; }
@@ -497,9 +485,29 @@ class Walk {
     long long verdict_offset = -1;
 
   private:
+    // The library's verdict, said once: when the first malformed entry
+    // comes, or at the end (an empty input), in the export's words.
+    void judge()
+    {
+        if (!verdict.is_none()) return;
+        int64_t offset = 0;
+        const char* why = varonel_verdict(reader_.r, &offset);
+        if (!why) return;
+        verdict = py::str("does not look like a .MEM file from offset " + std::to_string(offset) +
+                          " (" + why + ")");
+        verdict_offset = offset;
+        if (source_.options.strict) {
+            py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(
+                verdict, source_.filename, py::none(), py::int_(offset));
+            reader_.reset();
+            PyErr_SetObject(mem_error_type, err.ptr());
+            throw py::error_already_set();
+        }
+        warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+    }
+
     const Source& source_;
     Reader reader_;
-    varonel_entry e_{};
     bool replaced_said_ = false;
 };
 

@@ -87,6 +87,10 @@ def test_the_verdict_on_a_file_that_is_not_a_mem_file(write_mem):
         assert len(varonel.load(path)) > 0
     assert [str(w.message) for w in said] == [f"{path}: {VERDICT}"]
 
+    # A program that saves no variables still writes the end mark.
+    with pytest.raises(varonel.MemError, match="the file is empty"):
+        varonel.loads(b"", strict=True)
+    assert varonel.loads(b"\x1a", strict=True) == {}
     for read in (lambda: varonel.load(path, strict=True), lambda: list(varonel.MemFile(path, strict=True)),
                  lambda: varonel.loads(JUNK, strict=True)):
         with pytest.raises(varonel.MemError, match="does not look like a .MEM file") as info:
