@@ -13,10 +13,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -112,9 +117,10 @@ std::string shown(const py::object& name)
 struct Input {
     static constexpr size_t CAP = 64 * 1024;
     int fd = -1;
-    bool wait = false;  // poll first: a FIFO or a terminal may have nothing yet
-    py::object file;    // a binary file object: readinto, else read
-    py::object at;      // where this walk stands in a file that can seek, or None
+    bool wait = false;   // poll first: a FIFO or a terminal may have nothing yet
+    bool plain = false;  // read on a thread of our own, which holds no GIL
+    py::object file;     // a binary file object: readinto, else read
+    py::object at;       // where this walk stands in a file that can seek, or None
     std::unique_ptr<unsigned char[]> buf;
     size_t pos = 0, len = 0;
     bool python_error = false;  // a Python exception is set and waits to be raised
@@ -148,6 +154,19 @@ ptrdiff_t fill_fd(Input& in)
         }
         if (PyErr_CheckSignals() < 0) {
             in.python_error = true;
+            return -1;
+        }
+    }
+}
+
+// One buffer's worth from a disk file, on a thread that is not Python's.
+ptrdiff_t fill_plain(Input& in)
+{
+    for (;;) {
+        ssize_t got = ::read(in.fd, in.buf.get(), Input::CAP);
+        if (got >= 0) return got;
+        if (errno != EINTR) {
+            in.os_error = errno;
             return -1;
         }
     }
@@ -218,7 +237,7 @@ ptrdiff_t read_input(void* ctx, void* out, size_t n)
     Input& in = *static_cast<Input*>(ctx);
     if (in.python_error || in.os_error) return -1;
     if (in.pos == in.len) {
-        ptrdiff_t got = in.fd >= 0 ? fill_fd(in) : fill_file(in);
+        ptrdiff_t got = in.fd < 0 ? fill_file(in) : in.plain ? fill_plain(in) : fill_fd(in);
         if (got <= 0) return got;
         in.pos = 0;
         in.len = size_t(got);
@@ -249,13 +268,9 @@ struct Reader {
 // Sets the Python exception for the reader's error code and throws it on.
 // filename is what names the input (None for bytes); entry is the entry of
 // a decode error.
-[[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,
-                              const varonel_entry* entry)
+[[noreturn]] void raise_code(int code, const char* msg, int os_error, const py::object& filename,
+                             const varonel_entry* entry)
 {
-    const varonel_reader* r = reader.r;
-    if (reader.input.python_error) throw py::error_already_set();
-    const char* msg = r ? varonel_errmsg(r) : varonel_strerror(code);
-    int os_error = reader.input.os_error ? reader.input.os_error : r ? varonel_os_error(r) : 0;
     switch (code) {
     case VARONEL_E_OPEN:
     case VARONEL_E_READ:
@@ -293,6 +308,15 @@ struct Reader {
         break;
     }
     throw py::error_already_set();
+}
+
+[[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,
+                              const varonel_entry* entry)
+{
+    const varonel_reader* r = reader.r;
+    if (reader.input.python_error) throw py::error_already_set();
+    int os_error = reader.input.os_error ? reader.input.os_error : r ? varonel_os_error(r) : 0;
+    raise_code(code, r ? varonel_errmsg(r) : varonel_strerror(code), os_error, filename, entry);
 }
 
 bool is_path(const py::object& o)
@@ -440,29 +464,231 @@ void warn(const std::string& text)
     if (PyErr_WarnEx(mem_warning_type, text.c_str(), 1) < 0) throw py::error_already_set();
 }
 
+// The library's walk of a large disk file or buffer for a dict, run on a
+// thread of its own while Python's objects are made from what it read: the
+// walk needs no GIL, so its time hides behind theirs. It hands over, in
+// chunks reused in turn, only what a dict needs of each entry: a small
+// record with the name's and the text's UTF-8 after it.
+class Ahead {
+  public:
+    // Worth a thread from this many bytes on.
+    static constexpr int64_t FROM = 1 << 20;
+
+    struct Record {
+        int rc;  // varonel_next()'s
+        varonel_kind kind;
+        varonel_special special;
+        int logical, replaced;
+        int32_t millisecond;
+        uint32_t name_len, text_len;  // the bytes that follow; text_len UINT32_MAX: no text
+        double number;
+        varonel_date date;
+        int64_t offset;
+        const char* verdict;  // the library's, where it is first said
+        int64_t verdict_offset;
+    };
+    struct Chunk {
+        std::vector<char> bytes;
+        size_t used = 0;
+        std::string message;  // of an error, with its os_error
+        int os_error = 0;
+    };
+    static constexpr size_t CHUNK = 256 * 1024, QUEUED = 4;
+
+    explicit Ahead(Reader& reader) : reader_(reader)
+    {
+        reader_.input.plain = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+    ~Ahead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            cancel_ = true;
+        }
+        changed_.notify_all();
+        // The thread reads a disk file or memory only: it ends at once.
+        Py_BEGIN_ALLOW_THREADS;
+        thread_.join();
+        Py_END_ALLOW_THREADS;
+    }
+
+    // The next chunk, waited for without the GIL; the one before it is
+    // given back to be filled again.
+    std::unique_ptr<Chunk> take(std::unique_ptr<Chunk> done)
+    {
+        std::unique_ptr<Chunk> c;
+        Py_BEGIN_ALLOW_THREADS;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (done) spare_.push_back(std::move(done));
+            changed_.wait(lock, [this] { return !ready_.empty(); });
+            c = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        changed_.notify_all();
+        Py_END_ALLOW_THREADS;
+        return c;
+    }
+
+  private:
+    static size_t padded(size_t n) { return (n + 7) & ~size_t(7); }
+
+    void run()
+    {
+        bool more = true, judged = false, have = false;
+        int rc = 0;
+        const varonel_entry* e = nullptr;
+        while (more) {
+            std::unique_ptr<Chunk> c;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!spare_.empty()) {
+                    c = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            if (!c) c = std::make_unique<Chunk>();
+            c->used = 0;
+            while (more) {
+                if (!have) {
+                    e = nullptr;
+                    rc = varonel_next(reader_.r, &e);
+                    have = true;
+                }
+                size_t need =
+                    sizeof(Record) +
+                    (e ? padded(e->name_text_len) + (e->text ? padded(e->text_len) : 0) : 0);
+                if (c->bytes.size() < c->used + need) {
+                    if (c->used) break;  // the entry goes first into the next chunk
+                    c->bytes.resize(std::max(CHUNK, need));
+                }
+                have = false;
+                more = put(*c, rc, e, judged);
+            }
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [this] { return cancel_ || ready_.size() < QUEUED; });
+            if (cancel_) return;
+            ready_.push_back(std::move(c));
+            lock.unlock();
+            changed_.notify_all();
+        }
+    }
+
+    // Appends the record of one varonel_next(); false when the walk is over.
+    bool put(Chunk& c, int rc, const varonel_entry* e, bool& judged)
+    {
+        Record r{};
+        r.rc = rc;
+        r.text_len = UINT32_MAX;
+        if (!judged && rc >= 0 && (r.verdict = varonel_verdict(reader_.r, &r.verdict_offset)))
+            judged = true;
+        if (e) {
+            r.kind = e->kind;
+            r.special = e->special;
+            r.logical = e->logical;
+            r.replaced = e->replaced;
+            r.millisecond = e->millisecond;
+            r.number = e->number;
+            r.date = e->date;
+            r.offset = e->offset;
+            r.name_len = uint32_t(e->name_text_len);
+            if (e->text) r.text_len = uint32_t(e->text_len);
+        }
+        char* at = c.bytes.data() + c.used;
+        std::memcpy(at, &r, sizeof r);
+        at += sizeof r;
+        if (e) {
+            std::memcpy(at, e->name_text, e->name_text_len);
+            at += padded(e->name_text_len);
+            if (e->text) std::memcpy(at, e->text, e->text_len);
+            at += e->text ? padded(e->text_len) : 0;
+        }
+        c.used = size_t(at - c.bytes.data());
+        if (rc == VARONEL_ENTRY) return true;
+        // A dict stops at the first that does not decode, as at an error.
+        if (rc != VARONEL_END) {
+            c.message = varonel_errmsg(reader_.r);
+            c.os_error =
+                reader_.input.os_error ? reader_.input.os_error : varonel_os_error(reader_.r);
+        }
+        return false;
+    }
+
+    Reader& reader_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Chunk>> ready_;
+    std::vector<std::unique_ptr<Chunk>> spare_;
+    bool cancel_ = false;
+};
+
 // One walk over a source: its reader, and what it has said so far.
 class Walk {
   public:
-    explicit Walk(const Source& s, bool again = false) : source_(s)
+    // ahead: a large disk file or buffer is walked on a thread of its own
+    // (for a dict: what it hands over is what a dict needs).
+    explicit Walk(const Source& s, bool again = false, bool ahead = false) : source_(s)
     {
         open_source(reader_, s, again);
+        if (!ahead) return;
+        int64_t size = -1;
+        struct stat st;
+        if (s.kind == Source::MEMORY)
+            size = PyBytes_GET_SIZE(s.object.ptr());
+        else if (reader_.input.fd >= 0 && !reader_.input.wait && fstat(reader_.input.fd, &st) == 0)
+            size = st.st_size;
+        if (size >= Ahead::FROM) ahead_ = std::make_unique<Ahead>(reader_);
     }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { close(); }  // the thread ends before the reader it reads
 
     // The next entry, or null at the end. Raises the reader's errors, and
     // says (or, with strict, raises) the verdict and the first replacement.
     const varonel_entry* next()
     {
         if (!reader_.r) return nullptr;
+        if (ahead_) return next_ahead();
         const varonel_entry* e = nullptr;
         int rc = varonel_next(reader_.r, &e);
         if (rc < 0) raise_error(reader_, rc, source_.filename, nullptr);
         // The entry is whole, and the walk can go on past it.
         if (rc == VARONEL_W_DECODE) raise_error(reader_, rc, source_.filename, e);
-        judge();
+        if (verdict.is_none()) {
+            int64_t offset = 0;
+            const char* why = varonel_verdict(reader_.r, &offset);
+            if (why) judge(why, offset);
+        }
         if (rc == VARONEL_END) {
             reader_.reset();
             return nullptr;
         }
+        return entry(e);
+    }
+
+    bool done() const { return !reader_.r; }
+    // The input is a pipe, a FIFO or a device: another walk would not see
+    // the same bytes.
+    bool waits() const { return reader_.input.wait; }
+    void close()
+    {
+        ahead_.reset();
+        chunk_.reset();
+        reader_.reset();
+    }
+
+    long long count = 0;
+    py::object verdict = py::none();
+    long long verdict_offset = -1;
+
+  private:
+    // What every entry says, and its count.
+    const varonel_entry* entry(const varonel_entry* e)
+    {
         if (e->replaced && !replaced_said_) {
             replaced_said_ = true;
             warn(shown(source_.filename) + ": variable " +
@@ -474,32 +700,58 @@ class Walk {
         return e;
     }
 
-    bool done() const { return !reader_.r; }
-    // The input is a pipe, a FIFO or a device: another walk would not see
-    // the same bytes.
-    bool waits() const { return reader_.input.wait; }
-    void close() { reader_.reset(); }
+    // The next record of the thread's chunks, as the entry it was.
+    const varonel_entry* next_ahead()
+    {
+        if (!chunk_ || at_ >= chunk_->used) {
+            chunk_ = ahead_->take(std::move(chunk_));
+            at_ = 0;
+        }
+        const char* data = chunk_->bytes.data();
+        Ahead::Record r;
+        std::memcpy(&r, data + at_, sizeof r);
+        at_ += sizeof r;
+        if (r.rc < 0) {
+            std::string message = chunk_->message;
+            int os_error = chunk_->os_error;
+            close();
+            raise_code(r.rc, message.c_str(), os_error, source_.filename, nullptr);
+        }
+        e_.kind = r.kind;
+        e_.special = r.special;
+        e_.logical = r.logical;
+        e_.replaced = r.replaced;
+        e_.millisecond = r.millisecond;
+        e_.number = r.number;
+        e_.date = r.date;
+        e_.offset = r.offset;
+        e_.name_text = data + at_;
+        e_.name_text_len = r.name_len;
+        at_ += (r.name_len + 7) & ~size_t(7);
+        e_.text = r.text_len == UINT32_MAX ? nullptr : data + at_;
+        e_.text_len = r.text_len == UINT32_MAX ? 0 : r.text_len;
+        at_ += e_.text ? (e_.text_len + 7) & ~size_t(7) : 0;
+        if (r.rc == VARONEL_W_DECODE)
+            raise_code(r.rc, chunk_->message.c_str(), 0, source_.filename, &e_);
+        if (r.verdict) judge(r.verdict, r.verdict_offset);
+        if (r.rc == VARONEL_END) {
+            close();
+            return nullptr;
+        }
+        return entry(&e_);
+    }
 
-    long long count = 0;
-    py::object verdict = py::none();
-    long long verdict_offset = -1;
-
-  private:
     // The library's verdict, said once: when the first malformed entry
     // comes, or at the end (an empty input), in the export's words.
-    void judge()
+    void judge(const char* why, int64_t offset)
     {
-        if (!verdict.is_none()) return;
-        int64_t offset = 0;
-        const char* why = varonel_verdict(reader_.r, &offset);
-        if (!why) return;
         verdict = py::str("does not look like a .MEM file from offset " + std::to_string(offset) +
                           " (" + why + ")");
         verdict_offset = offset;
         if (source_.options.strict) {
             py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(
                 verdict, source_.filename, py::none(), py::int_(offset));
-            reader_.reset();
+            close();
             PyErr_SetObject(mem_error_type, err.ptr());
             throw py::error_already_set();
         }
@@ -508,6 +760,10 @@ class Walk {
 
     const Source& source_;
     Reader reader_;
+    std::unique_ptr<Ahead> ahead_;
+    std::unique_ptr<Ahead::Chunk> chunk_;
+    size_t at_ = 0;
+    varonel_entry e_{};  // the entry of a record
     bool replaced_said_ = false;
 };
 
@@ -772,7 +1028,7 @@ class MemFileIterator {
 // The dict of a whole walk: names and values straight from each entry.
 py::dict read_dict(const Source& source)
 {
-    Walk w(source);
+    Walk w(source, false, true);
     py::dict result;
     while (const varonel_entry* e = w.next()) {
         PyObject* name = name_of(*e);

@@ -5,7 +5,7 @@ import os
 import pytest
 
 import varonel
-from conftest import DATA, char, logical, mem, number
+from conftest import DATA, char, date, logical, mem, number
 
 
 def test_a_name_that_occurs_twice(write_mem):
@@ -110,3 +110,38 @@ def test_the_verdict_is_the_librarys():
             why, offset = verdict
             words = f"does not look like a .MEM file from offset {offset} ({why})"
             assert (f.verdict, f.verdict_offset) == (words, offset), given
+
+
+def test_a_large_file_gives_the_dict_its_entries_give(write_mem):
+    # Past a megabyte the walk runs on a thread of its own: the dict, the
+    # verdict, the warnings and the errors must be what a walk in step gives.
+    entries = []
+    for i in range(30000):
+        entries += [number(f"N{i}", i + 0.5), char(f"C{i}", b"x" * (i % 50)), logical(f"L{i}", i % 2),
+                    date(f"D{i}", None if i % 7 == 0 else 2440000 + i), char(f"N{i}", b"again")]
+    data = mem(*entries)
+    assert len(data) > 2 << 20
+    path = write_mem(data)
+    expected = {}
+    for e in varonel.MemFile(path):
+        expected.setdefault(e.name, e.value)
+    assert varonel.load(path) == expected and varonel.loads(data) == expected
+    assert list(varonel.load(path)) == list(expected)
+
+    # Junk from offset 2 MB on: warned of once, or raised with strict.
+    junk = write_mem(data[:-1] + b"\x01" * 64)
+    with pytest.warns(varonel.MemWarning) as said:
+        varonel.load(junk)
+    assert [str(w.message) for w in said] == [
+        f"{junk}: does not look like a .MEM file from offset {len(data) - 1} (not a variable name)"]
+    with pytest.raises(varonel.MemError) as info:
+        varonel.load(junk, strict=True)
+    assert info.value.offset == len(data) - 1
+
+    # A byte that does not decode, deep in the file.
+    bad = write_mem(data[:-1] + char("BAD", b"caf\xe9") + b"\x1a")
+    with pytest.raises(varonel.MemError) as info:
+        varonel.load(bad, encoding="utf-8", errors="strict")
+    assert (info.value.name, info.value.offset) == ("BAD", len(data) - 1)
+    with pytest.warns(varonel.MemWarning, match="U\\+FFFD"):
+        assert varonel.load(bad, encoding="utf-8")["BAD"] == "caf\ufffd"
