@@ -493,7 +493,7 @@ class Ahead {
         std::string message;  // of an error, with its os_error
         int os_error = 0;
     };
-    static constexpr size_t CHUNK = 256 * 1024, QUEUED = 4;
+    static constexpr size_t CHUNK = 256 * 1024, QUEUED = 16;
 
     explicit Ahead(Reader& reader) : reader_(reader)
     {
