@@ -182,7 +182,9 @@ def to_dataframe(
                     row.setdefault(entry.name, entry.value)
             rows.append(row)
         index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
-        frame = pd.DataFrame(rows, index=index)
+        # Built as objects, then typed column by column: left to itself pandas
+        # would make a column of JulianDay plain int64.
+        frame = pd.DataFrame(rows, index=index, dtype=object)
         return frame.apply(lambda c: _typed(pd, c)) if len(frame.columns) else frame
     records = []
     for source in files:

@@ -50,13 +50,17 @@ def test_errors_come_through(write_mem, tmp_path):
 
 def test_typed_columns(write_mem):
     a = write_mem(mem(number("N", 1.5), date("D", 2451545), logical("L", 1), char("S", b"x"),
-                      timestamp("T", 2451545.5), date("OLD", 1721426 - 5), number("MIX", 1.0)))
+                      timestamp("T", 2451545.5), date("OLD", 1721426 - 5), number("MIX", 1.0),
+                      date("JD", 1e9)))
     b = write_mem(mem(number("N", 2.0), date("D", None), logical("L", 0), char("S", b"y"),
-                      timestamp("T", 2451546.25), date("OLD", 2451545), char("MIX", b"one")))
+                      timestamp("T", 2451546.25), date("OLD", 2451545), char("MIX", b"one"),
+                      date("JD", 2e9)))
     wide = varonel.to_dataframe([a, b], wide=True)
     assert {c: str(t) for c, t in wide.dtypes.items()} == {
         "N": "float64", "D": "datetime64[ns]", "L": "bool", "S": "object",
-        "T": "datetime64[ns]", "OLD": "object", "MIX": "object"}
+        "T": "datetime64[ns]", "OLD": "object", "MIX": "object", "JD": "object"}
+    # Days no calendar holds stay JulianDay, not bare numbers.
+    assert all(isinstance(v, varonel.JulianDay) for v in wide["JD"])
     assert list(wide["D"]) == [pd.Timestamp(2000, 1, 1), pd.NaT]
     assert wide["T"].iloc[1] == pd.Timestamp(2000, 1, 2, 6)  # the fraction from midnight
     assert list(wide["L"]) == [True, False]
