@@ -43,7 +43,7 @@ PyObject* julian_day_type = nullptr;
 PyObject* mem_error_type = nullptr;
 PyObject* mem_warning_type = nullptr;
 // Entry's field count, checked against the class when the module loads.
-constexpr Py_ssize_t ENTRY_FIELDS = 12;
+constexpr Py_ssize_t ENTRY_FIELDS = 14;
 PyObject* special_names[VARONEL_SPECIAL_TRUNCATED + 1];
 
 struct Options {
@@ -484,6 +484,8 @@ class Ahead {
         double number;
         varonel_date date;
         int64_t offset;
+        uint32_t array_columns, index_column;  // of an array (its kind), of an element
+        int element;
         const char* verdict;  // the library's, where it is first said
         int64_t verdict_offset;
     };
@@ -594,6 +596,9 @@ class Ahead {
             r.number = e->number;
             r.date = e->date;
             r.offset = e->offset;
+            r.array_columns = e->array_columns;
+            r.element = e->element;
+            r.index_column = e->index_column;
             r.name_len = uint32_t(e->name_text_len);
             if (e->text) r.text_len = uint32_t(e->text_len);
         }
@@ -725,6 +730,9 @@ class Walk {
         e_.number = r.number;
         e_.date = r.date;
         e_.offset = r.offset;
+        e_.array_columns = r.array_columns;
+        e_.element = r.element;
+        e_.index_column = r.index_column;
         e_.name_text = data + at_;
         e_.name_text_len = r.name_len;
         at_ += (r.name_len + 7) & ~size_t(7);
@@ -874,9 +882,19 @@ PyObject* entry_field(const varonel_entry& e, Py_ssize_t i)
     case 10:
         return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(e.bytes),
                                          Py_ssize_t(e.bytes_len));
-    default:
+    case 11:
         return new_ref(unsigned(e.special) <= VARONEL_SPECIAL_TRUNCATED ? special_names[e.special]
                                                                         : Py_None);
+    case 12:  // an array's shape
+        if (e.kind != VARONEL_ARRAY) return new_ref(Py_None);
+        return Py_BuildValue("(kk)", static_cast<unsigned long>(e.array_rows),
+                             static_cast<unsigned long>(e.array_columns));
+    default:  // an element's index
+        if (!e.element) return new_ref(Py_None);
+        if (e.index_column == 0)
+            return Py_BuildValue("(k)", static_cast<unsigned long>(e.index_row));
+        return Py_BuildValue("(kk)", static_cast<unsigned long>(e.index_row),
+                             static_cast<unsigned long>(e.index_column));
     }
 }
 
@@ -1025,15 +1043,56 @@ class MemFileIterator {
     std::unique_ptr<Walk> walk_;
 };
 
+// Puts an element into its array's list: one dimension a list of values,
+// two a list of rows, each row begun by its first column.
+void add_element(PyObject* array, bool rows, const varonel_entry& e)
+{
+    PyObject* list = array;
+    if (rows) {
+        Py_ssize_t n = PyList_GET_SIZE(array);
+        if (e.index_column == 1 || n == 0) {
+            PyObject* row = PyList_New(0);
+            if (!row || PyList_Append(array, row) < 0) {
+                Py_XDECREF(row);
+                throw py::error_already_set();
+            }
+            Py_DECREF(row);
+            n += 1;
+        }
+        list = PyList_GET_ITEM(array, n - 1);
+    }
+    PyObject* value = value_of(e);
+    if (!value || PyList_Append(list, value) < 0) {
+        Py_XDECREF(value);
+        throw py::error_already_set();
+    }
+    Py_DECREF(value);
+}
+
 // The dict of a whole walk: names and values straight from each entry.
 py::dict read_dict(const Source& source)
 {
     Walk w(source, false, true);
     py::dict result;
+    // The array whose elements come now (a list in result), or null: its
+    // name came before, or the entry before was no array's.
+    PyObject* array = nullptr;
+    bool rows = false;  // two dimensions: a list of rows
     while (const varonel_entry* e = w.next()) {
+        if (e->element) {
+            if (array) add_element(array, rows, *e);
+            continue;
+        }
+        array = nullptr;
         PyObject* name = name_of(*e);
         if (!name) throw py::error_already_set();
-        PyObject* value = value_of(*e);
+        // An array is a list its elements are put into as they come, so
+        // that a shape no file's elements fill costs nothing.
+        PyObject* value = e->kind == VARONEL_ARRAY ? PyList_New(0) : value_of(*e);
+        if (e->kind == VARONEL_ARRAY && value && !PyDict_Contains(result.ptr(), name)) {
+            array = value;  // held by result from here on
+            rows = e->array_columns != 0;
+        }
         // A name that comes again keeps its first value.
         if (!value || !PyDict_SetDefault(result.ptr(), name, value)) {
             Py_DECREF(name);

@@ -18,6 +18,9 @@ Values by type letter:
     D  datetime.date; None for an empty date
     L  bool
     T  datetime.datetime, to the millisecond; None for 0.0
+    A  (FoxPro's arrays) load() gives a list of the elements, a list of
+       rows for two dimensions; MemFile yields the array's entry (its
+       shape in Entry.shape) and then each element with Entry.index
     other types: None, with the value's bytes in Entry.raw
 
 Dates before 15 October 1582 are in the Julian calendar, as the viewers
@@ -164,8 +167,11 @@ def to_dataframe(
     and a file without the name has NaN there. A column of dates or
     timestamps is datetime64 where every value fits, numbers float64,
     logicals bool (nullable boolean where a file lacks the name), and
-    object only where the values are mixed. encoding, errors, raw, strict
-    and default_ext are MemFile's.
+    object only where the values are mixed; an array (FoxPro's) is a
+    list in its cell, a list of rows for two dimensions, as load() gives
+    it. The long form has an array's entry (its "shape") and then each
+    element with its "index", (i,) or (row, column). encoding, errors,
+    raw, strict and default_ext are MemFile's.
     """
     try:
         import pandas as pd
@@ -176,11 +182,8 @@ def to_dataframe(
     if wide:
         rows = []
         for source in files:
-            row: dict = {}
             with MemFile(source, encoding, errors, **options) as f:
-                for entry in f:
-                    row.setdefault(entry.name, entry.value)
-            rows.append(row)
+                rows.append(_values(f))
         index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
         # Built as objects, then typed column by column: left to itself pandas
         # would make a column of JulianDay plain int64.
@@ -206,6 +209,30 @@ def to_dataframe(
     for offset, (name, column) in enumerate(typed.items()):
         frame.insert(at + offset, name, column)
     return frame
+
+
+def _values(entries: Iterable[Entry]) -> dict:
+    """load()'s dict from entries: the first value of each name, an array
+    as the list of its elements (of rows for two dimensions)."""
+    values: dict = {}
+    array = None  # the list the elements that come now go into
+    for e in entries:
+        if e.index is not None:
+            if array is not None:
+                if len(e.index) == 1:
+                    array.append(e.value)
+                else:
+                    if e.index[1] == 1 or not array:
+                        array.append([])
+                    array[-1].append(e.value)
+            continue
+        array = None
+        if e.shape is not None:
+            if e.name not in values:
+                array = values[e.name] = []
+            continue
+        values.setdefault(e.name, e.value)
+    return values
 
 
 def _fits_datetime64(value: Any) -> bool:

@@ -7,7 +7,7 @@ directly, without importing the package that imports it.
 
 
 import os
-from typing import Any, NamedTuple, Optional
+from typing import Any, NamedTuple, Optional, Tuple
 
 
 def shown(name: str) -> str:
@@ -50,6 +50,13 @@ class Entry(NamedTuple):
     special
         why a value is missing or not a plain number: None, "empty",
         "nan", "inf", "-inf", "out_of_range" or "truncated"
+    shape
+        an array's entry (type "A", as FoxPro writes one): (rows, columns),
+        columns 0 for one dimension; None for any other entry
+    index
+        an array's element (the entries behind its array's entry, with its
+        name): (i,) for one dimension, (row, column) for two, from 1; None
+        for any other entry
     """
 
     name: str
@@ -64,6 +71,8 @@ class Entry(NamedTuple):
     name_valid: bool
     raw: bytes
     special: Optional[str]
+    shape: Optional[Tuple[int, int]] = None
+    index: Optional[Tuple[int, ...]] = None
 
 
 class JulianDay(int):

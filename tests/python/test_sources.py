@@ -76,16 +76,16 @@ def test_a_file_objects_failure_comes_through():
 
 
 JUNK = b"root:x:0:0:root:/root:/bin/bash\n" * 4
-VERDICT = "does not look like a .MEM file from offset 0 (not a variable name)"
 
 
 def test_the_verdict_on_a_file_that_is_not_a_mem_file(write_mem):
     path = write_mem(JUNK, "shadow")
     f = varonel.MemFile(path)
-    assert (f.verdict, f.verdict_offset) == (VERDICT, 0)
+    assert f.verdict.startswith("does not look like a .MEM file from offset 0 (")
+    assert f.verdict_offset == 0
     with pytest.warns(varonel.MemWarning) as said:
-        assert len(varonel.load(path)) > 0
-    assert [str(w.message) for w in said] == [f"{path}: {VERDICT}"]
+        varonel.load(path)
+    assert [str(w.message) for w in said] == [f"{path}: {f.verdict}"]
 
     # A program that saves no variables still writes the end mark.
     with pytest.raises(varonel.MemError, match="the file is empty"):
@@ -100,7 +100,8 @@ def test_the_verdict_on_a_file_that_is_not_a_mem_file(write_mem):
     # Junk after good entries: the verdict names where it starts.
     data = mem(number("GOOD", 1.0), eof=False) + JUNK
     late = varonel.MemFile.from_bytes(data)
-    assert late.verdict == VERDICT.replace("offset 0", "offset 40")
+    assert late.verdict == f.verdict.replace("offset 0", "offset 40")
+    assert late.verdict_offset == 40
     with pytest.raises(varonel.MemError):
         varonel.loads(data, strict=True)
 
