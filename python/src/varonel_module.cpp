@@ -669,6 +669,10 @@ class Walk {
             if (why) judge(why, offset);
         }
         if (rc == VARONEL_END) {
+            const char* reason = nullptr;
+            const char* name = varonel_dialect(reader_.r, &reason);
+            dialect = name ? py::object(py::str(name)) : py::object(py::none());
+            dialect_reason = reason ? py::object(py::str(reason)) : py::object(py::none());
             reader_.reset();
             return nullptr;
         }
@@ -689,6 +693,7 @@ class Walk {
     long long count = 0;
     py::object verdict = py::none();
     long long verdict_offset = -1;
+    py::object dialect = py::none(), dialect_reason = py::none();  // at the end
 
   private:
     // What every entry says, and its count.
@@ -943,6 +948,8 @@ class MemFile {
     void ended(const Walk& w)
     {
         count_ = w.count;
+        dialect_ = w.dialect;
+        dialect_reason_ = w.dialect_reason;
         verdict_ = w.verdict;
         verdict_offset_ = w.verdict_offset;
     }
@@ -961,6 +968,12 @@ class MemFile {
         if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
         scan();
         return verdict_;
+    }
+    py::object dialect(bool reason)
+    {
+        if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
+        scan();
+        return reason ? dialect_reason_ : dialect_;
     }
     py::object verdict_offset()
     {
@@ -1013,6 +1026,7 @@ class MemFile {
     long long count_ = -1;
     py::object verdict_ = py::none();
     long long verdict_offset_ = -1;
+    py::object dialect_ = py::none(), dialect_reason_ = py::none();
     py::object none_ = py::none();
 };
 
@@ -1227,6 +1241,13 @@ PYBIND11_MODULE(_varonel, m)
                                "offset where that starts (the export's words).")
         .def_property_readonly("verdict_offset", &MemFile::verdict_offset,
                                "The offset of the verdict, or None.")
+        .def_property_readonly(
+            "dialect", [](MemFile& f) { return f.dialect(false); },
+            "Which program's layout the file holds: \"dbase\" (dBase III, Clipper), "
+            "\"foxpro\", \"harbour\" or \"unknown\".")
+        .def_property_readonly(
+            "dialect_reason", [](MemFile& f) { return f.dialect(true); },
+            "One line saying what decided the dialect.")
         .def_property_readonly("encoding", &MemFile::encoding, "The code page.")
         .def_property_readonly("errors", &MemFile::errors, "\"strict\" or \"replace\".")
         .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.")

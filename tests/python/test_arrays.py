@@ -81,3 +81,12 @@ def test_arrays_in_a_large_file(write_mem):
     loaded = varonel.load(path)
     assert loaded["A7"] == [[1.0, "x" * 7], [3.0, 4.0]] and loaded["V11999"] == [11999.0]
     assert loaded == varonel._values(varonel.MemFile(path))
+
+
+@pytest.mark.filterwarnings("ignore::varonel.MemWarning")
+@pytest.mark.parametrize("name, dialect", [("basic", "dbase"), ("broken", "dbase"), ("foxpro", "foxpro"),
+                                           ("pages", "dbase"), ("timestamp", "harbour"), ("types", "dbase")])
+def test_the_dialect_of_each_example(name, dialect):
+    f = varonel.MemFile(FOXPRO.parent / f"{name}.mem")
+    assert f.dialect == dialect and f.dialect_reason
+    assert varonel.MemFile.from_bytes(b"\x1a").dialect == "unknown"
