@@ -673,6 +673,10 @@ class Walk {
             const char* name = varonel_dialect(reader_.r, &reason);
             dialect = name ? py::object(py::str(name)) : py::object(py::none());
             dialect_reason = reason ? py::object(py::str(reason)) : py::object(py::none());
+            const char* why = nullptr;
+            const char* used = varonel_encoding(reader_.r, &why);
+            decoded = used ? py::object(py::str(used)) : py::object(py::none());
+            decoded_reason = why ? py::object(py::str(why)) : py::object(py::none());
             reader_.reset();
             return nullptr;
         }
@@ -694,6 +698,7 @@ class Walk {
     py::object verdict = py::none();
     long long verdict_offset = -1;
     py::object dialect = py::none(), dialect_reason = py::none();  // at the end
+    py::object decoded = py::none(), decoded_reason = py::none();  // encoding="auto"'s pick
 
   private:
     // What every entry says, and its count.
@@ -950,6 +955,8 @@ class MemFile {
         count_ = w.count;
         dialect_ = w.dialect;
         dialect_reason_ = w.dialect_reason;
+        decoded_ = w.decoded;
+        decoded_reason_ = w.decoded_reason;
         verdict_ = w.verdict;
         verdict_offset_ = w.verdict_offset;
     }
@@ -974,6 +981,12 @@ class MemFile {
         if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
         scan();
         return reason ? dialect_reason_ : dialect_;
+    }
+    py::object decoded(bool reason)
+    {
+        if (count_ < 0 && once_) return py::none();
+        scan();
+        return reason ? decoded_reason_ : decoded_;
     }
     py::object verdict_offset()
     {
@@ -1027,6 +1040,7 @@ class MemFile {
     py::object verdict_ = py::none();
     long long verdict_offset_ = -1;
     py::object dialect_ = py::none(), dialect_reason_ = py::none();
+    py::object decoded_ = py::none(), decoded_reason_ = py::none();
     py::object none_ = py::none();
 };
 
@@ -1248,6 +1262,13 @@ PYBIND11_MODULE(_varonel, m)
         .def_property_readonly(
             "dialect_reason", [](MemFile& f) { return f.dialect(true); },
             "One line saying what decided the dialect.")
+        .def_property_readonly(
+            "decoded_as", [](MemFile& f) { return f.decoded(false); },
+            "The code page the text was decoded with: encoding=\"auto\" picks one from the "
+            "file's text bytes.")
+        .def_property_readonly(
+            "decoded_reason", [](MemFile& f) { return f.decoded(true); },
+            "Why encoding=\"auto\" picked that code page (None for one named).")
         .def_property_readonly("encoding", &MemFile::encoding, "The code page.")
         .def_property_readonly("errors", &MemFile::errors, "\"strict\" or \"replace\".")
         .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.")

@@ -90,3 +90,12 @@ def test_the_dialect_of_each_example(name, dialect):
     f = varonel.MemFile(FOXPRO.parent / f"{name}.mem")
     assert f.dialect == dialect and f.dialect_reason
     assert varonel.MemFile.from_bytes(b"\x1a").dialect == "unknown"
+
+
+def test_the_code_page_picked_for_auto():
+    f = varonel.MemFile(FOXPRO, encoding="auto")
+    assert f.decoded_as == "cp866" and "cp866" in f.decoded_reason
+    assert [e.value for e in f][-1] == "Москва"
+    assert varonel.load(FOXPRO, encoding="auto") == varonel.load(FOXPRO, encoding="cp866")
+    named = varonel.MemFile(DATA / "basic.mem", encoding="cp850")
+    assert (named.decoded_as, named.decoded_reason) == ("cp850", None)
