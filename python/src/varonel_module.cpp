@@ -1154,14 +1154,17 @@ const char* const LOAD_DOC =
 
 Reads a whole .MEM file into a dict of each variable's name and its Python
 value, in file order. A name that occurs twice keeps its first value
-(MemFile yields both). See the package's help for the values of each type.
+(MemFile yields both). An array (FoxPro's) is a list of its elements, a
+list of rows for two dimensions. See the package's help for the values of
+each type.
 
 source is a path (str, bytes or os.PathLike) or a binary file object (an
 open file, io.BytesIO, a zipfile member); bytes in memory go to loads().
 A path is opened as given; default_ext=True finds it as dravell does:
 ".MEM" added to a name without a dot, and a name matched without regard
 to case. encoding is the code page of names and character values: cp437,
-cp850, cp852, cp866, cp1252, latin1, utf-8 or any name iconv knows.
+cp850, cp852, cp866, cp1252, latin1, utf-8, any name iconv knows, or
+"auto" (picked from the file's text bytes; MemFile.decoded_as says which).
 errors="replace" (the default, as the export) puts U+FFFD for bytes the
 code page cannot map and warns once (varonel.MemWarning); "strict" raises
 MemError. A file that does not look like a .MEM file is warned of with
