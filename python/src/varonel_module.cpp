@@ -474,26 +474,27 @@ class Ahead {
     // Worth a thread from this many bytes on.
     static constexpr int64_t FROM = 1 << 20;
 
+    // 48 bytes: what crosses from core to core is most of the cost.
     struct Record {
-        int rc;  // varonel_next()'s
-        varonel_kind kind;
-        varonel_special special;
-        int logical, replaced;
-        int32_t millisecond;
-        uint32_t name_len, text_len;  // the bytes that follow; text_len UINT32_MAX: no text
         double number;
-        varonel_date date;
         int64_t offset;
-        uint32_t array_columns, index_column;  // of an array (its kind), of an element
-        int element;
-        const char* verdict;  // the library's, where it is first said
-        int64_t verdict_offset;
+        int32_t millisecond, julian_day, year;
+        uint32_t text_len;                     // the bytes after the name's; UINT32_MAX: no text
+        uint16_t array_columns, index_column;  // of an array (its kind), of an element
+        uint16_t name_len;                     // the bytes that follow
+        uint8_t month, day;
+        int8_t rc;  // varonel_next()'s
+        uint8_t kind, special, logical, flags;
     };
+    static_assert(sizeof(Record) == 48);
+    enum { ELEMENT = 1, REPLACED = 2, VERDICT = 4 /* the chunk's verdict is said here */ };
     struct Chunk {
         std::vector<char> bytes;
         size_t used = 0;
         std::string message;  // of an error, with its os_error
         int os_error = 0;
+        std::string verdict;  // the library's, first said in this chunk
+        int64_t verdict_offset = 0;
     };
     static constexpr size_t CHUNK = 256 * 1024, QUEUED = 16;
 
@@ -554,6 +555,7 @@ class Ahead {
             }
             if (!c) c = std::make_unique<Chunk>();
             c->used = 0;
+            c->verdict.clear();
             while (more) {
                 if (!have) {
                     e = nullptr;
@@ -583,31 +585,40 @@ class Ahead {
     bool put(Chunk& c, int rc, const varonel_entry* e, bool& judged)
     {
         Record r{};
-        r.rc = rc;
+        r.rc = int8_t(rc);
         r.text_len = UINT32_MAX;
-        if (!judged && rc >= 0 && (r.verdict = varonel_verdict(reader_.r, &r.verdict_offset)))
-            judged = true;
+        if (!judged && rc >= 0) {
+            const char* why = varonel_verdict(reader_.r, &c.verdict_offset);
+            if (why) {
+                judged = true;
+                c.verdict = why;
+                r.flags |= VERDICT;
+            }
+        }
         if (e) {
-            r.kind = e->kind;
-            r.special = e->special;
-            r.logical = e->logical;
-            r.replaced = e->replaced;
+            r.kind = uint8_t(e->kind);
+            r.special = uint8_t(e->special);
+            r.logical = uint8_t(e->logical);
+            r.flags |= (e->element ? ELEMENT : 0) | (e->replaced ? REPLACED : 0);
             r.millisecond = e->millisecond;
             r.number = e->number;
-            r.date = e->date;
+            r.julian_day = e->date.julian_day;
+            r.year = e->date.year;
+            r.month = uint8_t(e->date.month);
+            r.day = uint8_t(e->date.day);
             r.offset = e->offset;
-            r.array_columns = e->array_columns;
-            r.element = e->element;
-            r.index_column = e->index_column;
-            r.name_len = uint32_t(e->name_text_len);
+            // Shapes and indexes are two bytes in the file.
+            r.array_columns = uint16_t(e->array_columns);
+            r.index_column = uint16_t(e->index_column);
+            r.name_len = uint16_t(e->name_text_len);  // 11 bytes through a code page
             if (e->text) r.text_len = uint32_t(e->text_len);
         }
         char* at = c.bytes.data() + c.used;
         std::memcpy(at, &r, sizeof r);
         at += sizeof r;
         if (e) {
-            std::memcpy(at, e->name_text, e->name_text_len);
-            at += padded(e->name_text_len);
+            std::memcpy(at, e->name_text, r.name_len);
+            at += padded(r.name_len);
             if (e->text) std::memcpy(at, e->text, e->text_len);
             at += e->text ? padded(e->text_len) : 0;
         }
@@ -732,16 +743,16 @@ class Walk {
             close();
             raise_code(r.rc, message.c_str(), os_error, source_.filename, nullptr);
         }
-        e_.kind = r.kind;
-        e_.special = r.special;
+        e_.kind = varonel_kind(r.kind);
+        e_.special = varonel_special(r.special);
         e_.logical = r.logical;
-        e_.replaced = r.replaced;
+        e_.replaced = (r.flags & Ahead::REPLACED) != 0;
+        e_.element = (r.flags & Ahead::ELEMENT) != 0;
         e_.millisecond = r.millisecond;
         e_.number = r.number;
-        e_.date = r.date;
+        e_.date = varonel_date{r.julian_day, r.year, r.month, r.day};
         e_.offset = r.offset;
         e_.array_columns = r.array_columns;
-        e_.element = r.element;
         e_.index_column = r.index_column;
         e_.name_text = data + at_;
         e_.name_text_len = r.name_len;
@@ -751,7 +762,7 @@ class Walk {
         at_ += e_.text ? (e_.text_len + 7) & ~size_t(7) : 0;
         if (r.rc == VARONEL_W_DECODE)
             raise_code(r.rc, chunk_->message.c_str(), 0, source_.filename, &e_);
-        if (r.verdict) judge(r.verdict, r.verdict_offset);
+        if (r.flags & Ahead::VERDICT) judge(chunk_->verdict.c_str(), chunk_->verdict_offset);
         if (r.rc == VARONEL_END) {
             close();
             return nullptr;
