@@ -1230,6 +1230,7 @@ PYBIND11_MODULE(_varonel, m)
           py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "replace",
           py::kw_only(), py::arg("strict") = false);
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
+    m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
 
     py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })

@@ -54,7 +54,7 @@ import os
 from typing import Any, Iterable, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import MemFile, library_version, load, loads
+from ._varonel import MemFile, __version__, library_version, load, loads
 
 __all__ = [
     "Entry",
@@ -67,7 +67,6 @@ __all__ = [
     "to_dataframe",
     "library_version",
 ]
-__version__ = "2.0.0"
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 

@@ -145,3 +145,19 @@ def test_a_large_file_gives_the_dict_its_entries_give(write_mem):
     assert (info.value.name, info.value.offset) == ("BAD", len(data) - 1)
     with pytest.warns(varonel.MemWarning, match="U\\+FFFD"):
         assert varonel.load(bad, encoding="utf-8")["BAD"] == "caf\ufffd"
+
+
+def test_versions_come_from_their_one_place():
+    import importlib.metadata
+    import re
+
+    root = DATA.parent.parent
+    program = re.search(r"project\(\s*varonel\s+VERSION\s+([0-9.]+)", (root / "CMakeLists.txt").read_text())
+    assert varonel.__version__ == program.group(1)
+    header = (root / "libvaronel" / "include" / "varonel.h").read_text()
+    parts = [re.search(rf"#define VARONEL_VERSION_{p} (\d+)", header).group(1) for p in ("MAJOR", "MINOR", "PATCH")]
+    assert varonel.library_version() == ".".join(parts) and parts[0] == "1"
+    try:  # installed by pip or from the Debian package: its metadata says the same
+        assert importlib.metadata.version("varonel") == varonel.__version__
+    except importlib.metadata.PackageNotFoundError:
+        pass
