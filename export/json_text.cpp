@@ -9,11 +9,14 @@
 namespace {
 
 // Each ASCII byte's text inside a JSON string, at most six bytes: itself, a
-// backslash escape, or \u00XX for the other controls.
+// backslash escape, or \u00XX for the other controls. Its length is kept in
+// its last byte, so that an entry is one 8-byte word, copied whole: the
+// length lands past the text, where the next text overwrites it.
 struct JsonByte {
-    char text[8];
+    char text[7];
     unsigned char len;
 };
+static_assert(sizeof(JsonByte) == 8);
 struct JsonTable {
     JsonByte byte[128];
     JsonTable() : byte()
@@ -62,40 +65,50 @@ size_t plain_prefix(uint64_t bad)
         return static_cast<size_t>(std::countl_zero(bad)) / 8;
 }
 
-// The text of the byte or UTF-8 sequence at u[i] (of n) at p, i moved past
-// it: an ASCII byte by the table, a C1 control as \u00XX, a byte that starts
-// no valid sequence as U+FFFD. At most eight bytes are written at p.
-char* json_char(char* p, const unsigned char* u, size_t& i, size_t n)
+// The text of the UTF-8 sequence at s (n bytes left) at p: a C1 control as
+// \u00XX, a byte that starts no valid sequence as U+FFFD. At most eight
+// bytes are written at p. Out of the loop's way (the ASCII escapes are the
+// common case), and given no reference into it, so that the loop keeps its
+// place in a register.
+struct Written {
+    char* end;
+    size_t used;  // bytes of s
+};
+[[gnu::noinline]] Written json_non_ascii(char* p, const unsigned char* s, size_t n)
 {
-    unsigned char c = u[i];
-    if (c < 0x80) {
-        const JsonByte& b = JSON_TABLE.byte[c];
-        std::memcpy(p, b.text, 8);
-        ++i;
-        return p + b.len;
-    }
-    size_t k = utf8_len(u + i, n - i);
+    size_t k = utf8_len(s, n);
     if (k == 0) {
         std::memcpy(p, REPLACEMENT, 3);
-        ++i;
-        return p + 3;
+        return {p + 3, 1};
     }
-    if (c == 0xC2 && u[i + 1] < 0xA0) {  // U+0080 to U+009F
+    if (s[0] == 0xC2 && s[1] < 0xA0) {  // U+0080 to U+009F
         static const char hex[] = "0123456789abcdef";
-        unsigned char next = u[i + 1];
-        const char e[8] = {'\\', 'u', '0', '0', hex[next >> 4], hex[next & 0xF]};
+        const char e[8] = {'\\', 'u', '0', '0', hex[s[1] >> 4], hex[s[1] & 0xF]};
         std::memcpy(p, e, 8);
-        i += 2;
-        return p + 6;
+        return {p + 6, 2};
     }
     // Copied at a fixed size where the text has the bytes, so that the copy
     // is a move rather than a call.
-    if (n - i >= 4)
-        std::memcpy(p, u + i, 4);
+    if (n >= 4)
+        std::memcpy(p, s, 4);
     else
-        std::memcpy(p, u + i, k);
-    i += k;
-    return p + k;
+        std::memcpy(p, s, k);
+    return {p + k, k};
+}
+
+// The text of the byte or sequence at u[i]: an ASCII byte by the table.
+char* json_char(char* p, const unsigned char* u, size_t& i, size_t n)
+{
+    unsigned char c = u[i];
+    if (c >= 0x80) {
+        Written w = json_non_ascii(p, u + i, n - i);
+        i += w.used;
+        return w.end;
+    }
+    const JsonByte& b = JSON_TABLE.byte[c];
+    std::memcpy(p, &b, 8);
+    ++i;
+    return p + b.len;
 }
 
 // The room a piece of the text may need: six bytes a byte at most (a
