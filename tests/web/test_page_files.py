@@ -413,10 +413,9 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     named EXHAUST* (a download of EXHAUST-CSV* as CSV): that file, or that
     download, is the error alone; the module is started afresh with the other
     files read into it again, and the page goes on."""
-    from test_page import PAGE
-    test_page = os.path.join(os.path.dirname(os.path.abspath(PAGE)), "varonel-test.html")
+    test_page = os.environ.get("VARONEL_TEST_PAGE", "")
     if not os.path.exists(test_page):
-        pytest.skip("no varonel-test.html beside the page (the web preset's build makes it)")
+        pytest.skip("no varonel-test.html (the web preset's build makes it)")
     root = os.path.join(work, "restart")
     os.makedirs(root)
     first, second, small = (shutil.copy(p, root) for p in (SAMPLES[1], SAMPLES[2], SAMPLES[0]))
