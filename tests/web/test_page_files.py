@@ -443,8 +443,20 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     assert chrome.find_element("id", "summary-count").text == "3 files, %d variables" % sum(counts)
     after_failure = memory(chrome)
     assert after_failure[1] < 64 << 20, after_failure  # a fresh module's memory, not the full one's
-    # The files open before it were read into the fresh module: their
-    # downloads are the export's; and a file opened after it reads right.
+    # The files open before it were read into the fresh module: read again
+    # in another code page, and downloaded, they are the export's; and a
+    # file opened after it reads right.
+    from selenium.webdriver.support.ui import Select
+    for encoding in ("cp850", "cp437"):
+        Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
+        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        again = tables(chrome)
+        assert again[2] == shown[2]
+        for t, path in zip(again, (first, second)):
+            want = expected_rows(path, encoding)
+            assert [index for index, _ in t["rows"]] == list(range(len(want)))
+            for index, cells in t["rows"]:
+                check_row(want[index], cells, "%s in %s, entry %d" % (path, encoding, index))
     sections = chrome.find_elements("css selector", "section.file")
     for section, path in zip(sections[:2], (first, second)):
         section.find_element("css selector", ".controls button").click()
@@ -472,7 +484,6 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     assert downloaded(chrome, "EXHAUST-CSV.jsonl") == native(csv_fails)
     rows = [t["rows"] for t in tables(chrome)]
     assert len(rows[4]) == len(expected_rows(csv_fails))
-    from selenium.webdriver.support.ui import Select
     Select(chrome.find_element("id", "all-format")).select_by_value("csv-wide")
     chrome.find_element("id", "download-all").click()
     wait(chrome, "document.getElementById('status').textContent.startsWith('Could not make wide CSV')")
