@@ -30,11 +30,11 @@ def project_version():
 
 
 # The library's objects, as libvaronel/CMakeLists.txt makes them: its own
-# (with the system's converter, iconv), the core's and the POSIX layer's.
+# (with the system's converter, iconv), the core's and the host layer's.
 lib_sources = (
     cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
     + cmake_sources("core", "varonel_core")
-    + cmake_sources("platform/posix", "varonel_posix")
+    + cmake_sources("platform/host", "varonel_host", varonel_host_files="file_open_posix.cpp")
 )
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]
 if missing:
@@ -52,7 +52,7 @@ setup(
                 os.path.join(ROOT, "libvaronel", "include"),
                 os.path.join(ROOT, "libvaronel"),
                 os.path.join(ROOT, "core"),
-                os.path.join(ROOT, "platform", "posix"),
+                os.path.join(ROOT, "platform", "host"),
             ],
             define_macros=[
                 ("VARONEL_BUILDING", "1"),
