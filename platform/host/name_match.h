@@ -1,13 +1,24 @@
-// File names matched as the original platform's file system matched them:
-// ASCII letters without regard to case, whatever the locale. Shared by both
-// platform layers, which open a name that does not exist exactly by its one
-// case-insensitive match in its directory.
+// Names matched as the original platform's file system matched them: ASCII
+// letters without regard to case, whatever the locale. Whole names, or a
+// shell pattern; every part of the program that compares names in any case
+// calls these.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// A-Z as a-z; every other byte as it is.
+inline int ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 bool name_equal_any_case(const char* a, const char* b);
 
-// The one entry of dir whose name equals name without regard to case; ""
-// when there is none or more than one. *dir_ok tells whether dir was read.
-std::string single_match_any_case(const std::string& dir, const std::string& name, bool* dir_ok);
+enum {
+    GLOB_BRACKETS = 1,  // [...] is a bracket expression; else '[' is a plain character
+};
+
+// Whether the whole of text (len bytes) matches pattern without regard to
+// the case of ASCII letters: '*' any run, '?' any byte and, with
+// GLOB_BRACKETS, a bracket expression as in the shell: characters, ranges
+// (a-z), classes ([:alpha:], [:digit:] ...: ASCII, a letter in either
+// case), negated by a leading '!' or '^'; a '[' not closed is itself.
+bool glob_match_any_case(const std::string& pattern, const char* text, size_t len, int flags);

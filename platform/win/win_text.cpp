@@ -26,7 +26,7 @@ int winl::mnemonic_of(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return fold(uint8_t(text[i + 1]));
+        if (text[i + 1] != '&') return ascii_lower(uint8_t(text[i + 1]));
         ++i;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "name_match.h"
 #include "w32.h"
 #include "winhost.h"
 
@@ -15,12 +16,7 @@ namespace {
 bool same_id(LPCSTR a, LPCSTR b)
 {
     if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
-    for (; *a && *b; ++a, ++b) {
-        int ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-        int cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-        if (ca != cb) return false;
-    }
-    return *a == *b;
+    return name_equal_any_case(a, b);
 }
 
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
