@@ -1,6 +1,5 @@
 // The console's rule for a name typed without extension, over the host's
-// open_any_case: one rule for every host (platform/windows builds this
-// file too).
+// open_any_case: one rule for every host.
 #include <cerrno>
 
 #include "file_open.h"
@@ -15,8 +14,16 @@ int open_default_ext(const std::string& name, const char* ext, int flags, std::s
     }
     int fd = open_any_case(name, flags, opened);
     if (fd < 0 && name.find('.') == std::string::npos) {
+        int first = errno;
         *tried = name + ext;
         fd = open_any_case(*tried, flags, opened);
+        // The name is there but cannot be opened (a link loop, no
+        // permission) and the other is not there at all: the first reason
+        // says more. A directory is the usual way to ask for the other.
+        if (fd < 0 && errno == ENOENT && first != ENOENT && first != EISDIR) {
+            *tried = name;
+            errno = first;
+        }
     }
     return fd;
 }
