@@ -6,45 +6,24 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <poll.h>
-#endif
 
-namespace {
-
-// One read(2), after waiting for input where the descriptor may have none
-// yet. Returns the count, 0 at the end, or -1 with r->error set.
-ssize_t read_once(FD_READER* r, void* buf, size_t n)
+int fd_is_disk(int fd)
 {
-    for (;;) {
-#ifndef _WIN32
-        if (r->wait) {
-            // A FIFO that never had a writer reads as its end; poll waits for
-            // the writer (and reports the end once it has gone).
-            pollfd p = {r->fd, POLLIN, 0};
-            if (poll(&p, 1, -1) < 0) {
-                if (errno == EINTR) continue;
-                r->error = errno;
-                return -1;
-            }
-        }
-#endif
-        ssize_t got = ::read(r->fd, buf, n);
-        if (got >= 0) return got;
-        if (errno != EINTR && errno != EAGAIN) {
-            r->error = errno;
-            return -1;
-        }
-    }
+    struct stat st;
+    return fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
 }
-
-}  // namespace
 
 int fd_reader_init(FD_READER* r, int fd, size_t cap)
 {
-    struct stat st;
-    bool disk = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-    *r = FD_READER{fd, 0, !disk, 0, 0, cap, static_cast<unsigned char*>(std::malloc(cap))};
+    *r = FD_READER{fd,
+                   0,
+                   !fd_is_disk(fd),
+                   0,
+                   0,
+                   cap,
+                   static_cast<unsigned char*>(std::malloc(cap)),
+                   0,
+                   fd_wait_readable};
     return r->buf != nullptr;
 }
 
@@ -54,11 +33,32 @@ void fd_reader_free(FD_READER* r)
     r->buf = nullptr;
 }
 
-int fd_reader_read(void* ctx, void* buf, unsigned n)
+long fd_reader_read_once(FD_READER* r, unsigned char* dst, size_t n)
 {
-    FD_READER* r = static_cast<FD_READER*>(ctx);
+    for (;;) {
+        if (r->wait && r->ready) {
+            int ready = r->ready(r->fd);
+            if (ready == 0) return 0;
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                r->error = errno;
+                return -1;
+            }
+        }
+        ssize_t got = ::read(r->fd, dst, n);
+        if (got >= 0) return static_cast<long>(got);
+        if (errno != EINTR && errno != EAGAIN) {
+            r->error = errno;
+            return -1;
+        }
+    }
+}
+
+size_t fd_reader_take(FD_READER* r, void* buf, size_t n, int* failed)
+{
     unsigned char* out = static_cast<unsigned char*>(buf);
     size_t done = 0;
+    *failed = 0;
     while (done < n) {
         if (r->pos < r->len) {
             size_t k = r->len - r->pos < n - done ? r->len - r->pos : n - done;
@@ -67,17 +67,31 @@ int fd_reader_read(void* ctx, void* buf, unsigned n)
             done += k;
             continue;
         }
-        // The buffer is empty: a large rest goes straight into buf.
+        // The buffer is used up: the descriptor's position is base + len. A
+        // large rest goes straight into buf.
+        r->base += static_cast<long long>(r->len);
+        r->pos = r->len = 0;
         bool direct = n - done >= r->cap;
-        ssize_t got = direct ? read_once(r, out + done, n - done) : read_once(r, r->buf, r->cap);
-        if (got < 0) return -1;
+        long got = direct ? fd_reader_read_once(r, out + done, n - done)
+                          : fd_reader_read_once(r, r->buf, r->cap);
+        if (got < 0) {
+            *failed = 1;
+            break;
+        }
         if (got == 0) break;
         if (direct) {
+            r->base += got;
             done += static_cast<size_t>(got);
         } else {
-            r->pos = 0;
             r->len = static_cast<size_t>(got);
         }
     }
-    return static_cast<int>(done);
+    return done;
+}
+
+int fd_reader_read(void* ctx, void* buf, unsigned n)
+{
+    int failed;
+    size_t done = fd_reader_take(static_cast<FD_READER*>(ctx), buf, n, &failed);
+    return failed ? -1 : static_cast<int>(done);
 }
