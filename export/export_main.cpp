@@ -18,6 +18,7 @@
 #include "output_file.h"
 #include "program_texts.h"
 #include "sink.h"
+#include "std_streams.h"
 #include "writers.h"
 
 namespace {
@@ -135,7 +136,7 @@ void export_named(Run& r, const std::string& name)
 
 int export_main(int argc, char** argv)
 {
-    binary_stdout();
+    binary_standard_streams();
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {

@@ -37,7 +37,7 @@ lib_sources = (
     cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
     + cmake_sources("core", "varonel_core")
     + cmake_sources(
-        "platform/host", "varonel_host", varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp"
+        "platform/host", "varonel_host", varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp"
     )
 )
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]

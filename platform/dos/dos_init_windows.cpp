@@ -6,6 +6,7 @@
 #include "dosio.h"
 #include "dos_console_windows.h"
 #include "dos_internal.h"
+#include "std_streams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -130,9 +131,7 @@ void dos_init(void)
     // The same bytes as on POSIX: no "\r" before each "\n". Full buffering
     // whatever standard output is; the keyboard and the screen flush it
     // before they wait or draw, and exit flushes the rest.
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
+    binary_standard_streams();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     std::atexit(at_exit);
     SetConsoleCtrlHandler(on_control, TRUE);
