@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "default_ext.h"
 #include "dir_walk.h"
 #include "entry_line.h"
 #include "entry_reader.h"
@@ -63,7 +64,7 @@ int print(const char* text)
 int open_named(const std::string& name, std::string* opened)
 {
     std::string tried;
-    return open_default_ext(name, ".MEM", 0, &tried, opened);
+    return open_default_ext(name, MEM_DEFAULT_EXT, 0, &tried, opened);
 }
 
 struct Run {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "entry_line.h"
+#include "default_ext.h"
 #include "fd_reader.h"
 #include "file_open.h"
 #include "mem_stream.h"
@@ -269,7 +270,7 @@ static int open_path(const char* path, const varonel_options* options, varonel_r
     int fd;
     if (r->flags & VARONEL_DEFAULT_EXT) {
         std::string tried;
-        fd = open_default_ext(path, ".MEM", 0, &tried, &r->path);
+        fd = open_default_ext(path, MEM_DEFAULT_EXT, 0, &tried, &r->path);
         if (fd < 0) r->path = tried;
     } else {
         // An empty path names no file (open(2) says ENOENT too).

@@ -2,6 +2,7 @@
 // open_any_case: one rule for every host.
 #include <cerrno>
 
+#include "default_ext.h"
 #include "file_open.h"
 
 int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried,
@@ -13,7 +14,7 @@ int open_default_ext(const std::string& name, const char* ext, int flags, std::s
         return -1;
     }
     int fd = open_any_case(name, flags, opened);
-    if (fd < 0 && name.find('.') == std::string::npos) {
+    if (fd < 0 && takes_default_ext(name.c_str())) {
         int first = errno;
         *tried = name + ext;
         fd = open_any_case(*tried, flags, opened);
