@@ -13,31 +13,31 @@ int main(int argc, char** argv)
         return 2;
     }
     varonel_reader* r;
-    if (varonel_open_path(argv[1], NULL, &r) != VARONEL_OK) {
-        fprintf(stderr, "%s\n", r ? varonel_errmsg(r) : "out of memory");
+    int rc = varonel_open_path(argv[1], NULL, &r);
+    if (rc != VARONEL_OK) {
+        fprintf(stderr, "%s\n", r ? varonel_errmsg(r) : varonel_strerror(rc));
         varonel_close(r);
         return 1;
     }
-    varonel_entry e;
+    const varonel_entry* e;
     long long entries = 0, text_bytes = 0, days = 0, trues = 0;
     double sum = 0;
-    int rc;
     while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY) {
         ++entries;
-        if (e.special != VARONEL_SPECIAL_NONE) continue;
-        switch (e.kind) {
+        if (e->special != VARONEL_SPECIAL_NONE) continue;
+        switch (e->kind) {
         case VARONEL_CHARACTER:
-            text_bytes += (long long)e.text_len;
+            text_bytes += (long long)e->text_len;
             break;
         case VARONEL_NUMBER:
-            sum += e.number;
+            sum += e->number;
             break;
         case VARONEL_DATE:
         case VARONEL_TIMESTAMP:
-            days += e.date.year + e.date.month + e.date.day;
+            days += e->date->year + e->date->month + e->date->day;
             break;
         case VARONEL_LOGICAL:
-            trues += e.logical;
+            trues += e->logical;
             break;
         default:
             break;

@@ -168,30 +168,59 @@ int mem_name_plausible(const unsigned char* header)
     return n >= 1 && n <= 10;
 }
 
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
+MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v)
 {
-    if (!mem_name_plausible(header)) return "not a variable name";
+    if (!mem_name_plausible(header)) return MEM_BAD_NAME;
     switch (v.kind) {
     case MEM_CHARACTER:
-        if (v.stored_length < 1) return "a character value of no bytes";
-        if (!v.truncated && v.bytes[v.stored_length - 1] != 0)
-            return "a character value without its terminating NUL";
+        if (v.stored_length < 1) return MEM_BAD_EMPTY_TEXT;
+        if (!v.truncated && v.bytes[v.stored_length - 1] != 0) return MEM_BAD_NO_TERMINATOR;
         break;
     case MEM_NUMBER:
-        if (v.width < 1 || v.width > MEM_NUMBER_WIDTH_MAX) return "an implausible number width";
-        if (v.decimals >= v.width) return "more decimals than the number's width";
+        if (v.width < 1 || v.width > MEM_NUMBER_WIDTH_MAX) return MEM_BAD_NUMBER_WIDTH;
+        if (v.decimals >= v.width) return MEM_BAD_DECIMALS;
         break;
     case MEM_DATE:
     case MEM_LOGICAL:
         // The runtimes store 1 and 0 here.
-        if (v.width > 1 || v.decimals != 0) return "an implausible length for the type";
+        if (v.width > 1 || v.decimals != 0) return MEM_BAD_LENGTH;
         break;
     case MEM_TIMESTAMP:
-        if (v.width > 8 || v.decimals != 0) return "an implausible length for the type";
+        if (v.width > 8 || v.decimals != 0) return MEM_BAD_LENGTH;
         break;
     default:
-        return "an unknown type";
+        return MEM_BAD_TYPE;
     }
-    if (v.truncated) return "the file ends inside the value";
+    if (v.truncated) return MEM_BAD_TRUNCATED;
+    return MEM_WELL_FORMED;
+}
+
+const char* mem_malformed_text(MEM_MALFORMED code)
+{
+    switch (code) {
+    case MEM_WELL_FORMED:
+        return nullptr;
+    case MEM_BAD_NAME:
+        return "not a variable name";
+    case MEM_BAD_EMPTY_TEXT:
+        return "a character value of no bytes";
+    case MEM_BAD_NO_TERMINATOR:
+        return "a character value without its terminating NUL";
+    case MEM_BAD_NUMBER_WIDTH:
+        return "an implausible number width";
+    case MEM_BAD_DECIMALS:
+        return "more decimals than the number's width";
+    case MEM_BAD_LENGTH:
+        return "an implausible length for the type";
+    case MEM_BAD_TYPE:
+        return "an unknown type";
+    case MEM_BAD_TRUNCATED:
+        return "the file ends inside the value";
+    }
     return nullptr;
+}
+
+const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
+{
+    return mem_malformed_text(mem_malformed_code(header, v));
 }

@@ -100,6 +100,22 @@ int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
 // the whole value present. Returns NULL when it does, else a static reason.
 const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v);
 
+// The same test's reason as a code (the library hands out both), and each
+// code's text (NULL for MEM_WELL_FORMED).
+enum MEM_MALFORMED {
+    MEM_WELL_FORMED = 0,
+    MEM_BAD_NAME,
+    MEM_BAD_EMPTY_TEXT,
+    MEM_BAD_NO_TERMINATOR,
+    MEM_BAD_NUMBER_WIDTH,
+    MEM_BAD_DECIMALS,
+    MEM_BAD_LENGTH,
+    MEM_BAD_TYPE,
+    MEM_BAD_TRUNCATED,
+};
+MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v);
+const char* mem_malformed_text(MEM_MALFORMED code);
+
 // The name part of that test alone: 1 when the name is well formed.
 int mem_name_plausible(const unsigned char* header);
 

@@ -20,7 +20,7 @@ class Decoder {
   private:
     Decoder() = default;
     std::string encoding_;
-    varonel_options options_{};
+    varonel_options options_ = VARONEL_OPTIONS_INIT;
 };
 
 class EntryReader {
@@ -32,11 +32,17 @@ class EntryReader {
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
 
-    // VARONEL_ENTRY with e filled (valid until the next call), VARONEL_END,
-    // or an error code: VARONEL_E_READ, VARONEL_E_NOMEM, or VARONEL_E_DECODE
-    // (--errors=strict). message() then says what went wrong.
-    int next(varonel_entry& e);
-    std::string message() const { return reader_ ? varonel_errmsg(reader_) : "out of memory"; }
+    // VARONEL_ENTRY or VARONEL_W_DECODE (--errors=strict) with *e set (valid
+    // until the next call), VARONEL_END, or an error code: VARONEL_E_READ,
+    // VARONEL_E_NOMEM. message() then says what went wrong.
+    int next(const varonel_entry** e);
+    std::string message() const
+    {
+        return reader_ ? varonel_errmsg(reader_) : varonel_strerror(status_);
+    }
+    // After the walk: why the input does not look like a .MEM file, or
+    // NULL when it does.
+    const char* verdict(int64_t* offset) const { return varonel_verdict(reader_, offset); }
 
   private:
     varonel_reader* reader_ = nullptr;

@@ -10,32 +10,45 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
                  " occurs more than once; the first is kept");
     };
     run.writer.file(name);
-    varonel_entry e;
-    int r;
-    while (!run.sink.error() && (r = reader.next(e)) != VARONEL_END) {
+    const varonel_entry* e;
+    int r = VARONEL_OK;
+    // The library's verdict, said once: when the first malformed entry comes,
+    // or at the end (an empty input).
+    auto judge = [&] {
+        int64_t offset = 0;
+        const char* why = result.malformed ? nullptr : reader.verdict(&offset);
+        if (!why) return;
+        result.malformed = true;
+        run.warn(name + ": does not look like a .MEM file from offset " + std::to_string(offset) +
+                 " (" + why + ")");
+    };
+    while (!run.sink.error() && (r = reader.next(&e)) != VARONEL_END) {
         if (r == VARONEL_E_READ) {
             result.outcome = Outcome::READ_ERROR;
             break;
         }
-        if (r != VARONEL_ENTRY) {  // strict decoding, or no memory
+        if (r < 0) {  // no memory
             run.warn(name + ": " + reader.message());
             result.outcome = Outcome::STOPPED;
             break;
         }
-        if (e.malformed && !result.malformed) {
-            result.malformed = true;
-            run.warn(name + ": does not look like a .MEM file from offset " +
-                     std::to_string(e.offset) + " (" + e.malformed + ")");
+        if (r == VARONEL_W_DECODE) {  // --errors=strict
+            run.warn(name + ": " + reader.message());
+            result.outcome = Outcome::STOPPED;
+            break;
         }
-        if (!run.names.matches(e.name_text, e.name_text_len)) continue;
-        if (e.replaced && !run.replaced_said) {
+        judge();
+        if (!run.names.matches(e->name_text, e->name_text_len)) continue;
+        if (e->replaced && !run.replaced_said) {
             run.replaced_said = true;
-            run.warn(name + ": variable " + std::string(e.name_text, e.name_text_len) +
-                     " at offset " + std::to_string(e.offset) + " has bytes with no character in " +
-                     run.encoding + "; written as U+FFFD, here and wherever they recur");
+            run.warn(name + ": variable " + std::string(e->name_text, e->name_text_len) +
+                     " at offset " + std::to_string(e->offset) +
+                     " has bytes with no character in " + run.encoding +
+                     "; written as U+FFFD, here and wherever they recur");
         }
-        run.writer.entry(e);
+        run.writer.entry(*e);
     }
+    if (r == VARONEL_END) judge();
     run.writer.end_file();
     return result;
 }

@@ -36,16 +36,17 @@ struct Facts {
 Facts facts(const uint8_t* data, size_t size, const char* encoding)
 {
     Facts f;
-    varonel_options o{encoding, VARONEL_ERRORS_REPLACE, 0};
+    varonel_options o = VARONEL_OPTIONS_INIT;
+    o.encoding = encoding;
     varonel_reader* r = nullptr;
     check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
-    varonel_entry e;
+    const varonel_entry* e;
     std::set<std::string> names;
     while (varonel_next(r, &e) == VARONEL_ENTRY) {
         ++f.entries;
-        names.emplace(e.name_text, e.name_text_len);
-        f.malformed |= e.malformed != nullptr;
+        names.emplace(e->name_text, e->name_text_len);
     }
+    f.malformed = varonel_verdict(r, nullptr) != nullptr;
     varonel_close(r);
     f.names = names.size();
     return f;

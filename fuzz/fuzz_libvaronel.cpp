@@ -56,11 +56,18 @@ std::string summary(const varonel_entry& e)
 std::vector<std::string> walk(varonel_reader* r, size_t size)
 {
     std::vector<std::string> seen;
-    varonel_entry e;
-    long long last = -1;
+    const varonel_entry* entry;
+    int64_t last = -1;
     int rc;
-    while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY || rc == VARONEL_E_DECODE) {
-        check(e.offset > last && static_cast<unsigned long long>(e.offset) + 32 <= size);
+    while ((rc = varonel_next(r, &entry)) > 0) {
+        check(entry != nullptr);
+        const varonel_entry& e = *entry;
+        check(e.offset > last && static_cast<uint64_t>(e.offset) + 32 <= size);
+        check((e.malformed == nullptr) == (e.malformed_code == VARONEL_WELL_FORMED));
+        int64_t at = -1;
+        const char* why = varonel_verdict(r, &at);
+        // The verdict so far is the first malformed entry's.
+        check(!e.malformed || (why && at <= e.offset));
         last = e.offset;
         check(e.name_len <= 11 && e.bytes_len <= e.stored_length && e.stored_length <= 65535);
         check(std::strlen(e.name_text) == e.name_text_len);
@@ -69,14 +76,19 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
             check(e.text[e.text_len] == '\0' && valid_utf8(e.text, e.text_len));
             check(e.kind == VARONEL_CHARACTER);
         }
-        if (rc == VARONEL_E_DECODE) check(e.replaced > 0 && *varonel_errmsg(r));
+        check(rc == VARONEL_ENTRY || rc == VARONEL_W_DECODE);
+        if (rc == VARONEL_W_DECODE) check(e.replaced > 0 && *varonel_errmsg(r));
         check(e.special != VARONEL_SPECIAL_NONE || e.kind != VARONEL_DATE ||
               (e.date.month >= 1 && e.date.month <= 12 && e.date.day >= 1 && e.date.day <= 31));
         check(e.millisecond >= 0 && e.millisecond < 86400000);
         seen.push_back(summary(e));
     }
     check(rc == VARONEL_END || rc == VARONEL_E_READ);
-    check(varonel_next(r, &e) == rc);  // the end stays the end
+    check(entry == nullptr && *varonel_strerror(rc));
+    check(varonel_next(r, &entry) == rc);  // the end stays the end
+    // An empty input is not a .MEM file: a program that saves nothing still
+    // writes the end mark.
+    if (rc == VARONEL_END && size == 0) check(varonel_verdict(r, nullptr) != nullptr);
     return seen;
 }
 
@@ -103,10 +115,10 @@ ptrdiff_t feed(void* ctx, void* buf, size_t n)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const varonel_options modes[] = {
-        {nullptr, VARONEL_ERRORS_REPLACE, 0},
-        {"cp1252", VARONEL_ERRORS_STRICT, 0},
-        {"utf-8", VARONEL_ERRORS_REPLACE, 0},
-        {"utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
+        {sizeof(varonel_options), nullptr, VARONEL_ERRORS_REPLACE, 0},
+        {sizeof(varonel_options), "cp1252", VARONEL_ERRORS_STRICT, 0},
+        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_REPLACE, 0},
+        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
     };
     uint8_t pattern = size ? data[0] : 0;
     const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 4];

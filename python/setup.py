@@ -34,10 +34,13 @@ def project_version():
 # The library's objects, as libvaronel/CMakeLists.txt makes them: its own
 # (with the system's converter, iconv), the core's and the host layer's.
 lib_sources = (
-    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp")
+    cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp",
+                  varonel_path_reader="path_reader.cpp")
     + cmake_sources("core", "varonel_core")
     + cmake_sources(
-        "platform/host", "varonel_host", varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp"
+        "platform/host",
+        "varonel_host",
+        varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp",
     )
 )
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]

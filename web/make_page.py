@@ -21,14 +21,12 @@ def sha256(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-# What the module may import: the page's two functions, the two calls of its
-# C library that the page answers, and the file calls of the library's
-# reader by path, which the page never opens (answered "not supported").
-# Any other import is a symbol the link left undefined, which must fail here
-# rather than in a browser.
+# What the module may import: the page's two functions and the two calls of
+# its C library that the page answers (the library is built without its
+# path reader, so no file call is among them). Any other import is a symbol
+# the link left undefined, which must fail here rather than in a browser.
 ALLOWED = {("env", "vw_output"), ("env", "vw_warning"), ("env", "emscripten_notify_memory_growth"),
-           ("wasi_snapshot_preview1", "proc_exit"), ("env", "__syscall_poll"),
-           ("wasi_snapshot_preview1", "fd_read"), ("wasi_snapshot_preview1", "fd_close")}
+           ("wasi_snapshot_preview1", "proc_exit")}
 
 
 def imports(module):

@@ -1,7 +1,6 @@
 // The page: files chosen or dropped, each shown as one table read from the
 // export's JSON Lines, and downloads made by the export itself.
 (function () {
-  const ENCODINGS = ['cp437', 'cp850', 'cp852', 'cp866', 'cp1252', 'latin1', 'utf-8'];
   const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
   const DOWNLOADS = [['jsonl', 'JSON Lines', 'application/jsonl'], ['json', 'JSON', 'application/json'],
     ['csv', 'CSV', 'text/csv']];
@@ -61,11 +60,12 @@
     };
   }
 
-  // What is wrong with the file, in words: the export's warnings (less the
-  // file's name, which heads them all), or that it holds no variable.
+  // What is wrong with the file, in words: the export's warnings (the
+  // library's verdict among them, less the file's name, which heads them
+  // all), or, where they say nothing, that it holds no variable.
   function verdict(file, warnings) {
     const lines = warnings.map(w => w.startsWith(file.name + ': ') ? w.slice(file.name.length + 2) : w);
-    if (file.total === 0)
+    if (file.total === 0 && !lines.length)
       lines.unshift(file.held.size < 32
         ? 'This is not a .MEM file: it holds ' + file.held.size + ' bytes, fewer than one variable takes.'
         : 'This is not a .MEM file: it holds no variable.');
@@ -246,7 +246,7 @@
 
   function start(module) {
     wasm = module;
-    for (const name of ENCODINGS) if (wasm.encodingKnown(name)) select.append(el('option', { value: name, textContent: name }));
+    for (const name of wasm.encodings()) select.append(el('option', { value: name, textContent: name }));
     select.value = 'cp437';
     select.addEventListener('change', () => {
       for (const file of shown) {

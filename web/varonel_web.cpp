@@ -43,10 +43,16 @@ ExportOptions options_for(const char* encoding, int format)
 VW_EXPORT(vw_alloc) void* vw_alloc(size_t n) { return std::malloc(n ? n : 1); }
 VW_EXPORT(vw_free) void vw_free(void* p) { std::free(p); }
 
-// 1 when the export knows the encoding (a NUL-terminated name).
+// 1 when the library knows the encoding (a NUL-terminated name).
 VW_EXPORT(vw_encoding_known) int vw_encoding_known(const char* name)
 {
-    return Decoder::open(options_for(name, 0)) != nullptr;
+    return varonel_encoding_known(name);
+}
+
+// The library's index'th built-in encoding, NULL past the last.
+VW_EXPORT(vw_builtin_encoding) const char* vw_builtin_encoding(size_t index)
+{
+    return varonel_builtin_encoding(index);
 }
 
 // Exports the size bytes at data as the file name, in format 0 (JSON

@@ -1,10 +1,8 @@
 // The export in WebAssembly, from the module's bytes: the same code in the
 // page and under node. The module's imports are the output and warning
 // functions, and the calls its C library makes of a system: a notice that
-// memory grew, the end of the program (after an abort), and the file calls
-// of the library's reader by path, which the page does not use.
+// memory grew and the end of the program (after an abort).
 async function varonelModule(bytes) {
-  const ENOSYS = 52; // WASI's "not supported"
   const module = await WebAssembly.compile(bytes);
   let memory = null;
   let output = null;
@@ -17,9 +15,6 @@ async function varonelModule(bytes) {
     else if (name === 'vw_warning') fn = (p, n) => warning(text.decode(new Uint8Array(memory.buffer, p, n)));
     else if (name === 'emscripten_notify_memory_growth') fn = () => {};
     else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
-    // The library's reader by path, which the page never uses: no files here.
-    else if (name.startsWith('__syscall_')) fn = () => -ENOSYS;
-    else if (name.startsWith('fd_')) fn = () => ENOSYS;
     if (!fn) throw new Error('the module needs ' + from + '.' + name);
     (imports[from] = imports[from] || {})[name] = fn;
   }
@@ -42,6 +37,15 @@ async function varonelModule(bytes) {
     encodingKnown(name) {
       const p = cString(name);
       try { return x.vw_encoding_known(p) === 1; } finally { x.vw_free(p); }
+    },
+    // The library's built-in encodings, in its order.
+    encodings() {
+      const names = [];
+      for (let i = 0, p; (p = x.vw_builtin_encoding(i)) !== 0; ++i) {
+        const m = new Uint8Array(memory.buffer, p);
+        names.push(text.decode(m.subarray(0, m.indexOf(0))));
+      }
+      return names;
     },
     // A file's bytes held in the module's memory: fill(view) writes all size
     // of them there. The result exports them as often as asked, and must be

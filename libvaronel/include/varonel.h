@@ -2,27 +2,41 @@
  * Clipper programs write with SAVE TO.
  *
  * A reader walks a file one entry at a time: each call of varonel_next()
- * fills a varonel_entry with the entry's header fields and its typed value.
- * Nothing is allocated per entry and memory stays the same whatever the
- * size of the file. The library only reads; it takes any bytes and never
- * reads past what it was given.
+ * hands out the reader's varonel_entry with the entry's header fields and
+ * its typed value. Nothing is allocated per entry and memory stays the same
+ * whatever the size of the file. The library only reads; it takes any bytes
+ * and never reads past what it was given.
  *
- * Errors are codes (VARONEL_OK is 0, errors are negative) with a message per
- * reader. There is no global state: readers on different threads are
- * independent. One reader must not be used by two threads at once.
+ * Results are codes: an error is negative, with a message per reader and a
+ * static text per code (varonel_strerror). There is no global state:
+ * readers on different threads are independent. One reader must not be
+ * used by two threads at once.
+ *
+ * The ABI grows only by appending: new fields go at the end of
+ * varonel_entry (which the library owns, so a caller never allocates it)
+ * and of varonel_options (which carries its own size), new functions and
+ * codes beside the old ones.
  *
  * C99 and C++. Link with `pkg-config --cflags --libs varonel`, or in CMake
- * find_package(Varonel) and Varonel::varonel. */
+ * find_package(Varonel 1.0) and Varonel::varonel. */
 #ifndef VARONEL_H
 #define VARONEL_H
 
 #include <stddef.h>
 #include <stdint.h>
 
-#define VARONEL_VERSION_MAJOR 2
+/* The library's version: the one place it is written (the build reads it
+ * from here for the soname's file, pkg-config and the CMake package). */
+#define VARONEL_VERSION_MAJOR 1
 #define VARONEL_VERSION_MINOR 0
 #define VARONEL_VERSION_PATCH 0
-#define VARONEL_VERSION_STRING "2.0.0"
+#define VARONEL_VERSION_NUMBER                                                                     \
+    (VARONEL_VERSION_MAJOR * 10000 + VARONEL_VERSION_MINOR * 100 + VARONEL_VERSION_PATCH)
+#define VARONEL_STR_(x) #x
+#define VARONEL_STR(x) VARONEL_STR_(x)
+#define VARONEL_VERSION_STRING                                                                     \
+    VARONEL_STR(VARONEL_VERSION_MAJOR)                                                             \
+    "." VARONEL_STR(VARONEL_VERSION_MINOR) "." VARONEL_STR(VARONEL_VERSION_PATCH)
 
 #if defined(_WIN32) && !defined(VARONEL_STATIC)
 #ifdef VARONEL_BUILDING
@@ -40,16 +54,21 @@
 extern "C" {
 #endif
 
-/* Return codes. varonel_next() also returns VARONEL_ENTRY and VARONEL_END. */
+/* Results. Negative is an error; varonel_next() returns a positive code
+ * whenever it hands out an entry, so `rc > 0` is "there is an entry". */
 enum {
     VARONEL_ENTRY = 1, /* an entry was read */
-    VARONEL_END = 0,   /* no more entries (also VARONEL_OK elsewhere) */
+    /* VARONEL_ERRORS_STRICT: an entry was read whose name or value has bytes
+     * the code page cannot map (U+FFFD in their place, counted in
+     * replaced); varonel_errmsg() says where the first is. The entry is
+     * whole and the walk can go on. */
+    VARONEL_W_DECODE = 2,
+    VARONEL_END = 0, /* no more entries (also VARONEL_OK elsewhere) */
     VARONEL_OK = 0,
     VARONEL_E_OPEN = -1,     /* the path could not be opened: varonel_os_error() says why */
     VARONEL_E_READ = -2,     /* a read failed: varonel_os_error() says why, where known */
     VARONEL_E_NOMEM = -3,    /* memory could not be had */
     VARONEL_E_ENCODING = -4, /* the encoding's name is not known */
-    VARONEL_E_DECODE = -5,   /* strict: a name or value has bytes the code page cannot map */
     VARONEL_E_ARGUMENT = -6  /* a null pointer or a bad option where one is needed */
 };
 
@@ -74,6 +93,20 @@ typedef enum varonel_special {
     VARONEL_SPECIAL_TRUNCATED     /* the file ends inside the value */
 } varonel_special;
 
+/* Why an entry is not one a dBase or Clipper runtime wrote; the entry's
+ * malformed text says the same in English. */
+typedef enum varonel_malformed {
+    VARONEL_WELL_FORMED = 0,
+    VARONEL_MALFORMED_NAME,          /* "not a variable name" */
+    VARONEL_MALFORMED_EMPTY_TEXT,    /* "a character value of no bytes" */
+    VARONEL_MALFORMED_NO_TERMINATOR, /* "a character value without its terminating NUL" */
+    VARONEL_MALFORMED_NUMBER_WIDTH,  /* "an implausible number width" */
+    VARONEL_MALFORMED_DECIMALS,      /* "more decimals than the number's width" */
+    VARONEL_MALFORMED_LENGTH,        /* "an implausible length for the type" */
+    VARONEL_MALFORMED_TYPE,          /* "an unknown type" */
+    VARONEL_MALFORMED_TRUNCATED      /* "the file ends inside the value" */
+} varonel_malformed;
+
 /* A calendar date: the Julian calendar before 15 October 1582, the
  * Gregorian calendar from then on. */
 typedef struct varonel_date {
@@ -83,27 +116,29 @@ typedef struct varonel_date {
     int32_t day;   /* 1 to 31 */
 } varonel_date;
 
-/* One entry. Every pointer stays valid until the next varonel_next() or
- * varonel_close() on the same reader. */
+/* One entry, the reader's own: it and every pointer in it stay valid until
+ * the next varonel_next() or varonel_close() on the same reader. Fields
+ * are only ever appended. */
 typedef struct varonel_entry {
-    long long offset; /* of the entry's 32-byte header in the input */
+    int64_t offset; /* of the entry's 32-byte header in the input */
 
     const unsigned char* name; /* the name's bytes: up to the first NUL of its 11 */
     size_t name_len;
     const char* name_text; /* the name as UTF-8 through the code page, NUL-terminated */
     size_t name_text_len;
 
-    char type;               /* the type letter: the type byte with bit 7 cleared */
-    unsigned char type_byte; /* as stored */
-    int width;               /* header byte 16 as stored (a number's declared width) */
-    int decimals;            /* header byte 17 as stored (a number's declared decimals) */
-    int shown_length;        /* the length a viewer shows: C the stored length less its
-                                terminator, D N T 8, L 1, other types width */
-    uint32_t stored_length;  /* the value bytes the entry takes in the file */
-    int truncated;           /* the file ends inside the value */
-    int name_valid;          /* the name is a well-formed variable name */
-    const char* malformed;   /* NULL when the entry is well formed, else why not
-                                (a static English text, e.g. "unknown type 0x45") */
+    char type;                        /* the type letter: the type byte with bit 7 cleared */
+    unsigned char type_byte;          /* as stored */
+    int width;                        /* header byte 16 as stored (a number's declared width) */
+    int decimals;                     /* header byte 17 as stored (a number's declared decimals) */
+    int shown_length;                 /* the length a viewer shows: C the stored length less its
+                                         terminator, D N T 8, L 1, other types width */
+    uint32_t stored_length;           /* the value bytes the entry takes in the file */
+    int truncated;                    /* the file ends inside the value */
+    int name_valid;                   /* the name is a well-formed variable name */
+    const char* malformed;            /* NULL when the entry is well formed, else why not
+                                         (a static English text, e.g. "an unknown type") */
+    varonel_malformed malformed_code; /* the same as a code */
 
     varonel_kind kind;
     varonel_special special; /* NONE when the value below holds */
@@ -131,7 +166,7 @@ typedef ptrdiff_t (*varonel_read_fn)(void* ctx, void* buf, size_t size);
 
 enum {
     VARONEL_ERRORS_REPLACE = 0, /* a byte the code page cannot map becomes U+FFFD */
-    VARONEL_ERRORS_STRICT = 1   /* ... makes varonel_next() return VARONEL_E_DECODE */
+    VARONEL_ERRORS_STRICT = 1   /* ... and varonel_next() says so with VARONEL_W_DECODE */
 };
 
 enum {
@@ -143,20 +178,33 @@ enum {
     VARONEL_RAW_VALUES = 2
 };
 
+/* The options of an open. size is the struct's size as the caller was built
+ * with it: the library reads only the fields within it and takes the
+ * default for the rest, so a caller built against an older header keeps
+ * working. Set it up with varonel_options_init() or VARONEL_OPTIONS_INIT. */
 typedef struct varonel_options {
+    size_t size;
     const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
                              utf-8, and any name the system's converter knows */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
 } varonel_options;
 
+#define VARONEL_OPTIONS_INIT                                                                       \
+    {                                                                                              \
+        sizeof(varonel_options), NULL, VARONEL_ERRORS_REPLACE, 0                                   \
+    }
+
+/* Sets *options to the defaults, with its size. */
+VARONEL_API void varonel_options_init(varonel_options* options);
+
 typedef struct varonel_reader varonel_reader;
 
 /* Each open call puts a new reader into *reader and returns VARONEL_OK or an
  * error code. On an error other than VARONEL_E_NOMEM *reader still holds a
- * reader whose varonel_errmsg() says why; always varonel_close() it. On
- * VARONEL_E_NOMEM *reader is NULL.
- * options may be NULL for the defaults. */
+ * reader whose varonel_errmsg() says why, and whose varonel_next() returns
+ * the same code; always varonel_close() it. On VARONEL_E_NOMEM *reader is
+ * NULL. options may be NULL for the defaults. */
 VARONEL_API int varonel_open_path(const char* path, const varonel_options* options,
                                   varonel_reader** reader);
 /* The size bytes at data, which must stay as they are until the reader is
@@ -166,15 +214,26 @@ VARONEL_API int varonel_open_memory(const void* data, size_t size, const varonel
 VARONEL_API int varonel_open_callback(varonel_read_fn read, void* ctx,
                                       const varonel_options* options, varonel_reader** reader);
 
-/* Reads the next entry into *entry. Returns VARONEL_ENTRY, VARONEL_END when
- * fewer than 32 bytes are left, or an error code. After VARONEL_E_DECODE
- * the entry is filled all the same (with U+FFFD) and the walk can go on. */
-VARONEL_API int varonel_next(varonel_reader* reader, varonel_entry* entry);
+/* Reads the next entry and points *entry at it. Returns VARONEL_ENTRY or
+ * VARONEL_W_DECODE (both positive) with *entry set, VARONEL_END when fewer
+ * than 32 bytes are left, or an error code; *entry is NULL unless the
+ * result is positive. A read error ends the walk: every later call returns
+ * the same code. */
+VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry);
+
+/* After the walk: NULL when the input looks like a .MEM file, else why not
+ * (a static English text: the first malformed entry's reason, or "the
+ * file is empty", since a program that saves no variables still writes the
+ * end mark 0x1A), with *offset (when offset is not NULL) where it starts. */
+VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
 
 /* The last error's code and its message (one line, English, naming the
  * variable and its offset where there is one); "" when there was none. */
 VARONEL_API int varonel_errcode(const varonel_reader* reader);
 VARONEL_API const char* varonel_errmsg(const varonel_reader* reader);
+/* A static English text for any result code, never NULL: for messages where
+ * there is no reader to ask (VARONEL_E_NOMEM at open). */
+VARONEL_API const char* varonel_strerror(int code);
 /* The system's error number of a failed open or read (errno), or 0. */
 VARONEL_API int varonel_os_error(const varonel_reader* reader);
 /* The path opened, as found after VARONEL_DEFAULT_EXT; NULL for memory and
@@ -183,8 +242,17 @@ VARONEL_API const char* varonel_path(const varonel_reader* reader);
 
 VARONEL_API void varonel_close(varonel_reader* reader);
 
-/* The library's version, "MAJOR.MINOR.PATCH". */
+/* 1 when an open with this encoding's name would succeed (built in, or
+ * known to the system's converter), else 0. */
+VARONEL_API int varonel_encoding_known(const char* name);
+/* The built-in encodings, which decode alike everywhere: the index'th
+ * one's name (from 0), NULL past the last. */
+VARONEL_API const char* varonel_builtin_encoding(size_t index);
+
+/* The library's version, "MAJOR.MINOR.PATCH" (VARONEL_VERSION_STRING of the
+ * library linked), and as MAJOR * 10000 + MINOR * 100 + PATCH. */
 VARONEL_API const char* varonel_version(void);
+VARONEL_API int varonel_version_number(void);
 
 #ifdef __cplusplus
 }

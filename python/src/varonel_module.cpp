@@ -29,16 +29,17 @@ PyObject* special_names[VARONEL_SPECIAL_TRUNCATED + 1];
 
 struct Options {
     std::string encoding;
-    // Python's own name for the encoding (codecs.lookup), tried when the
-    // library does not know the name given: "latin-1" is "iso8859-1".
-    std::string python_name;
+    // The name the library is given: the one given, or Python's own name for
+    // it (codecs.lookup) when the library knows only that: "latin-1" is
+    // "iso8859-1".
+    std::string library_name;
     int errors = VARONEL_ERRORS_STRICT;
     bool raw = false;
 
     varonel_options c() const
     {
-        varonel_options o{};
-        o.encoding = encoding.c_str();
+        varonel_options o = VARONEL_OPTIONS_INIT;
+        o.encoding = library_name.c_str();
         o.errors = errors;
         o.flags = raw ? VARONEL_RAW_VALUES : 0;
         return o;
@@ -48,14 +49,16 @@ struct Options {
 Options make_options(const std::string& encoding, const std::string& errors, bool raw)
 {
     Options o;
-    o.encoding = encoding;
+    o.encoding = o.library_name = encoding;
     o.raw = raw;
-    try {
-        std::string name =
-            py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
-        if (name != encoding) o.python_name = name;
-    } catch (py::error_already_set&) {
-        // A name Python does not know may still be the library's.
+    if (!varonel_encoding_known(encoding.c_str())) {
+        try {
+            std::string name =
+                py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));
+            if (varonel_encoding_known(name.c_str())) o.library_name = name;
+        } catch (py::error_already_set&) {
+            // Neither knows it: the open says so.
+        }
     }
     if (errors == "strict")
         o.errors = VARONEL_ERRORS_STRICT;
@@ -86,7 +89,7 @@ struct Reader {
 [[noreturn]] void raise_error(const varonel_reader* r, int code, const py::object& filename,
                               const varonel_entry* entry)
 {
-    const char* msg = r ? varonel_errmsg(r) : "out of memory";
+    const char* msg = r ? varonel_errmsg(r) : varonel_strerror(code);
     int os_error = r ? varonel_os_error(r) : 0;
     switch (code) {
     case VARONEL_E_OPEN:
@@ -107,7 +110,7 @@ struct Reader {
     case VARONEL_E_ENCODING:
         PyErr_SetString(PyExc_LookupError, msg);
         break;
-    case VARONEL_E_DECODE: {
+    case VARONEL_W_DECODE: {
         py::object name = py::none(), offset = py::none();
         if (entry) {
             name = py::reinterpret_steal<py::object>(PyUnicode_DecodeUTF8(
@@ -134,18 +137,12 @@ struct Reader {
     throw py::error_already_set();
 }
 
-// Opens a reader with open(options, &reader), and again with Python's name
-// of the encoding when the library knows only that one.
+// Opens a reader with open(options, &reader).
 template <typename Open>
 void open_reader(Reader& reader, const Options& o, const py::object& path, Open open)
 {
     varonel_options c = o.c();
     int rc = open(&c, &reader.r);
-    if (rc == VARONEL_E_ENCODING && !o.python_name.empty()) {
-        reader.reset();
-        c.encoding = o.python_name.c_str();
-        rc = open(&c, &reader.r);
-    }
     if (rc != VARONEL_OK) raise_error(reader.r, rc, path, nullptr);
 }
 
@@ -309,14 +306,15 @@ class MemFile {
     py::object next()
     {
         if (!reader_.r) throw py::stop_iteration();
-        varonel_entry e;
+        const varonel_entry* e;
         int rc = varonel_next(reader_.r, &e);
+        verdict_ = varonel_verdict(reader_.r, &verdict_offset_);
         if (rc == VARONEL_END) {
             reader_.reset();
             throw py::stop_iteration();
         }
-        if (rc != VARONEL_ENTRY) raise_error(reader_.r, rc, path_, &e);
-        PyObject* entry = entry_of(e);
+        if (rc != VARONEL_ENTRY) raise_error(reader_.r, rc, path_, e);
+        PyObject* entry = entry_of(*e);
         if (!entry) throw py::error_already_set();
         return py::reinterpret_steal<py::object>(entry);
     }
@@ -334,6 +332,11 @@ class MemFile {
         return options_.errors == VARONEL_ERRORS_STRICT ? "strict" : "replace";
     }
     bool raw() const { return options_.raw; }
+    py::object verdict() const
+    {
+        if (!verdict_) return py::none();
+        return py::make_tuple(py::str(verdict_), py::int_(verdict_offset_));
+    }
 
   private:
     MemFile(py::object data, Options o) : options_(std::move(o)), path_(py::none())
@@ -355,6 +358,8 @@ class MemFile {
 
     Options options_;
     Reader reader_;
+    const char* verdict_ = nullptr;  // the library's, static
+    int64_t verdict_offset_ = 0;
     py::object path_;
     py::object data_;
 };
@@ -365,14 +370,14 @@ py::dict load(py::object path, std::string encoding, std::string errors)
     Reader reader;
     open_path(reader, path, o);
     py::dict result;
-    varonel_entry e;
+    const varonel_entry* e;
     for (;;) {
         int rc = varonel_next(reader.r, &e);
         if (rc == VARONEL_END) break;
-        if (rc != VARONEL_ENTRY) raise_error(reader.r, rc, path, &e);
-        PyObject* name = name_of(e);
+        if (rc != VARONEL_ENTRY) raise_error(reader.r, rc, path, e);
+        PyObject* name = name_of(*e);
         if (!name) throw py::error_already_set();
-        PyObject* value = value_of(e);
+        PyObject* value = value_of(*e);
         // A name that comes again keeps its first value.
         if (!value || !PyDict_SetDefault(result.ptr(), name, value)) {
             Py_DECREF(name);
@@ -454,5 +459,9 @@ PYBIND11_MODULE(_varonel, m)
         .def_property_readonly("path", &MemFile::path, "The path given; None for bytes.")
         .def_property_readonly("encoding", &MemFile::encoding, "The code page.")
         .def_property_readonly("errors", &MemFile::errors, "\"strict\" or \"replace\".")
-        .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.");
+        .def_property_readonly("raw", &MemFile::raw, "Character values come as bytes.")
+        .def_property_readonly("verdict", &MemFile::verdict,
+                               "None while the entries read look like a .MEM file's, else (reason, "
+                               "offset): the first malformed entry's, or \"the file is empty\" "
+                               "once the end is read.");
 }

@@ -48,3 +48,6 @@ class MemFile(Iterator[Entry]):
     def errors(self) -> str: ...
     @property
     def raw(self) -> bool: ...
+    @property
+    def verdict(self) -> Optional[tuple[str, int]]:
+        """None while the file looks like a .MEM file, else (reason, offset)."""

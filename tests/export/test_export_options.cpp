@@ -394,8 +394,9 @@ TEST(ExportOptions, NullAndEmptyInCsv)
 }
 
 // The verdict: random bytes draw one warning with the offset and the
-// reason, and are still exported; --strict makes it status 1. A
-// well-formed file draws none.
+// reason, and are still exported; --strict makes it status 1. So does an
+// input of no bytes, since a program that saves nothing still writes the
+// end mark. A well-formed file draws none.
 TEST(ExportOptions, DoesThisLookLikeAMemFile)
 {
     TempDir dir;
@@ -409,6 +410,9 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
     late.insert(late.end(), {'B', 'A', 'D', 0, 0, 0, 0, 0, 0, 0, 0, 0xC5});
     late.resize(late.size() + 20);
     write_file(dir / "late.mem", late);
+    // Nothing at all, and a file of no variables (only its end mark).
+    write_file(dir / "empty.mem", {});
+    write_file(dir / "none.mem", {0x1A});
 
     struct Case {
         std::vector<std::string> args;
@@ -426,6 +430,14 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
          1,
          "varonel-export: late.mem: does not look like a .MEM file from offset 73 (an unknown "
          "type)\n"},
+        {{"--strict", "--format=json", "empty.mem"},
+         1,
+         "varonel-export: empty.mem: does not look like a .MEM file from offset 0 (the file is "
+         "empty)\n"},
+        {{"--strict", "--format=json", "-"},  // standard input: /dev/null
+         1,
+         "varonel-export: -: does not look like a .MEM file from offset 0 (the file is empty)\n"},
+        {{"--strict", "none.mem"}, 0, ""},
         {{"--strict", sample("basic.mem"), sample("long.mem")}, 0, ""},
         {{"--strict", "--format=csv", "--wide", sample("basic.mem")}, 0, ""},
     };

@@ -60,17 +60,46 @@ cp "$work/example.c" "$work/project/example.c"
 cat >"$work/project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.25)
 project(uses_varonel C)
-find_package(Varonel 2 REQUIRED)
+find_package(Varonel 1.0 REQUIRED)
+file(WRITE ${CMAKE_BINARY_DIR}/package_version "${Varonel_VERSION}")
 add_executable(shared_example example.c)
+add_executable(version version.c)
+target_link_libraries(version PRIVATE Varonel::varonel)
 target_link_libraries(shared_example PRIVATE Varonel::varonel)
 add_executable(static_example example.c)
 target_link_libraries(static_example PRIVATE Varonel::varonel_static)
 CMAKE
+# One version everywhere: the header's, the library's, pkg-config's and the
+# CMake package's, the soname its major and the file its whole.
+cat >"$work/project/version.c" <<'C'
+#include <stdio.h>
+#include <string.h>
+#include <varonel.h>
+int main(void)
+{
+    printf("%s\n", VARONEL_VERSION_STRING);
+    return strcmp(varonel_version(), VARONEL_VERSION_STRING) != 0 ||
+           varonel_version_number() != VARONEL_VERSION_NUMBER ||
+           VARONEL_VERSION_NUMBER != VARONEL_VERSION_MAJOR * 10000 + VARONEL_VERSION_MINOR * 100 +
+                                         VARONEL_VERSION_PATCH;
+}
+C
 cmake -S "$work/project" -B "$work/project/build" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_C_FLAGS="${flags[*]}" \
     -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 cmake --build "$work/project/build" >/dev/null
 LD_LIBRARY_PATH=$libdir "$work/project/build/shared_example" "$src/tests/data/long.mem" >/dev/null
+version=$(LD_LIBRARY_PATH=$libdir "$work/project/build/version") || {
+    echo "the header and the library disagree on the version"
+    exit 1
+}
+[ "$(pkg-config --modversion varonel)" = "$version" ] || { echo "pkg-config: not $version"; exit 1; }
+[ "$(cat "$work/project/build/package_version")" = "$version" ] || {
+    echo "the CMake package is not $version"
+    exit 1
+}
+[ -e "$libdir/libvaronel.so.$version" ] || { echo "no libvaronel.so.$version"; exit 1; }
+[ "${version%%.*}" = 1 ] || { echo "version $version is not 1.x.y"; exit 1; }
 "$work/project/build/static_example" "$src/tests/data/long.mem" >/dev/null
 if ldd "$work/project/build/static_example" | grep -q libvaronel; then
     echo "the static example loads the shared library"

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,27 @@ std::vector<unsigned char> slurp(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The options of an open, with their size.
+varonel_options opts(const char* encoding, int errors, int flags)
+{
+    varonel_options o;
+    varonel_options_init(&o);
+    o.encoding = encoding;
+    o.errors = errors;
+    o.flags = flags;
+    return o;
+}
+
+// The next entry copied into e (its pointers stay valid until the next call).
+int next(varonel_reader* r, varonel_entry& e)
+{
+    const varonel_entry* p;
+    int rc = varonel_next(r, &p);
+    if (rc > 0) e = *p;
+    EXPECT_EQ(rc > 0, p != nullptr);
+    return rc;
+}
+
 fs::path sample(const char* name) { return fs::path(VARONEL_SOURCE_DIR) / "tests/data" / name; }
 
 // One entry as the test keeps it: the reader's pointers are gone by the
@@ -53,7 +75,7 @@ std::vector<Got> read_all(varonel_reader* r)
     std::vector<Got> out;
     varonel_entry e;
     int rc;
-    while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY || rc == VARONEL_E_DECODE) {
+    while ((rc = next(r, e)) > 0) {
         Got g{e,
               std::string(reinterpret_cast<const char*>(e.name), e.name_len),
               std::string(e.name_text, e.name_text_len),
@@ -72,7 +94,7 @@ std::vector<Got> read_memory(const std::vector<unsigned char>& bytes,
                              const char* encoding = nullptr, int errors = VARONEL_ERRORS_REPLACE,
                              int flags = 0)
 {
-    varonel_options o{encoding, errors, flags};
+    varonel_options o = opts(encoding, errors, flags);
     varonel_reader* r;
     EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK)
         << varonel_errmsg(r);
@@ -274,7 +296,7 @@ TEST(WellFormed, RandomBytesAreNearlyNever)
         varonel_reader* r;
         ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
         varonel_entry e;
-        if (varonel_next(r, &e) == VARONEL_ENTRY && !e.malformed) ++well_formed;
+        if (next(r, e) == VARONEL_ENTRY && !e.malformed) ++well_formed;
         varonel_close(r);
     }
     EXPECT_LT(well_formed, files / 100);
@@ -327,19 +349,19 @@ TEST(Encodings, EachBuiltInPageMapsEveryByteAsIconvDoes)
 TEST(Encodings, StrictStopsAtABadByteNamingTheVariableAndTheWalkGoesOn)
 {
     std::vector<unsigned char> bytes = mem_bytes("L FIRST T\nC BAD \"ok\\x81\"\nL AFTER F\n");
-    varonel_options o{"cp1252", VARONEL_ERRORS_STRICT, 0};
+    varonel_options o = opts("cp1252", VARONEL_ERRORS_STRICT, 0);
     varonel_reader* r;
     ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
     varonel_entry e;
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_DECODE);
-    EXPECT_EQ(varonel_errcode(r), VARONEL_E_DECODE);
+    EXPECT_EQ(next(r, e), VARONEL_ENTRY);
+    EXPECT_EQ(next(r, e), VARONEL_W_DECODE);
+    EXPECT_EQ(varonel_errcode(r), VARONEL_W_DECODE);
     EXPECT_STREQ(varonel_errmsg(r),
                  "variable BAD at offset 33: byte 0x81 of its value (offset 67) cannot be decoded "
                  "as cp1252");
     EXPECT_STREQ(e.text, "ok\xEF\xBF\xBD");
     EXPECT_EQ(e.replaced, 1);
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(next(r, e), VARONEL_ENTRY);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.name), e.name_len), "AFTER");
     EXPECT_EQ(varonel_errcode(r), VARONEL_OK);
     EXPECT_STREQ(varonel_errmsg(r), "");
@@ -348,7 +370,7 @@ TEST(Encodings, StrictStopsAtABadByteNamingTheVariableAndTheWalkGoesOn)
     // A name's byte, shown as <HH> in the message.
     std::vector<unsigned char> name = mem_bytes("L \"A\\x81\" T\n");
     ASSERT_EQ(varonel_open_memory(name.data(), name.size(), &o, &r), VARONEL_OK);
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_DECODE);
+    EXPECT_EQ(next(r, e), VARONEL_W_DECODE);
     EXPECT_STREQ(varonel_errmsg(r),
                  "variable A<81> at offset 0: byte 0x81 of its name (offset 1) cannot be decoded "
                  "as cp1252");
@@ -415,13 +437,13 @@ TEST(Encodings, RawValuesAndAnUnknownName)
     EXPECT_FALSE(got[0].has_text);
     EXPECT_EQ(got[0].bytes, "\x82");
 
-    varonel_options o{"no-such-encoding", 0, 0};
+    varonel_options o = opts("no-such-encoding", 0, 0);
     varonel_reader* r;
     unsigned char none = 0;
     EXPECT_EQ(varonel_open_memory(&none, 0, &o, &r), VARONEL_E_ENCODING);
     EXPECT_STREQ(varonel_errmsg(r), "unknown encoding no-such-encoding");
     varonel_entry e;
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_ENCODING);
+    EXPECT_EQ(next(r, e), VARONEL_E_ENCODING);
     varonel_close(r);
 }
 
@@ -464,10 +486,10 @@ TEST(Inputs, AFailingCallbackIsAReadErrorThatStays)
     varonel_reader* r;
     ASSERT_EQ(varonel_open_callback(feed, &f, nullptr, &r), VARONEL_OK);
     varonel_entry e;
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_READ);
+    EXPECT_EQ(next(r, e), VARONEL_ENTRY);
+    EXPECT_EQ(next(r, e), VARONEL_E_READ);
     EXPECT_STREQ(varonel_errmsg(r), "read error at offset 33");
-    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_READ);
+    EXPECT_EQ(next(r, e), VARONEL_E_READ);
     varonel_close(r);
 }
 
@@ -490,7 +512,7 @@ class Paths : public ::testing::Test {
     // open_path's code, os_error and path.
     std::tuple<int, int, std::string> open(const fs::path& p, int flags)
     {
-        varonel_options o{nullptr, 0, flags};
+        varonel_options o = opts(nullptr, 0, flags);
         varonel_reader* r;
         int rc = varonel_open_path(p.c_str(), &o, &r);
         const char* path = varonel_path(r);
@@ -596,7 +618,7 @@ TEST(Api, NullsAndBadOptionsAreArgumentErrors)
     EXPECT_EQ(varonel_open_memory(nullptr, 0, nullptr, nullptr), VARONEL_E_ARGUMENT);
     EXPECT_EQ(varonel_open_memory(nullptr, 5, nullptr, &r), VARONEL_E_ARGUMENT);
     varonel_close(r);
-    varonel_options o{nullptr, 7, 0};
+    varonel_options o = opts(nullptr, 7, 0);
     EXPECT_EQ(varonel_open_memory("", 0, &o, &r), VARONEL_E_ARGUMENT);
     varonel_close(r);
     EXPECT_EQ(varonel_open_callback(nullptr, nullptr, nullptr, &r), VARONEL_E_ARGUMENT);
@@ -604,6 +626,147 @@ TEST(Api, NullsAndBadOptionsAreArgumentErrors)
     EXPECT_EQ(varonel_next(nullptr, nullptr), VARONEL_E_ARGUMENT);
     varonel_close(nullptr);
     EXPECT_STREQ(varonel_version(), VARONEL_VERSION_STRING);
+}
+
+TEST(Api, EveryCodeHasAStaticText)
+{
+    const int codes[] = {VARONEL_OK,     VARONEL_ENTRY,   VARONEL_W_DECODE,   VARONEL_E_OPEN,
+                         VARONEL_E_READ, VARONEL_E_NOMEM, VARONEL_E_ENCODING, VARONEL_E_ARGUMENT};
+    std::set<std::string> texts;
+    for (int c : codes) {
+        ASSERT_NE(varonel_strerror(c), nullptr) << c;
+        texts.insert(varonel_strerror(c));
+    }
+    EXPECT_EQ(texts.size(), std::size(codes));  // each its own
+    EXPECT_STREQ(varonel_strerror(VARONEL_E_NOMEM), "out of memory");
+    EXPECT_STREQ(varonel_strerror(-99), "unknown result code");
+    EXPECT_STREQ(varonel_strerror(99), "unknown result code");
+}
+
+TEST(Api, OptionsAreReadOnlyAsFarAsTheirSize)
+{
+    // A decoding error in strict mode, and no ".MEM" added: what options
+    // beyond the size would change.
+    std::vector<unsigned char> bytes = mem_bytes("C A \"\\x81\"\n");
+    varonel_options o;
+    std::memset(&o, 0x7F, sizeof o);  // what follows the caller's fields is anything
+    o.size = offsetof(varonel_options, errors);
+    o.encoding = "cp1252";
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK)
+        << varonel_errmsg(r);
+    varonel_entry e;
+    EXPECT_EQ(next(r, e), VARONEL_ENTRY);  // replace: the default
+    EXPECT_STREQ(e.text, "\xEF\xBF\xBD");
+    varonel_close(r);
+
+    // Without a size the options are not read at all.
+    o.size = 0;
+    EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_E_ARGUMENT);
+    EXPECT_NE(std::string(varonel_errmsg(r)).find("varonel_options_init"), std::string::npos);
+    varonel_close(r);
+
+    varonel_options init = VARONEL_OPTIONS_INIT, called;
+    std::memset(&called, 0x7F, sizeof called);
+    varonel_options_init(&called);
+    EXPECT_EQ(init.size, sizeof(varonel_options));
+    EXPECT_EQ(std::memcmp(&init, &called, sizeof init), 0);
+}
+
+TEST(Api, TheEntryIsTheReadersAndNullAfterTheEnd)
+{
+    std::vector<unsigned char> bytes = mem_bytes("L A T\nL B F\n");
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const varonel_entry *first, *second, *end = first;
+    ASSERT_EQ(varonel_next(r, &first), VARONEL_ENTRY);
+    EXPECT_EQ(first->logical, 1);
+    ASSERT_EQ(varonel_next(r, &second), VARONEL_ENTRY);
+    EXPECT_EQ(second->offset, 33);
+    EXPECT_EQ(second->logical, 0);
+    EXPECT_EQ(varonel_next(r, &end), VARONEL_END);
+    EXPECT_EQ(end, nullptr);
+    varonel_close(r);
+}
+
+TEST_F(Paths, AFailedOpenIsWhatNextSaysToo)
+{
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_path((dir / "gone.mem").c_str(), nullptr, &r), VARONEL_E_OPEN);
+    std::string message = varonel_errmsg(r);
+    EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+    const varonel_entry* e;
+    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_OPEN);
+    EXPECT_EQ(varonel_next(r, &e), VARONEL_E_OPEN);
+    EXPECT_EQ(varonel_errmsg(r), message);
+    EXPECT_EQ(varonel_os_error(r), ENOENT);
+    varonel_close(r);
+}
+
+// The verdict after the walk, and the malformed code beside its text.
+TEST(WellFormed, TheVerdictOfAWalk)
+{
+    std::vector<unsigned char> late = mem_bytes("L A T\nN B 1\n");
+    late.insert(late.end(), {'B', 'A', 'D', 0, 0, 0, 0, 0, 0, 0, 0, 0xC5});
+    late.resize(late.size() + 20);
+    std::vector<unsigned char> unnamed = mem_bytes("L A T\n");
+    unnamed[0] = '1';
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* verdict;  // NULL: a .MEM file
+        int64_t offset;
+    } cases[] = {
+        {"a sample", slurp(sample("basic.mem")), nullptr, 0},
+        {"no variables, the end mark", {0x1A}, nullptr, 0},
+        {"no bytes", {}, "the file is empty", 0},
+        {"a bad type after good entries", late, "an unknown type", 73},
+        {"a bad name", unnamed, "not a variable name", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        varonel_reader* r;
+        ASSERT_EQ(varonel_open_memory(c.bytes.data(), c.bytes.size(), nullptr, &r), VARONEL_OK);
+        varonel_entry e;
+        int rc;
+        while ((rc = next(r, e)) > 0) {
+            EXPECT_EQ(e.malformed == nullptr, e.malformed_code == VARONEL_WELL_FORMED);
+            if (e.malformed_code == VARONEL_MALFORMED_TYPE) {
+                EXPECT_STREQ(e.malformed, "an unknown type");
+            }
+            if (e.malformed_code == VARONEL_MALFORMED_NAME) {
+                EXPECT_STREQ(e.malformed, "not a variable name");
+            }
+        }
+        EXPECT_EQ(rc, VARONEL_END);
+        int64_t offset = -1;
+        const char* verdict = varonel_verdict(r, &offset);
+        if (!c.verdict) {
+            EXPECT_EQ(verdict, nullptr) << verdict;
+        } else {
+            EXPECT_STREQ(verdict, c.verdict);
+            EXPECT_EQ(offset, c.offset);
+        }
+        varonel_close(r);
+    }
+}
+
+TEST(Encodings, TheLibraryListsAndKnowsItsOwn)
+{
+    std::vector<std::string> builtin;
+    for (size_t i = 0; varonel_builtin_encoding(i); ++i)
+        builtin.push_back(varonel_builtin_encoding(i));
+    EXPECT_EQ(builtin, (std::vector<std::string>{"cp437", "cp850", "cp852", "cp866", "cp1252",
+                                                 "latin1", "utf-8"}));
+    for (const std::string& name : builtin)
+        EXPECT_TRUE(varonel_encoding_known(name.c_str())) << name;
+    const std::pair<const char*, bool> names[] = {
+        {"CP437", true},     {"iso-8859-1", true},        {"utf8", true},
+        {"SHIFT_JIS", true}, {"no-such-encoding", false}, {"", false},
+        {nullptr, false},
+    };
+    for (const auto& [name, known] : names)
+        EXPECT_EQ(varonel_encoding_known(name) != 0, known) << (name ? name : "NULL");
 }
 
 }  // namespace

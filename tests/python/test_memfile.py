@@ -59,3 +59,17 @@ def test_help_reads_well():
                   varonel.Entry, varonel.JulianDay, varonel.MemError):
         assert thing.__doc__ and len(thing.__doc__) > 40, thing
     assert varonel.library_version().count(".") == 2
+
+
+def test_the_verdict_is_the_librarys():
+    bad_type = mem(logical("A", 1), eof=False) + b"BAD" + b"\0" * 8 + b"\xc5" + b"\0" * 20
+    cases = [
+        (DATA / "basic.mem", None),
+        (b"\x1a", None),  # no variables, only the end mark
+        (b"", ("the file is empty", 0)),
+        (bad_type, ("an unknown type", 33)),
+    ]
+    for given, verdict in cases:
+        f = varonel.MemFile(given) if not isinstance(given, bytes) else varonel.MemFile.from_bytes(given)
+        list(f)
+        assert f.verdict == verdict, given

@@ -26,8 +26,9 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); /* the same bytes on both */
 #endif
-    varonel_options options = {argc == 3 ? argv[2] : NULL, VARONEL_ERRORS_REPLACE,
-                               VARONEL_DEFAULT_EXT};
+    varonel_options options = VARONEL_OPTIONS_INIT;
+    options.encoding = argc == 3 ? argv[2] : NULL;
+    options.flags = VARONEL_DEFAULT_EXT;
     varonel_reader* r = NULL;
     int rc = varonel_open_path(argv[1], &options, &r);
     printf("version %s open %d path %s\n", varonel_version(), rc,
@@ -37,21 +38,21 @@ int main(int argc, char** argv)
         varonel_close(r);
         return 1;
     }
-    varonel_entry e;
+    const varonel_entry* e;
     while ((rc = varonel_next(r, &e)) == VARONEL_ENTRY) {
         unsigned long long bits;
-        memcpy(&bits, &e.number, sizeof bits);
+        memcpy(&bits, &e->number, sizeof bits);
         printf("%lld %s %c %02x %d.%d len %d stored %lu kind %d special %d trunc %d valid %d",
-               e.offset, e.name_text, e.type, e.type_byte, e.width, e.decimals, e.shown_length,
-               (unsigned long)e.stored_length, (int)e.kind, (int)e.special, e.truncated,
-               e.name_valid);
-        put_bytes("name", e.name, e.name_len);
-        put_bytes("bytes", e.bytes, e.bytes_len);
-        if (e.text) put_bytes("text", (const unsigned char*)e.text, e.text_len);
+               (long long)e->offset, e->name_text, e->type, e->type_byte, e->width, e->decimals, e->shown_length,
+               (unsigned long)e->stored_length, (int)e->kind, (int)e->special, e->truncated,
+               e->name_valid);
+        put_bytes("name", e->name, e->name_len);
+        put_bytes("bytes", e->bytes, e->bytes_len);
+        if (e->text) put_bytes("text", (const unsigned char*)e->text, e->text_len);
         printf(" replaced %d number %016llx logical %d date %ld/%ld/%ld/%ld ms %ld %s\n",
-               e.replaced, bits, e.logical, (long)e.date.julian_day, (long)e.date.year,
-               (long)e.date.month, (long)e.date.day, (long)e.millisecond,
-               e.malformed ? e.malformed : "-");
+               e->replaced, bits, e->logical, (long)e->date->julian_day, (long)e->date->year,
+               (long)e->date->month, (long)e->date->day, (long)e->millisecond,
+               e->malformed ? e->malformed : "-");
     }
     printf("end %d: %s\n", rc, varonel_errmsg(r));
     varonel_close(r);

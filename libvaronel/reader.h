@@ -1,0 +1,86 @@
+// The reader as the library's files share it: the walk over any input (in
+// reader.cpp) and the opening of a path (in path_reader.cpp, left out of a
+// build that must not touch files).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mem_stream.h"
+#include "system_converter.h"
+#include "text_decoder.h"
+#include "varonel.h"
+
+namespace varonel {
+
+constexpr size_t NAME_BYTES = sizeof MEM_DEF{}.mname;
+constexpr size_t MESSAGE_SIZE = 512;
+
+// What an input needs beyond the walk: the path reader keeps its file here.
+struct Input {
+    MEM_READ read = nullptr;
+    void* ctx = nullptr;
+    const int* error = nullptr;          // errno of a failed read, where the input knows it
+    void (*close)(void* ctx) = nullptr;  // releases ctx
+};
+
+}  // namespace varonel
+
+struct varonel_reader {
+    int flags = 0;
+    int strict = 0;
+    TextDecoder decoder{};
+    bool decoder_open = false;
+
+    // memory
+    const unsigned char* data = nullptr;
+    size_t size = 0, pos = 0;
+    // callback
+    varonel_read_fn read = nullptr;
+    void* ctx = nullptr;
+    // any other input (a path), and the path as opened
+    varonel::Input input;
+    char* path = nullptr;
+
+    MEM_STREAM stream{};
+    int finished = 0;  // VARONEL_END, the read error that ended the walk, or a failed open's code
+    bool done = false;
+
+    // The verdict: the first malformed entry, or an empty input.
+    const char* verdict = nullptr;
+    int64_t verdict_offset = 0;
+
+    MEM_DEF header{};
+    unsigned char* value = nullptr;  // MEM_VALUE_MAX bytes
+    char* text = nullptr;
+    size_t text_cap = 0;
+    char name_text[3 * (SYSTEM_OUT_PER_BYTE * varonel::NAME_BYTES + SYSTEM_OUT_SLACK) + 1] = {};
+    varonel_entry entry{};
+
+    int code = VARONEL_OK;
+    int os_error = 0;
+    char message[varonel::MESSAGE_SIZE] = {};
+};
+
+namespace varonel {
+
+int fail(varonel_reader* r, int code, int os_error, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The text of a name or path for a message: a byte that is not printable
+// ASCII as <HH>, so that a message cannot drive a terminal.
+const char* shown(const unsigned char* s, size_t n, char* out, size_t cap);
+
+// A new reader, or nullptr without memory.
+varonel_reader* make_reader(const varonel_options* options);
+
+// What every open does once its input is set: the options, the encoding,
+// the value buffer, the stream. Returns VARONEL_OK or the failure's code.
+int start(varonel_reader* r, const varonel_options* options);
+
+// The end of every open: a failed one ends the walk before it starts (its
+// code and message stay), and without memory the reader is closed and the
+// caller gets NULL.
+int opened(int rc, varonel_reader** reader);
+
+}  // namespace varonel
