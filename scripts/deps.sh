@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages of the groups asked for, but only the
 # ones that are missing, so a machine that has them all is left alone.
-#   scripts/deps.sh [GROUP...]   build (the default), test, package, windows, web, all
-# build: compile the programs and the library; test: run every test;
+#   scripts/deps.sh [GROUP...]   build (the default), console, test, package, windows, web, all
+# console: the console edition, the export and the library alone (a compiler
+# and CMake); build: all the programs, the library and the Python module;
+# test: run every test;
 # package: make the Debian packages and check them; windows: the
 # cross-build and Wine; web: the browser page and a browser to test it.
 set -euo pipefail
 
+CONSOLE=(
+  cmake make g++
+)
 BUILD=(
-  cmake make g++ pkg-config
+  "${CONSOLE[@]}" pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev  # the window layer (XKB: Qt's, else configure warns)
   python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
 )
@@ -48,23 +53,29 @@ groups=("$@")
 wanted=()
 for g in "${groups[@]}"; do
   case "$g" in
+    console) wanted+=("${CONSOLE[@]}") ;;
     build) wanted+=("${BUILD[@]}") ;;
     test) wanted+=("${TEST[@]}") ;;
     package) wanted+=("${PACKAGE[@]}") ;;
     windows) wanted+=("${WINDOWS[@]}") ;;
     web) wanted+=("${WEB[@]}") ;;
     all) wanted+=("${BUILD[@]}" "${TEST[@]}" "${PACKAGE[@]}" "${WINDOWS[@]}" "${WEB[@]}") ;;
-    *) echo "deps.sh: unknown group '$g' (build, test, package, windows, web, all)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown group '$g' (build, console, test, package, windows, web, all)" >&2; exit 2 ;;
   esac
 done
 
+# A package named by two groups is counted once.
+mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "deps.sh: all ${#wanted[@]} packages of ${groups[*]} are installed already"
+  exit 0
+fi
 
-echo "deps.sh: installing ${missing[*]}"
+echo "deps.sh: installing ${#missing[@]} of the ${#wanted[@]} packages of ${groups[*]}: ${missing[*]}"
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive

@@ -6,9 +6,26 @@
 # Windows installer, varonel-<version>-windows-x64-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What this run made is what is newer than this mark (an older version's
+# packages may still lie in build/package/).
+mkdir -p build
+stamp=build/.package-start
+touch "$stamp"
 bash scripts/deps.sh build package web windows
 cmake --workflow --preset web
 cmake --workflow --preset package
 cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/
+
+echo
+echo "package.sh: made in build/package/:"
+find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' \) \
+  -printf '  %-52f %10s bytes\n' | sort
+made() { find build/package -maxdepth 1 -type f -newer "$stamp" -name "$1" -printf './%p '; }
+echo "To install them here:"
+echo "  sudo apt-get install $(made 'varonel-console_*.deb')  # a server"
+echo "  sudo apt-get install $(made 'varonel-console_*.deb')$(made 'varonel_*.deb')  # a desktop"
+echo "  sudo apt-get install $(made 'libvaronel*.deb')  # the C library"
+echo "  sudo apt-get install $(made 'python3-varonel_*.deb')  # the Python module"
+echo "On Windows: run the setup.exe (for the current user, no administrator), or unpack the zip anywhere."

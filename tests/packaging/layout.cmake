@@ -29,7 +29,9 @@ function(varonel_package_files which out)
                     OUTPUT_STRIP_TRAILING_WHITESPACE)
     set(lib lib/${triplet})
     if(which STREQUAL "library")
-      set(files ${lib}/libvaronel.so.1 ${lib}/libvaronel.so.2.0.0
+      # LIB_VERSION: the library's, as the build sets it (its SOVERSION the major).
+      string(REGEX MATCH "^[0-9]+" major "${LIB_VERSION}")
+      set(files ${lib}/libvaronel.so.${major} ${lib}/libvaronel.so.${LIB_VERSION}
                 share/doc/libvaronel1/copyright share/doc/libvaronel1/changelog.Debian.gz)
     else()
       set(files include/varonel.h ${lib}/libvaronel.so ${lib}/libvaronel.a

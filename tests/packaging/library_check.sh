@@ -3,14 +3,14 @@
 # the packaged header, varonel.pc (under the unpacked root as its sysroot)
 # and the shared library, then run on a sample; and the static library
 # linked in with the same flags.
-#   library_check.sh ROOT SOURCE_DIR WORK_DIR
+#   library_check.sh ROOT SOURCE_DIR WORK_DIR VERSION (the library's, as varonel.pc says it)
 set -euo pipefail
-root=$1 src=$2 work=$3
+root=$1 src=$2 work=$3 version=$4
 rm -rf "$work"
 mkdir -p "$work"
 triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 export PKG_CONFIG_PATH=$root/usr/lib/$triplet/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root
-[ "$(pkg-config --modversion varonel)" = 2.0.0 ] || { echo "varonel.pc: no version 2.0.0"; exit 1; }
+[ "$(pkg-config --modversion varonel)" = "$version" ] || { echo "varonel.pc: no version $version"; exit 1; }
 awk '/^```c$/ && !done { on = 1; next } /^```$/ && on { on = 0; done = 1 } on' \
     "$src/docs/library.md" >"$work/list.c"
 # shellcheck disable=SC2046
