@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include <strings.h>
-
 #include "name_match.h"
 #include "path_parts.h"
 
@@ -32,7 +30,7 @@ bool x_up(const DISPLAY_PROBES* p)
 
 bool same_letters(const std::string& a, const char* b)
 {
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    return a.size() == std::strlen(b) && name_equal_any_case(a.c_str(), b);
 }
 
 std::string trimmed(const std::string& s)
@@ -61,7 +59,7 @@ int choose_asked(const DISPLAY_PROBES* p, const char* asked, std::string* platfo
             continue;
         }
         bool needs_x = same_letters(key, "xcb");
-        bool needs_wayland = strncasecmp(key.c_str(), "wayland", 7) == 0;
+        bool needs_wayland = name_equal_any_case(key.substr(0, 7).c_str(), "wayland");
         if ((needs_x && !x_up(p)) || (needs_wayland && !wayland_up(p))) {
             if (reason.empty()) reason = "the display for platform '" + key + "' does not answer";
             continue;

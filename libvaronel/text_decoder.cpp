@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "code_pages.h"
+#include "name_match.h"
 #include "utf8.h"
 
 namespace {
@@ -27,7 +27,7 @@ char* put_bmp(char* p, uint16_t cp)
     return p;
 }
 
-bool name_is(const char* name, const char* a) { return strcasecmp(name, a) == 0; }
+bool name_is(const char* name, const char* a) { return name_equal_any_case(name, a); }
 
 // Copies the run of ASCII at in[i] (n bytes in all) to p eight bytes at a
 // time, as most text is; stops before the group that holds a byte from 0x80

@@ -1,14 +1,5 @@
 #include "name_match.h"
 
-bool name_equal_any_case(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        int x = ascii_lower(static_cast<unsigned char>(*a));
-        if (x != ascii_lower(static_cast<unsigned char>(*b))) return false;
-        if (!x) return true;
-    }
-}
-
 namespace {
 
 // The class named at pattern[i] ("[:alpha:]" ...) against c, in either case.

@@ -10,7 +10,16 @@
 // A-Z as a-z; every other byte as it is.
 inline int ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
-bool name_equal_any_case(const char* a, const char* b);
+// Inline, as ascii_lower: the library's decoder compares encoding names with
+// it in builds that link none of the host's files.
+inline bool name_equal_any_case(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        int x = ascii_lower(static_cast<unsigned char>(*a));
+        if (x != ascii_lower(static_cast<unsigned char>(*b))) return false;
+        if (!x) return true;
+    }
+}
 
 enum {
     GLOB_BRACKETS = 1,  // [...] is a bracket expression; else '[' is a plain character
