@@ -142,8 +142,9 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
         }
         return;
     default:
-        // A timestamp and a type without a value: the header's width and
-        // decimals, nothing after them.
+        // A timestamp, an array (whose elements follow as lines of their
+        // own) and a type without a value: the header's width and decimals,
+        // nothing after them.
         putd(o, v.width, 2);
         putc_(o, '.');
         putd(o, v.decimals, 0);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr MEM_TYPE TYPES[] = {
     {'C', MEM_CHARACTER, 0, -1}, {'N', MEM_NUMBER, 8, 8},    {'D', MEM_DATE, 8, 8},
-    {'L', MEM_LOGICAL, 1, 1},    {'T', MEM_TIMESTAMP, 8, 8},
+    {'L', MEM_LOGICAL, 1, 1},    {'T', MEM_TIMESTAMP, 8, 8}, {'A', MEM_ARRAY, 4, -1},
 };
 constexpr MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
 
@@ -149,11 +149,22 @@ MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
     case MEM_LOGICAL:
         v.logical = value[0] != 0;
         break;
+    case MEM_ARRAY:
+        v.rows = value[0] | static_cast<uint32_t>(value[1]) << 8;
+        v.columns = value[2] | static_cast<uint32_t>(value[3]) << 8;
+        break;
     default:
         timestamp_value(value, v);
         break;
     }
     return v;
+}
+
+const char* mem_unread(const MEM_DEF& mem)
+{
+    unsigned char b = static_cast<unsigned char>(mem.mtype);
+    if (b >= 'a' && b <= 'z') return "a lower-case type letter without bit 7 (a long-name entry)";
+    return nullptr;
 }
 
 int mem_name_plausible(const unsigned char* header)
@@ -188,6 +199,9 @@ MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v
     case MEM_TIMESTAMP:
         if (v.width > 8 || v.decimals != 0) return MEM_BAD_LENGTH;
         break;
+    case MEM_ARRAY:
+        if (!v.truncated && v.rows == 0) return MEM_BAD_EMPTY_ARRAY;
+        break;
     default:
         return MEM_BAD_TYPE;
     }
@@ -216,6 +230,8 @@ const char* mem_malformed_text(MEM_MALFORMED code)
         return "an unknown type";
     case MEM_BAD_TRUNCATED:
         return "the file ends inside the value";
+    case MEM_BAD_EMPTY_ARRAY:
+        return "an array of no elements";
     }
     return nullptr;
 }

@@ -16,6 +16,8 @@ enum MEM_KIND {
     MEM_LOGICAL,        // L: one byte, nonzero for true
     MEM_TIMESTAMP,      // T (type byte 0xD4): a double, the day number plus the day's fraction
     MEM_OTHER,          // any other letter: no value bytes
+    MEM_ARRAY,          // A: 4 bytes, the rows and the columns (u16 each, columns 0 for one
+                        // dimension); its elements follow as whole entries (mem_array.h)
 };
 
 // Why a number, date or timestamp has no value.
@@ -80,6 +82,8 @@ struct MEM_VALUE {
     int32_t year, month, day;
     int32_t millisecond;  // T: of the day
     int empty_marker;     // D: the first byte is MEM_EMPTY_DATE_BYTE
+    uint32_t rows;        // A: rows, or the elements of a one-dimensional array
+    uint32_t columns;     // A: columns; 0 for one dimension
 };
 
 // The value bytes the entry takes behind its header, by the type table.
@@ -112,9 +116,17 @@ enum MEM_MALFORMED {
     MEM_BAD_LENGTH,
     MEM_BAD_TYPE,
     MEM_BAD_TRUNCATED,
+    MEM_BAD_EMPTY_ARRAY,
 };
 MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v);
 const char* mem_malformed_text(MEM_MALFORMED code);
+
+// Whether the entry is one whose bytes no rule here reads: a lower-case
+// letter stored without bit 7 (as a FoxPro long-name entry has, whose name
+// follows in a layout of its own). Returns NULL for any other entry, else a
+// static text naming what it is. The viewers keep such an entry as a 32-byte
+// other type; the library's walk stops at it.
+const char* mem_unread(const MEM_DEF& mem);
 
 // The name part of that test alone: 1 when the name is well formed.
 int mem_name_plausible(const unsigned char* header);

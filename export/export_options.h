@@ -14,5 +14,6 @@ struct ExportOptions {
     bool bom = false;    // a UTF-8 byte-order mark first
     std::string encoding = "cp437";
     bool errors_strict = false;      // a byte the code page cannot map stops the file
+    bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable
 };

@@ -49,6 +49,13 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
         run.writer.entry(*e);
     }
     if (r == VARONEL_END) judge();
+    const char* why = nullptr;
+    const char* dialect = reader.dialect(&why);
+    run.writer.dialect = dialect ? dialect : "unknown";
+    if (run.options.dialect && dialect) run.warn(name + ": dialect " + dialect + " (" + why + ")");
+    const char* chosen = nullptr;
+    if (reader.encoding(&chosen) && chosen)
+        run.warn(name + ": --encoding=auto read it as " + chosen);
     run.writer.end_file();
     return result;
 }

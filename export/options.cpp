@@ -18,12 +18,17 @@ const char USAGE_TEXT[] =
     "                      the order of their names\n"
     "  --encoding=NAME     code page of the names and character values, converted\n"
     "                      to UTF-8: cp437 (the default), cp850, cp852, cp866,\n"
-    "                      cp1252, latin1, or any name iconv knows\n"
+    "                      cp1252, latin1, any name iconv knows, or auto (the\n"
+    "                      built-in page the text reads best in, told for each\n"
+    "                      file on standard error)\n"
     "  --errors=MODE       for a byte the code page cannot map: replace (the\n"
     "                      default: U+FFFD and a warning) or strict (the file\n"
     "                      stops there)\n"
     "  --strict            a file that does not look like a .MEM file makes the\n"
     "                      exit status 1 (it is still written)\n"
+    "  --dialect           tell each file's dialect (dbase, foxpro, harbour or\n"
+    "                      unknown) and why on standard error; --wide records\n"
+    "                      always carry it\n"
     "  --no-header         csv: no header row\n"
     "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
     "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
@@ -47,6 +52,7 @@ enum {
     OPT_STRICT,
     OPT_NO_HEADER,
     OPT_BOM,
+    OPT_DIALECT,
     OPT_HELP,
     OPT_VERSION
 };
@@ -56,6 +62,7 @@ const option LONG_OPTIONS[] = {
     {"encoding", required_argument, nullptr, OPT_ENCODING},
     {"output", required_argument, nullptr, 'o'},
     {"wide", no_argument, nullptr, OPT_WIDE},
+    {"dialect", no_argument, nullptr, OPT_DIALECT},
     {"name", required_argument, nullptr, OPT_NAME},
     {"recursive", no_argument, nullptr, 'r'},
     {"errors", required_argument, nullptr, OPT_ERRORS},
@@ -96,6 +103,9 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             break;
         case OPT_WIDE:
             options.out.wide = true;
+            break;
+        case OPT_DIALECT:
+            options.out.dialect = true;
             break;
         case OPT_NAME:
             options.out.names.emplace_back(optarg);

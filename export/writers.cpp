@@ -306,6 +306,62 @@ void json_figures(Sink& sink, const varonel_entry& e)
     sink.advance(p);
 }
 
+// An array's shape, "array":{"rows":R,"columns":C}, or an element's
+// index, "index":[i] or [row,column], each after a comma; at most 64 bytes.
+char* array_fields(char* p, const varonel_entry& e)
+{
+    if (e.kind == VARONEL_ARRAY) {
+        p = cat(p, ",\"array\":{\"rows\":");
+        p = put_ll(p, e.array_rows);
+        p = cat(p, ",\"columns\":");
+        p = put_ll(p, e.array_columns);
+        *p++ = '}';
+    } else if (e.element) {
+        p = cat(p, ",\"index\":[");
+        p = put_ll(p, e.index_row);
+        if (e.index_column) {
+            *p++ = ',';
+            p = put_ll(p, e.index_column);
+        }
+        *p++ = ']';
+    }
+    return p;
+}
+
+// An array as --wide writes it: its elements' values as one JSON array, a
+// list of rows for two dimensions. A writer opens it at the array's entry,
+// adds each element the reader marks as one, and closes it when the last
+// has come or another entry cuts it short.
+struct WideArray {
+    bool open = false;  // its text has begun
+    bool skip = false;  // a repeated name: its elements are left out
+    uint64_t left = 0;  // elements still due
+    uint64_t seen = 0;  // elements so far
+    uint32_t columns = 0;
+
+    bool waiting(const varonel_entry& e) const { return left && e.element; }
+
+    void begin(const varonel_entry& e, bool keep)
+    {
+        open = keep;
+        skip = !keep;
+        left = uint64_t{e.array_rows} * (e.array_columns ? e.array_columns : 1);
+        seen = 0;
+        columns = e.array_columns;
+    }
+
+    // What comes before the next element's value.
+    const char* before_element() const
+    {
+        if (!columns) return seen ? "," : "";
+        if (seen % columns) return ",";
+        return seen ? "],[" : "[";
+    }
+
+    // What closes the array now.
+    const char* close_text() const { return columns && seen ? "]]" : "]"; }
+};
+
 // What both JSON writers share: the byte-order mark, and in the json
 // format one array around all the objects (count_ of them so far).
 class JsonFrame : public Writer {
@@ -369,7 +425,7 @@ class JsonWriter : public JsonFrame {
         p = cat(p, ",\"value\":");
         sink_.advance(p);
         json_value(sink_, e);
-        p = sink_.room(160);
+        p = sink_.room(224);
         if (const char* special = special_name(e.special)) {
             p = cat(p, ",\"special\":\"");
             size_t n = std::strlen(special);
@@ -383,7 +439,9 @@ class JsonWriter : public JsonFrame {
             p = julian_day(e, &day) ? put_ll(p, day) : cat(p, "null");
         }
         p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
-        p = e.name_valid ? cat(p, ",\"name_valid\":true}") : cat(p, ",\"name_valid\":false}");
+        p = e.name_valid ? cat(p, ",\"name_valid\":true") : cat(p, ",\"name_valid\":false");
+        p = array_fields(p, e);
+        *p++ = '}';
         if (!array_) *p++ = '\n';
         sink_.advance(p);
     }
@@ -579,6 +637,15 @@ class JsonWideWriter : public JsonFrame {
     // taken back out of the sink's buffer, which the batch never leaves.
     void entry(const varonel_entry& e) override
     {
+        if (open_array_.waiting(e)) {
+            element(e);
+            return;
+        }
+        close_array();
+        if (e.kind == VARONEL_ARRAY) {
+            begin_array(e);
+            return;
+        }
         size_t most = 96 + 6 * (e.name_text_len + (e.text ? e.text_len : 0));
         if (most > Sink::CAPACITY / 2) {  // too long to hold back: settled alone
             settle();
@@ -601,8 +668,11 @@ class JsonWideWriter : public JsonFrame {
 
     void end_file() override
     {
+        close_array();
         settle();
-        sink_.put("}}", 2);
+        sink_.put("},\"dialect\":\"", 13);
+        json_text(sink_, dialect.data(), dialect.size());
+        sink_.put("\"}", 2);
         if (!array_) sink_.put('\n');
     }
 
@@ -623,6 +693,43 @@ class JsonWideWriter : public JsonFrame {
         json_value(sink_, e);
     }
 
+    // The array's pair is written as its elements come, nothing held back:
+    // its name is settled first.
+    void begin_array(const varonel_entry& e)
+    {
+        settle();
+        bool fresh = seen_.insert(e.name_text, e.name_text_len).second;
+        if (!fresh) on_duplicate(std::string_view(e.name_text, e.name_text_len));
+        open_array_.begin(e, fresh);
+        if (fresh) {
+            if (in_file_++) sink_.put(',');
+            sink_.put('"');
+            json_text(sink_, e.name_text, e.name_text_len);
+            sink_.put("\":[", 3);
+        }
+        if (!open_array_.left) close_array();
+    }
+
+    void element(const varonel_entry& e)
+    {
+        if (open_array_.open) {
+            const char* before = open_array_.before_element();
+            sink_.put(before, std::strlen(before));
+            json_value(sink_, e);
+        }
+        ++open_array_.seen;
+        if (--open_array_.left == 0) close_array();
+    }
+
+    void close_array()
+    {
+        if (open_array_.open) {
+            const char* close = open_array_.close_text();
+            sink_.put(close, std::strlen(close));
+        }
+        open_array_ = WideArray{};
+    }
+
     void settle()
     {
         size_t taken = 0;  // bytes taken out so far, before the later pairs
@@ -640,6 +747,7 @@ class JsonWideWriter : public JsonFrame {
     std::string scratch_, names_;
     std::vector<Pending> pending_;
     NameSet seen_;
+    WideArray open_array_;
 };
 
 // ---- CSV
@@ -708,7 +816,7 @@ class CsvWriter : public Writer {
     void begin() override
     {
         if (bom_) sink_.put(BOM, 3);
-        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width\r\n");
+        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width,index\r\n");
     }
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
@@ -732,6 +840,17 @@ class CsvWriter : public Writer {
         row_ += ',';
         if (e.kind == VARONEL_NUMBER)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
+        row_ += ',';
+        if (e.element) {
+            // "row,column" in one field, quoted for its comma.
+            if (e.index_column) row_ += '"';
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_row) - buf));
+            if (e.index_column) {
+                row_ += ',';
+                row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_column) - buf));
+                row_ += '"';
+            }
+        }
         row_ += "\r\n";
         sink_.put(row_);
     }
@@ -755,32 +874,53 @@ class CsvWideWriter : public Writer {
 
     void begin() override {}
 
-    void file(const std::string& name) override { rows_.push_back(Row{csv_file_field(name), {}}); }
+    void file(const std::string& name) override
+    {
+        rows_.push_back(Row{csv_file_field(name), {}, {}});
+    }
 
     void entry(const varonel_entry& e) override
     {
+        if (open_array_.waiting(e)) {
+            element(e);
+            return;
+        }
+        close_array();
         size_t column = columns_.insert(e.name_text, e.name_text_len).first;
         // The row that last had the column: a second entry of the name in
         // this file is left out.
         if (column == last_row_.size()) last_row_.push_back(SIZE_MAX);
         if (last_row_[column] == rows_.size()) {
             on_duplicate(std::string_view(e.name_text, e.name_text_len));
+            if (e.kind == VARONEL_ARRAY) open_array_.begin(e, false);  // its elements go too
             return;
         }
         last_row_[column] = rows_.size();
+        if (e.kind == VARONEL_ARRAY) {
+            // The cell is the array as JSON text, made as its elements come.
+            open_array_.begin(e, true);
+            array_column_ = column;
+            array_json_ = "[";
+            if (!open_array_.left) close_array();
+            return;
+        }
         std::string cell;
         csv_value(e, cell);
         rows_.back().cells.emplace_back(column, std::move(cell));
     }
 
-    void end_file() override {}
+    void end_file() override
+    {
+        close_array();
+        rows_.back().dialect = dialect;
+    }
 
     void end() override
     {
         if (bom_) sink_.put(BOM, 3);
         std::string line;
         if (header_) {
-            line = "file";
+            line = "file,dialect";
             for (size_t i = 0; i < columns_.size(); ++i) {
                 std::string_view n = columns_.name(i);
                 line += ',';
@@ -793,7 +933,7 @@ class CsvWideWriter : public Writer {
         for (const Row& row : rows_) {
             by_column.assign(columns_.size(), nullptr);
             for (const auto& [column, cell] : row.cells) by_column[column] = &cell;
-            line = row.file;
+            line = row.file + ',' + row.dialect;
             for (const std::string* cell : by_column) {
                 line += ',';
                 if (cell) line += *cell;
@@ -807,9 +947,43 @@ class CsvWideWriter : public Writer {
     struct Row {
         std::string file;
         std::vector<std::pair<size_t, std::string>> cells;
+        std::string dialect;
     };
+
+    static int append(void* ctx, const char* p, size_t n)
+    {
+        static_cast<std::string*>(ctx)->append(p, n);
+        return 0;
+    }
+
+    void element(const varonel_entry& e)
+    {
+        if (open_array_.open) {
+            array_json_ += open_array_.before_element();
+            json_value(json_sink_, e);
+            json_sink_.flush();
+        }
+        ++open_array_.seen;
+        if (--open_array_.left == 0) close_array();
+    }
+
+    void close_array()
+    {
+        if (open_array_.open) {
+            array_json_ += open_array_.close_text();
+            std::string cell;
+            csv_field(array_json_.data(), array_json_.size(), false, cell);
+            rows_.back().cells.emplace_back(array_column_, std::move(cell));
+        }
+        open_array_ = WideArray{};
+    }
+
     Sink& sink_;
     bool header_, bom_;
+    WideArray open_array_;
+    size_t array_column_ = 0;
+    std::string array_json_;
+    Sink json_sink_{append, &array_json_};
     NameSet columns_;
     std::vector<size_t> last_row_;  // of each column: the rows_.size() when last filled
     std::vector<Row> rows_;

@@ -27,6 +27,10 @@ class Writer {
     // --wide keeps the first of a name in a file: this hears of each one
     // left out (by the end of the file at the latest).
     std::function<void(std::string_view name)> on_duplicate;
+
+    // The file's dialect ("dbase", "foxpro", "harbour", "unknown"), set
+    // before end_file(): --wide records carry it.
+    std::string dialect = "unknown";
 };
 
 std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink);

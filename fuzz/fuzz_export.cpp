@@ -1,6 +1,6 @@
 // Any bytes as one .MEM file through the export, the way the program and
 // the page run it (export_buffer): every format, long and --wide, in a
-// single-byte code page, one with unmapped bytes and UTF-8. The sanitizers
+// single-byte code page, one with unmapped bytes, UTF-8 and auto. The sanitizers
 // catch a read past the data; the checks catch output that a parser would
 // refuse or that is not valid UTF-8: every JSON document and JSON Lines line
 // must parse and hold one object per entry (--wide: one per file), and the
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     // A copy of exactly the input's size, so that a read past it is caught.
     std::vector<uint8_t> data(bytes, bytes + size);
-    for (const char* encoding : {"cp437", "cp1252", "utf-8"}) {
+    for (const char* encoding : {"cp437", "cp1252", "utf-8", "auto"}) {
         Facts f = facts(data.data(), data.size(), encoding);
         for (Format format : {Format::JSONL, Format::JSON, Format::CSV}) {
             for (bool wide : {false, true}) {
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 check((warnings.find("does not look like a .MEM file") != std::string::npos) ==
                       f.malformed);
                 if (format == Format::CSV) {
-                    size_t rows = csv_records(out, wide ? 1 + f.names : 8);
+                    // Long: 9 fields; wide: the file, its dialect and a column a name.
+                    size_t rows = csv_records(out, wide ? 2 + f.names : 9);
                     check(rows == (wide ? 2 : f.entries + 1));
                 } else if (wide) {
                     check(wide_ok(out, format == Format::JSON, f.names));

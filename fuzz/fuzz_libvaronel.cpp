@@ -3,7 +3,8 @@
 // and raw values. The sanitizers catch a read past the data; the checks
 // catch text that is not valid UTF-8 or not as long as it says, pointers
 // outside the entry's bounds, a walk that does not move forward, and a
-// callback reader that gives other entries than memory does.
+// callback reader that gives other entries than memory does, and array
+// elements out of their array's shape and order.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +48,8 @@ std::string summary(const varonel_entry& e)
 {
     std::string s(reinterpret_cast<const char*>(e.name), e.name_len);
     s += std::to_string(e.offset) + ":" + std::to_string(e.kind) + ":" + std::to_string(e.special) +
-         ":" + std::to_string(e.bytes_len) + ":";
+         ":" + std::to_string(e.bytes_len) + ":" + std::to_string(e.element) + ":" +
+         std::to_string(e.index_row) + "," + std::to_string(e.index_column) + ":";
     s.append(reinterpret_cast<const char*>(e.bytes), e.bytes_len);
     if (e.text) s.append(e.text, e.text_len);
     return s;
@@ -58,6 +60,9 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
     std::vector<std::string> seen;
     const varonel_entry* entry;
     int64_t last = -1;
+    // The array whose elements may come next, and the index due.
+    int64_t array_at = -1;
+    uint32_t rows = 0, columns = 0, next = 0;
     int rc;
     while ((rc = varonel_next(r, &entry)) > 0) {
         check(entry != nullptr);
@@ -81,6 +86,23 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
         check(e.special != VARONEL_SPECIAL_NONE || e.kind != VARONEL_DATE ||
               (e.date.month >= 1 && e.date.month <= 12 && e.date.day >= 1 && e.date.day <= 31));
         check(e.millisecond >= 0 && e.millisecond < 86400000);
+        if (e.element) {
+            uint32_t per_row = columns ? columns : 1;
+            check(e.array_offset == array_at && e.kind != VARONEL_ARRAY &&
+                  e.kind != VARONEL_OTHER && next < rows * per_row);
+            check(e.index_row == next / per_row + 1 &&
+                  e.index_column == (columns ? next % per_row + 1 : 0));
+            ++next;
+        } else {
+            array_at = -1;  // an ordinary entry ends any array
+        }
+        if (e.kind == VARONEL_ARRAY) {
+            array_at = e.offset;
+            rows = e.array_rows;
+            columns = e.array_columns;
+            next = 0;
+            check(rows <= 65535 && columns <= 65535);
+        }
         seen.push_back(summary(e));
     }
     check(rc == VARONEL_END || rc == VARONEL_E_READ);
@@ -89,6 +111,8 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
     // An empty input is not a .MEM file: a program that saves nothing still
     // writes the end mark.
     if (rc == VARONEL_END && size == 0) check(varonel_verdict(r, nullptr) != nullptr);
+    const char* dialect = varonel_dialect(r, nullptr);
+    check(dialect && std::strlen(dialect) >= 5);
     return seen;
 }
 
@@ -119,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {sizeof(varonel_options), "cp1252", VARONEL_ERRORS_STRICT, 0},
         {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_REPLACE, 0},
         {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
+        {sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0},
     };
     uint8_t pattern = size ? data[0] : 0;
-    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 4];
+    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 5];
     varonel_reader* r;
     check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_memory = walk(r, size);
@@ -133,9 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool failed = varonel_errcode(r) == VARONEL_E_READ;
     varonel_close(r);
     // Without a failure the callback gives what memory gives; with one, the
-    // entries before it.
+    // entries before it (but for auto, which then saw less text to decide
+    // on).
     check(from_callback.size() <= from_memory.size());
     if (!failed) check(from_callback.size() == from_memory.size());
+    if (failed && o.encoding && std::strcmp(o.encoding, "auto") == 0) return 0;
     for (size_t i = 0; i < from_callback.size(); ++i) check(from_callback[i] == from_memory[i]);
     return 0;
 }

@@ -58,5 +58,5 @@ bool wide_ok(const std::string& out, bool array, size_t names)
         return false;  // one line
     }
     return j.is_object() && j["file"] == "fuzz.mem" && j["values"].is_object() &&
-           j["values"].size() == names;
+           j["values"].size() == names && j["dialect"].is_string();
 }

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "code_pages.h"
+#include "encoding_guess.h"
 #include "entry_line.h"
 #include "mem_value.h"
 
@@ -37,14 +38,20 @@ varonel_reader* make_reader(const varonel_options*) { return new (std::nothrow) 
 
 namespace {
 
+// Up to n of the size bytes at data from *pos into buf; the count.
+size_t take_bytes(const unsigned char* data, size_t size, size_t* pos, void* buf, unsigned n)
+{
+    size_t left = size - *pos;
+    size_t take = n < left ? n : left;
+    if (take) std::memcpy(buf, data + *pos, take);
+    *pos += take;
+    return take;
+}
+
 int read_memory(void* ctx, void* buf, unsigned n)
 {
     varonel_reader* r = static_cast<varonel_reader*>(ctx);
-    size_t left = r->size - r->pos;
-    size_t take = n < left ? n : left;
-    if (take) std::memcpy(buf, r->data + r->pos, take);
-    r->pos += take;
-    return static_cast<int>(take);
+    return static_cast<int>(take_bytes(r->data, r->size, &r->pos, buf, n));
 }
 
 // The user's callback, called until n bytes came, it reports the end, or
@@ -100,6 +107,8 @@ varonel_kind kind_of(MEM_KIND k)
         return VARONEL_LOGICAL;
     case MEM_TIMESTAMP:
         return VARONEL_TIMESTAMP;
+    case MEM_ARRAY:
+        return VARONEL_ARRAY;
     default:
         return VARONEL_OTHER;
     }
@@ -108,7 +117,8 @@ varonel_kind kind_of(MEM_KIND k)
 // The core's reasons are the header's, in the same order.
 static_assert(int(VARONEL_MALFORMED_TRUNCATED) == int(MEM_BAD_TRUNCATED) &&
               int(VARONEL_MALFORMED_NAME) == int(MEM_BAD_NAME) &&
-              int(VARONEL_MALFORMED_TYPE) == int(MEM_BAD_TYPE));
+              int(VARONEL_MALFORMED_TYPE) == int(MEM_BAD_TYPE) &&
+              int(VARONEL_MALFORMED_EMPTY_ARRAY) == int(MEM_BAD_EMPTY_ARRAY));
 
 // The one place the value model becomes an entry (text aside: that is the
 // decoder's).
@@ -156,6 +166,113 @@ bool text_room(varonel_reader* r, size_t n)
     r->text = t;
     r->text_cap = cap;
     return true;
+}
+
+void set_verdict(varonel_reader* r, int64_t offset, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// A verdict of the walk's own, unless one was given before.
+void set_verdict(varonel_reader* r, int64_t offset, const char* format, ...)
+{
+    if (r->verdict) return;
+    va_list ap;
+    va_start(ap, format);
+    std::vsnprintf(r->verdict_text, sizeof r->verdict_text, format, ap);
+    va_end(ap);
+    r->verdict = r->verdict_text;
+    r->verdict_offset = offset;
+}
+
+// An array whose elements are not all there: what ended it.
+void array_cut(varonel_reader* r, const char* by)
+{
+    char name[4 * NAME_BYTES + 1];
+    const MEM_ARRAY_WALK& a = r->array;
+    set_verdict(r, a.offset, "array %s at offset %lld cut short by %s: %u of its %u elements",
+                shown(a.name, a.name_len, name, sizeof name), static_cast<long long>(a.offset), by,
+                a.seen, a.count);
+}
+
+// The array fields of an entry: its shape, or its place in the array before
+// it; a foreign entry where an element was due cuts that array.
+void place_in_array(varonel_reader* r, const unsigned char* head, const MEM_VALUE& v,
+                    varonel_entry& e)
+{
+    uint32_t row = 0, column = 0;
+    MEM_ARRAY_STEP step = mem_array_step(&r->array, head, v, &row, &column);
+    if (step == MEM_ARRAY_ELEMENT) {
+        e.element = 1;
+        e.index_row = row;
+        e.index_column = column;
+        e.array_offset = r->array.offset;
+    } else if (step == MEM_ARRAY_CUT) {
+        char by[64];
+        std::snprintf(by, sizeof by, "the entry at offset %lld", static_cast<long long>(e.offset));
+        array_cut(r, by);
+    }
+    if (v.kind == MEM_ARRAY) {
+        e.array_rows = v.rows;
+        e.array_columns = v.columns;
+        mem_array_begin(&r->array, head, v, e.offset);
+    }
+}
+
+// The bytes read ahead, then the input from where the look-ahead stopped.
+int read_ahead(void* ctx, void* buf, unsigned n)
+{
+    varonel_reader* r = static_cast<varonel_reader*>(ctx);
+    size_t take = take_bytes(r->ahead, r->ahead_len, &r->ahead_pos, buf, n);
+    if (take == n) return static_cast<int>(take);
+    if (r->ahead_failed) return -1;
+    int more = r->input.read(r->input.ctx, static_cast<unsigned char*>(buf) + take,
+                             n - static_cast<unsigned>(take));
+    return more < 0 ? -1 : static_cast<int>(take) + more;
+}
+
+// The character values' bytes among the first bytes of the input, for the
+// guess: the walk's own steps, ending where it would stop.
+void guess_from(EncodingGuess* g, const unsigned char* data, size_t size)
+{
+    for (size_t pos = 0; size - pos >= MEM_HEADER_SIZE;) {
+        MEM_DEF mem = mem_header(data + pos);
+        if (mem_unread(mem)) break;
+        size_t value = pos + MEM_HEADER_SIZE, len = mem_value_size(mem);
+        size_t got = len < size - value ? len : size - value;
+        MEM_VALUE v = mem_value(mem, data + value, got);
+        if (v.kind == MEM_CHARACTER) guess_feed(g, v.bytes, v.bytes_len);
+        pos = value + len;
+        if (pos > size) break;
+    }
+}
+
+// Decides the encoding "auto" stands for and opens its decoder. A memory
+// reader looks at its data; any other reads ahead into a buffer of its own.
+int open_auto_encoding(varonel_reader* r)
+{
+    constexpr size_t AHEAD = 64 * 1024;
+    const unsigned char* data = r->data;
+    size_t size = r->size < AHEAD ? r->size : AHEAD;
+    if (!r->data) {
+        r->ahead = static_cast<unsigned char*>(std::malloc(AHEAD));
+        if (!r->ahead) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+        while (r->ahead_len < AHEAD) {
+            int got = r->input.read(r->input.ctx, r->ahead + r->ahead_len,
+                                    static_cast<unsigned>(AHEAD - r->ahead_len));
+            if (got < 0) r->ahead_failed = true;
+            if (got <= 0) break;
+            r->ahead_len += static_cast<size_t>(got);
+        }
+        r->stream.read = read_ahead;
+        r->stream.ctx = r;
+        data = r->ahead;
+        size = r->ahead_len;
+    }
+    EncodingGuess g{};
+    guess_from(&g, data, size);
+    const char* name = guess_pick(g, r->encoding_reason, sizeof r->encoding_reason);
+    int opened = text_decoder_open(&r->decoder, name);
+    r->decoder_open = true;
+    return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
 }
 
 // The end of a walk, said again by every later call.
@@ -222,8 +339,9 @@ int start(varonel_reader* r, const varonel_options* options)
     r->flags = o.flags;
     r->strict = o.errors == VARONEL_ERRORS_STRICT;
     const char* encoding = o.encoding ? o.encoding : "cp437";
-    int known = text_decoder_open(&r->decoder, encoding);
-    r->decoder_open = true;
+    r->auto_encoding = std::strcmp(encoding, "auto") == 0;
+    int known = r->auto_encoding ? 1 : text_decoder_open(&r->decoder, encoding);
+    r->decoder_open = !r->auto_encoding;
     if (known < 0) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
     if (!known) {
         char name[256];
@@ -296,10 +414,26 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     r->code = VARONEL_OK;
     r->os_error = 0;
     r->message[0] = '\0';
+    if (!r->decoder_open) {
+        int rc = open_auto_encoding(r);
+        if (rc != VARONEL_OK) return finish(r, rc);
+    }
 
     int64_t offset = r->stream.offset;
-    if (!mem_read_header(&r->stream, &r->header))
-        return r->stream.error ? read_failed(r, offset) : finish(r, VARONEL_END);
+    if (!mem_read_header(&r->stream, &r->header)) {
+        if (r->stream.error) return read_failed(r, offset);
+        if (mem_array_waiting(&r->array)) array_cut(r, "the end of the file");
+        return finish(r, VARONEL_END);
+    }
+    mem_dialect_note(&r->evidence, r->header);
+    if (const char* unread = mem_unread(r->header)) {
+        // Its bytes follow a layout no rule here reads: the walk stops
+        // rather than take them for entries.
+        set_verdict(r, offset, "type byte 0x%02X at offset %lld: %s, which is not read",
+                    static_cast<unsigned char>(r->header.mtype), static_cast<long long>(offset),
+                    unread);
+        return finish(r, VARONEL_END);
+    }
     uint32_t len = mem_value_size(r->header);
     uint32_t got = mem_read_value(&r->stream, r->value, len);
     if (r->stream.error) return read_failed(r, offset);
@@ -307,6 +441,8 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     MEM_VALUE v = mem_value(r->header, r->value, got);
     varonel_entry& e = r->entry;
     fill_entry(e, r->header, v, offset);
+    // An array this entry cuts short began before it: its verdict comes first.
+    place_in_array(r, reinterpret_cast<const unsigned char*>(&r->header), v, e);
     if (e.malformed && !r->verdict) {
         r->verdict = e.malformed;
         r->verdict_offset = offset;
@@ -336,6 +472,21 @@ const char* varonel_verdict(const varonel_reader* r, int64_t* offset)
     if (!r || !r->verdict) return nullptr;
     if (offset) *offset = r->verdict_offset;
     return r->verdict;
+}
+
+const char* varonel_encoding(const varonel_reader* r, const char** reason)
+{
+    if (reason) *reason = nullptr;
+    if (!r) return nullptr;
+    if (!r->decoder_open) return r->auto_encoding ? "auto" : nullptr;
+    if (reason && r->auto_encoding) *reason = r->encoding_reason;
+    return r->decoder.name;
+}
+
+const char* varonel_dialect(const varonel_reader* r, const char** reason)
+{
+    if (!r) return nullptr;
+    return mem_dialect_name(mem_dialect(r->evidence, reason));
 }
 
 int varonel_errcode(const varonel_reader* r) { return r ? r->code : VARONEL_E_ARGUMENT; }
@@ -375,6 +526,7 @@ void varonel_close(varonel_reader* r)
     if (!r) return;
     if (r->input.close) r->input.close(r->input.ctx);
     if (r->decoder_open) text_decoder_close(&r->decoder);
+    std::free(r->ahead);
     std::free(r->path);
     std::free(r->value);
     std::free(r->text);
@@ -384,6 +536,7 @@ void varonel_close(varonel_reader* r)
 int varonel_encoding_known(const char* name)
 {
     if (!name) return 0;
+    if (std::strcmp(name, "auto") == 0) return 1;
     TextDecoder d;
     int known = text_decoder_open(&d, name);
     text_decoder_close(&d);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mem_array.h"
+#include "mem_dialect.h"
 #include "mem_stream.h"
 #include "system_converter.h"
 #include "text_decoder.h"
@@ -46,9 +48,23 @@ struct varonel_reader {
     int finished = 0;  // VARONEL_END, the read error that ended the walk, or a failed open's code
     bool done = false;
 
-    // The verdict: the first malformed entry, or an empty input.
+    // The verdict: the first malformed entry, an empty input, an array cut
+    // short or an entry no rule reads; the text is static or verdict_text.
     const char* verdict = nullptr;
     int64_t verdict_offset = 0;
+    char verdict_text[varonel::MESSAGE_SIZE] = {};
+
+    MEM_ARRAY_WALK array{};
+    MEM_DIALECT_EVIDENCE evidence{};
+
+    // encoding "auto": the decoder opens at the first varonel_next(), from
+    // the text bytes of the input's first 64 KiB, which a path or callback
+    // reader keeps in ahead and hands to the walk before reading on.
+    bool auto_encoding = false;
+    unsigned char* ahead = nullptr;
+    size_t ahead_len = 0, ahead_pos = 0;
+    bool ahead_failed = false;
+    char encoding_reason[256] = {};
 
     MEM_DEF header{};
     unsigned char* value = nullptr;  // MEM_VALUE_MAX bytes

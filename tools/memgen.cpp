@@ -103,7 +103,18 @@ void put_double(std::vector<unsigned char>& e, double v)
     e.insert(e.end(), b, b + 8);
 }
 
-bool entry(Line& l, char letter, std::vector<unsigned char>& out)
+// An array's shape: "R" (one dimension) or "RxC", each up to 65535 (0 too,
+// for the tests' malformed arrays).
+bool shape(const std::string& value, long& rows, long& columns)
+{
+    size_t x = value.find('x');
+    columns = 0;
+    if (x == std::string::npos) return number(value, rows, 0, 65535);
+    return number(value.substr(0, x), rows, 0, 65535) &&
+           number(value.substr(x + 1), columns, 0, 65535);
+}
+
+bool entry(Line& l, char letter, bool high_bit, std::vector<unsigned char>& out)
 {
     std::string name;
     if (!word(l, name) || name.empty()) {
@@ -114,7 +125,7 @@ bool entry(Line& l, char letter, std::vector<unsigned char>& out)
         l.error = "name longer than 11 characters";
         return false;
     }
-    long type = static_cast<unsigned char>(letter) | 0x80;
+    long type = static_cast<unsigned char>(letter) | (high_bit ? 0x80 : 0);
     long len = -1, dec = -1, repeat = -1, cut = -1;
     std::string value;
     bool quoted = false, have_value = false;
@@ -192,6 +203,16 @@ bool entry(Line& l, char letter, std::vector<unsigned char>& out)
                 }
             }
             put_double(e, v);
+        } else if (letter == 'A') {
+            long rows, columns;
+            if (!have_value || !shape(value, rows, columns)) {
+                l.error = "an array needs its shape, R or RxC";
+                return false;
+            }
+            for (long v : {rows, columns}) {
+                e.push_back(static_cast<unsigned char>(v & 0xFF));
+                e.push_back(static_cast<unsigned char>(v >> 8));
+            }
         } else if (letter == 'L') {
             long b;
             if (value == "T")
@@ -235,6 +256,7 @@ int memgen(const std::string& description, std::vector<unsigned char>& out, std:
     out.clear();
     std::istringstream in(description);
     std::string text;
+    bool high_bit = true;
     for (int n = 1; std::getline(in, text); ++n) {
         Line l;
         l.text = text;
@@ -247,8 +269,14 @@ int memgen(const std::string& description, std::vector<unsigned char>& out, std:
         else if (kind == "eof") {
             out.push_back(0x1A);
             ok = at_end(l) || (l.error = "eof takes nothing", false);
+        } else if (kind == "bit7") {
+            std::string w;
+            word(l, w);
+            high_bit = w == "on";
+            ok = ((w == "on" || w == "off") && at_end(l)) ||
+                 (l.error = "bit7 takes on or off", false);
         } else if (kind.size() == 1 && kind[0] > ' ' && kind[0] < 0x7F) {
-            ok = entry(l, kind[0], out);
+            ok = entry(l, kind[0], high_bit, out);
         } else {
             l.error = "unknown entry kind " + kind;
             ok = false;

@@ -11,6 +11,9 @@
 //                                 (type byte 0xD4; mlen/mdec default to 8 and 0;
 //                                 without a value, the header alone)
 //   L NAME T | F | 0xNN           logical value
+//   A NAME 3 | 2x3                an array's entry: its rows, or rows x columns
+//                                 (4 value bytes); its elements are the entries
+//                                 that follow, written with the array's NAME
 //   X NAME len=5 dec=2            a header of any other type letter X
 //
 // Options before the value, on any entry line:
@@ -20,6 +23,8 @@
 // Raw lines:
 //   hex 1A 00 ...                 bytes appended as they are
 //   eof                           the end-of-file byte 0x1A
+//   bit7 off | on                 type bytes of the entries below without bit 7
+//                                 (as FoxPro writes them) or with it (the default)
 //
 // Text escapes: \\ \" \n \r \t \0 and \xHH. A NAME is stored in the
 // 11 name bytes: up to 10 characters get a NUL behind them, 11 fill the field

@@ -79,7 +79,8 @@ typedef enum varonel_kind {
     VARONEL_DATE,          /* D */
     VARONEL_LOGICAL,       /* L */
     VARONEL_TIMESTAMP,     /* T (type byte 0xD4): a day number and a fraction of the day */
-    VARONEL_OTHER          /* any other type letter: no value */
+    VARONEL_OTHER,         /* any other type letter: no value */
+    VARONEL_ARRAY          /* A (FoxPro): the shape of the array whose elements follow */
 } varonel_kind;
 
 /* Why a number, date or timestamp has no value. */
@@ -104,7 +105,8 @@ typedef enum varonel_malformed {
     VARONEL_MALFORMED_DECIMALS,      /* "more decimals than the number's width" */
     VARONEL_MALFORMED_LENGTH,        /* "an implausible length for the type" */
     VARONEL_MALFORMED_TYPE,          /* "an unknown type" */
-    VARONEL_MALFORMED_TRUNCATED      /* "the file ends inside the value" */
+    VARONEL_MALFORMED_TRUNCATED,     /* "the file ends inside the value" */
+    VARONEL_MALFORMED_EMPTY_ARRAY    /* "an array of no elements" */
 } varonel_malformed;
 
 /* A calendar date: the Julian calendar before 15 October 1582, the
@@ -158,6 +160,17 @@ typedef struct varonel_entry {
     int logical;         /* L: 0 or 1 */
     varonel_date date;   /* D, and T's day */
     int32_t millisecond; /* T: of the day, 0 to 86,399,999 */
+
+    /* Arrays, as FoxPro writes them: an entry of kind VARONEL_ARRAY holds
+     * the shape, and the rows x max(columns, 1) entries behind it are its
+     * elements in row order, each a scalar entry (C N D L T) with the
+     * array's name as its own. Elements of one array may differ in type. */
+    uint32_t array_rows;    /* VARONEL_ARRAY: rows (for one dimension, the elements) */
+    uint32_t array_columns; /* VARONEL_ARRAY: columns; 0 for one dimension */
+    int element;            /* 1 when this entry is an element of the array before it */
+    uint32_t index_row;     /* element: its 1-based row, or its index for one dimension */
+    uint32_t index_column;  /* element: its 1-based column; 0 for one dimension */
+    int64_t array_offset;   /* element: the offset of its array's entry */
 } varonel_entry;
 
 /* Reads up to size bytes into buf. Returns the count read (0 at the end of
@@ -185,7 +198,8 @@ enum {
 typedef struct varonel_options {
     size_t size;
     const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
-                             utf-8, and any name the system's converter knows */
+                             utf-8, any name the system's converter knows, and
+                             "auto" (see varonel_encoding) */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
 } varonel_options;
@@ -222,10 +236,37 @@ VARONEL_API int varonel_open_callback(varonel_read_fn read, void* ctx,
 VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry);
 
 /* After the walk: NULL when the input looks like a .MEM file, else why not
- * (a static English text: the first malformed entry's reason, or "the
- * file is empty", since a program that saves no variables still writes the
- * end mark 0x1A), with *offset (when offset is not NULL) where it starts. */
+ * (one line of English, valid until varonel_close()), with *offset (when
+ * offset is not NULL) where it starts. The first of: a malformed entry (its
+ * reason); "the file is empty", since a program that saves no variables
+ * still writes the end mark 0x1A; an array cut short by the end of the file
+ * or by an entry that is not its element (naming the array, its offset and
+ * how many of its elements came); an entry no rule reads, a lower-case type
+ * letter without bit 7 as a FoxPro long-name entry has, where the walk
+ * stops (VARONEL_END) rather than read its bytes as something they are
+ * not. */
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
+
+/* The encoding the reader decodes with. For "auto" it is decided at the
+ * first varonel_next() from the text bytes among the input's first 64 KiB
+ * (a path or callback reader keeps them meanwhile): utf-8 when they are all
+ * valid UTF-8, else the built-in page (cp437, cp850, cp1252, cp852, cp866)
+ * that reads most of the bytes above 0x7F as letters fitting the letters
+ * beside them (one script, no capital right after a small letter), if it
+ * reads at least half so; cp437 where nothing stands out. *reason (when
+ * reason is not NULL) then gets one line saying which and why, valid until
+ * varonel_close(); it is NULL for an encoding that was named. Before that
+ * first call an "auto" reader gives "auto". */
+VARONEL_API const char* varonel_encoding(const varonel_reader* reader, const char** reason);
+
+/* Which program's layout the file holds, decided from the entries read so
+ * far (so the answer is the file's after VARONEL_END): "dbase" (every type
+ * byte has bit 7 set: dBase III, Clipper and runtimes that write their
+ * layout), "foxpro" (type bytes without bit 7, or arrays), "harbour"
+ * (timestamps, type byte 0xD4), or "unknown" (no entries, or evidence that
+ * disagrees). *reason (when reason is not NULL) gets one line saying what
+ * decided it. Both texts are static; NULL without a reader. */
+VARONEL_API const char* varonel_dialect(const varonel_reader* reader, const char** reason);
 
 /* The last error's code and its message (one line, English, naming the
  * variable and its offset where there is one); "" when there was none. */

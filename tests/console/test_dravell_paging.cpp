@@ -235,6 +235,36 @@ TEST_F(Paging, TerminalSettingsComeBackAfterASignalAtTheWait)
     }
 }
 
+// FoxPro's arrays: the array's entry keeps the other types' line, and each
+// element is a line of its own under the array's name, every entry after
+// them in step.
+TEST_F(Paging, AFoxProFileListsEveryArrayElementInStep)
+{
+    PtyProgram p({DRAVELL, std::string(VARONEL_SOURCE_DIR) + "/examples/foxpro"}, dir.path);
+    EXPECT_EQ(exit_code(p.finish()), 0);
+    std::string screen = p.screen();
+    size_t first = screen.find("\nGREETING");
+    ASSERT_NE(first, std::string::npos) << screen;
+    EXPECT_EQ(screen.substr(first), "\nGREETING    ( C,  11)  <8F><E0><A8>"
+                                    "\nPI          ( N,   8)  3.14159"
+                                    "\nCOUNT       ( N,   8)  42"
+                                    "\nTODAY       ( D,   8)  2022/01/01"
+                                    "\nREADY       ( L,   1)  .T."
+                                    "\nMONTHS      ( A,  0.0)  "
+                                    "\nMONTHS      ( C,   6)  <9F><AD>"
+                                    "\nMONTHS      ( N,   8)  31"
+                                    "\nMONTHS      ( D,   8)  2022/02/01"
+                                    "\nSTAFF       ( A,  0.0)  "
+                                    "\nSTAFF       ( C,   6)  <88><A2>"
+                                    "\nSTAFF       ( N,   8)  1250.5"
+                                    "\nSTAFF       ( L,   1)  .F."
+                                    "\nSTAFF       ( C,   7)  <8F><A5>"
+                                    "\nSTAFF       ( N,   8)  980"
+                                    "\nSTAFF       ( L,   1)  .T."
+                                    "\nCITY        ( C,   6)  <8C><AE>"
+                                    "\n");
+}
+
 TEST_F(Paging, TerminalSettingsComeBackAfterAnErrorExit)
 {
     PtyProgram p({DRAVELL, "missing"}, dir.path);

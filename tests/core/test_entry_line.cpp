@@ -64,6 +64,9 @@ const LineCase kLines[] = {
     // Other types show mlen and mdec; lower-case letters are other types.
     {"X ODD len=5 dec=2", "ODD         \t( X,  5.2)  ", "\nODD         ( X,  5.2)  "},
     {"c LOW len=255 dec=255", "LOW         \t( c, 255.255)  ", "\nLOW         ( c, 255.255)  "},
+    {"c LOW type=0x63", "LOW         \t( c,  0.0)  ", "\nLOW         ( c,  0.0)  "},
+    // An array's line keeps that form; its elements are lines of their own.
+    {"A ARR 2x3 type=0x41", "ARR         \t( A,  0.0)  ", "\nARR         ( A,  0.0)  "},
     // A type byte of 0 would end the line at its letter: shown as '?'.
     {"X ELEVENCHARS type=0x00 len=1", "ELEVENCHARS  \t( ?,  1.0)  ", "\nELEVENCHARS  ( ?,  1.0)  "},
     {"X Z type=0x80 len=1", "Z           \t( ?,  1.0)  ", "\nZ           ( ?,  1.0)  "},

@@ -28,8 +28,9 @@ TEST(EntrySize, ByTypeAndLength)
         {'C', 0xE0, 0xFF, 65536}, {'C', 0xFF, 0xFF, 65567},
         {0xCE, 12, 1, 40},        {'N', 200, 99, 40},  // a number's width and decimals play no part
         {0xC4, 0, 0, 40},         {0xCC, 0, 0, 33},
-        {0xD4, 8, 0, 40},  // a timestamp takes its 8 value bytes
-        {'c', 50, 0, 32},  // lower case is another type
+        {0xD4, 8, 0, 40},                            // a timestamp takes its 8 value bytes
+        {'c', 50, 0, 32},                            // lower case is another type
+        {'A', 0, 0, 36},          {0xC1, 9, 9, 36},  // an array's rows and columns
         {'X', 5, 2, 32},          {0x80, 9, 9, 32},
     };
     for (const Case& c : cases) {

@@ -55,6 +55,10 @@ TEST(WellFormed, LengthsByType)
         {"c A len=3", "an unknown type"},
         {"N A 1 cut=39", "the file ends inside the value"},
         {"N 9A 1", "not a variable name"},
+        {"A A 3", nullptr},
+        {"A A 2x3 type=0x41", nullptr},
+        {"A A 0", "an array of no elements"},
+        {"A A 2x3 cut=34", "the file ends inside the value"},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> e = mem_bytes(c.description);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -424,6 +426,44 @@ TEST(Load, ATimestampAndTheEntriesAfterIt)
                })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
+}
+
+// FoxPro's arrays: the array's line keeps the other types' form and each
+// element is a line of its own under the array's name, sorted beside it.
+TEST(Load, AFoxProFileShowsEveryArrayElement)
+{
+    ScratchDir dir;
+    std::ifstream in(std::string(VARONEL_SOURCE_DIR) + "/examples/foxpro.txt");
+    std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.MemFile("FOXPRO.MEM", description);
+    Session s;
+    s.OpenByDialog("FOXPRO")
+        .Settle()
+        .Check("every line",
+               [] {
+                   EXPECT_EQ(ListLines(hWndList), (std::vector<std::string>{
+                                                      "CITY        \t( C,   6)\t  '<8C><AE>'",
+                                                      "COUNT       \t( N,   8)\t  42",
+                                                      "GREETING    \t( C,  11)\t  '<8F><E0><A8>'",
+                                                      "MONTHS      \t( A,  0.0)  ",
+                                                      "MONTHS      \t( C,   6)\t  '<9F><AD>'",
+                                                      "MONTHS      \t( D,   8)\t  2022/02/01",
+                                                      "MONTHS      \t( N,   8)\t  31",
+                                                      "PI          \t( N,   8)\t  3.14159",
+                                                      "READY       \t( L,   1)\t  .T.",
+                                                      "STAFF       \t( A,  0.0)  ",
+                                                      "STAFF       \t( C,   6)\t  '<88><A2>'",
+                                                      "STAFF       \t( C,   7)\t  '<8F><A5>'",
+                                                      "STAFF       \t( L,   1)\t  .F.",
+                                                      "STAFF       \t( L,   1)\t  .T.",
+                                                      "STAFF       \t( N,   8)\t  1250.5",
+                                                      "STAFF       \t( N,   8)\t  980",
+                                                      "TODAY       \t( D,   8)\t  2022/01/01",
+                                                  }));
+               })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_TRUE(s.boxes.empty());
 }
 
 // A value cut short by the end of the file shows the bytes that are there.

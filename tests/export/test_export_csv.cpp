@@ -15,8 +15,8 @@ using nlohmann::json;
 
 namespace {
 
-const std::vector<std::string> HEADER = {"file",   "offset",   "name",  "type",
-                                         "length", "decimals", "value", "width"};
+const std::vector<std::string> HEADER = {"file",     "offset", "name",  "type", "length",
+                                         "decimals", "value",  "width", "index"};
 
 // A JSON field as its CSV cell: null empty, text as it is, the rest as
 // JSON writes it.
@@ -56,7 +56,17 @@ void expect_same_as_json(const std::vector<std::vector<std::string>>& rows,
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& j = objects[i];
         std::vector<std::string> want;
-        for (const std::string& field : HEADER) want.push_back(cell(j[field]));
+        for (const std::string& field : HEADER) {
+            if (field != "index") {
+                want.push_back(cell(j[field]));
+                continue;
+            }
+            // An element's index as one field, "row,column"; none elsewhere.
+            std::string index;
+            for (const json& k : j.value("index", json::array()))
+                index += (index.empty() ? "" : ",") + k.dump();
+            want.push_back(index);
+        }
         // A float as written, not as nlohmann would write it again.
         if (j["value"].is_number_float()) {
             EXPECT_EQ(std::strtod(rows[i + 1][6].c_str(), nullptr), j["value"].get<double>());
@@ -73,7 +83,7 @@ TEST(ExportCsv, SamplesMatchTheJsonForm)
     ExportRun csv = run_export({"--format", "csv", basic, longer});
     ExportRun jsonl = run_export({basic, longer});
     ASSERT_EQ(exit_code(csv.status), 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("file,offset,name,type,length,decimals,value,width\r\n", 0), 0u);
+    EXPECT_EQ(csv.out.rfind("file,offset,name,type,length,decimals,value,width,index\r\n", 0), 0u);
     expect_crlf_records(csv.out);
     std::vector<json> objects = parse_jsonl(jsonl.out);
     EXPECT_EQ(objects.size(), 34u);
@@ -117,7 +127,7 @@ TEST(ExportCsv, EmptyFile)
     write_file(dir / "e.mem", {0x1A});
     ExportRun r = run_export({"--format=csv", "e.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.out, "file,offset,name,type,length,decimals,value,width\r\n");
+    EXPECT_EQ(r.out, "file,offset,name,type,length,decimals,value,width,index\r\n");
 }
 
 }  // namespace

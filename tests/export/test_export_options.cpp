@@ -56,7 +56,7 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
     std::vector<json> rows = parse_jsonl(j.out);
     Table table = parse_csv(c.out);
     ASSERT_EQ(table.size(), rows.size() + 1);
-    ASSERT_EQ(table[0].back(), "width");
+    ASSERT_EQ(table[0][table[0].size() - 2], "width");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto it = std::find_if(rows.begin(), rows.end(),
@@ -81,8 +81,10 @@ TEST(ExportOptions, Wide)
     write_file(dir / "b.mem", mem_bytes("N BAL 7\nL OK T\neof\n"));
     const std::string warning =
         "varonel-export: a.mem: variable NAME occurs more than once; the first is kept\n";
-    const json a = {{"file", "a.mem"}, {"values", {{"NAME", "Smith, J"}, {"BAL", 2.5}}}};
-    const json b = {{"file", "b.mem"}, {"values", {{"BAL", 7}, {"OK", true}}}};
+    const json a = {
+        {"file", "a.mem"}, {"values", {{"NAME", "Smith, J"}, {"BAL", 2.5}}}, {"dialect", "dbase"}};
+    const json b = {
+        {"file", "b.mem"}, {"values", {{"BAL", 7}, {"OK", true}}}, {"dialect", "dbase"}};
     for (const char* format : {"jsonl", "json", "csv"}) {
         SCOPED_TRACE(format);
         ExportRun r =
@@ -97,9 +99,9 @@ TEST(ExportOptions, Wide)
         } else if (std::string(format) == "json") {
             EXPECT_EQ(json::parse(r.out), json::array({a, b}));
         } else {
-            EXPECT_EQ(parse_csv(r.out), (Table{{"file", "NAME", "BAL", "OK"},
-                                               {"a.mem", "Smith, J", "2.5", ""},
-                                               {"b.mem", "", "7", "true"}}));
+            EXPECT_EQ(parse_csv(r.out), (Table{{"file", "dialect", "NAME", "BAL", "OK"},
+                                               {"a.mem", "dbase", "Smith, J", "2.5", ""},
+                                               {"b.mem", "dbase", "", "7", "true"}}));
         }
     }
 }
@@ -174,7 +176,7 @@ TEST(ExportOptions, NoHeaderConcatenates)
         EXPECT_EQ(parse_csv(rest.out).size(), 2u);
     }
     ExportRun wide = run_export({"--format=csv", "--wide", "--no-header", "b.mem"}, dir.path);
-    EXPECT_EQ(parse_csv(wide.out), (Table{{"b.mem", "y", "1"}}));
+    EXPECT_EQ(parse_csv(wide.out), (Table{{"b.mem", "dbase", "y", "1"}}));
 }
 
 // -r walks a tree in the order of names, takes .mem in any case, follows no
@@ -380,9 +382,10 @@ TEST(ExportOptions, NullAndEmptyInCsv)
     };
     const Case cases[] = {
         {{"--format=csv", "--no-header"},
-         "a.mem,0,EMPTY,C,0,,\"\",\r\na.mem,33,NODATE,D,8,,,\r\na.mem,73,NAN,N,8,0,,10\r\n"
-         "a.mem,113,OTHER,X,1,0,,\r\n"},
-        {{"--format=csv", "--wide"}, "file,EMPTY,NODATE,NAN,OTHER\r\na.mem,\"\",,,\r\n"},
+         "a.mem,0,EMPTY,C,0,,\"\",,\r\na.mem,33,NODATE,D,8,,,,\r\na.mem,73,NAN,N,8,0,,10,\r\n"
+         "a.mem,113,OTHER,X,1,0,,,\r\n"},
+        {{"--format=csv", "--wide"},
+         "file,dialect,EMPTY,NODATE,NAN,OTHER\r\na.mem,dbase,\"\",,,\r\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -12,8 +12,11 @@ from conftest import DATA, header, mem
 ENTRY_TYPES = (str, float, bool, bytes, type(None), int)
 
 
-def check_walk(entries, size):
-    """Entries follow one another; only the last may be cut off."""
+def check_walk(entries, data):
+    """Entries follow one another; only the last may be cut off. The walk
+    ends when no header is left, or at one with a lower-case type letter
+    without bit 7 (a long-name entry), which the library does not read."""
+    size = len(data)
     offset = 0
     for i, e in enumerate(entries):
         assert e.offset == offset
@@ -24,7 +27,7 @@ def check_walk(entries, size):
     if entries and entries[-1].truncated:
         assert offset > size
     else:
-        assert 0 <= size - offset < 32  # the walk ends when no header is left
+        assert 0 <= size - offset < 32 or 0x61 <= data[offset + 11] <= 0x7A
 
 
 def read_all(data, **options):
@@ -45,7 +48,7 @@ def test_random_bytes(seed, write_mem):
         data = rng.randbytes(rng.randrange(0, 3000))
         for encoding in ("cp437", "utf-8"):
             entries = list(varonel.MemFile.from_bytes(data, encoding=encoding, errors="replace"))
-            check_walk(entries, len(data))
+            check_walk(entries, data)
             strict = read_all(data, encoding=encoding)
             assert len(strict) <= len(entries)
         path = write_mem(data)
@@ -67,7 +70,7 @@ def test_random_headers_of_every_type():
         parts.append(rng.randbytes(rng.choice((0, 1, 8, rng.randrange(600)))))
     data = b"".join(parts)
     entries = list(varonel.MemFile.from_bytes(data, errors="replace"))
-    check_walk(entries, len(data))
+    check_walk(entries, data)
 
 
 def test_huge_declared_lengths():
@@ -85,7 +88,7 @@ def test_every_cut_of_a_sample(sample):
     step = 1 if len(data) < 2000 else 97
     for cut in range(0, len(data), step):
         entries = list(varonel.MemFile.from_bytes(data[:cut]))
-        check_walk(entries, cut)
+        check_walk(entries, data[:cut])
         for got, full in zip(entries, whole):
             assert got.name == full.name and got.offset == full.offset
             if not got.truncated:

@@ -1,0 +1,34 @@
+#include "mem_array.h"
+
+#include <cstring>
+
+void mem_array_begin(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_VALUE& v,
+                     long long offset)
+{
+    *a = MEM_ARRAY_WALK{};
+    a->name_len = mem_name_len(header);
+    if (a->name_len > sizeof a->name) a->name_len = sizeof a->name;
+    std::memcpy(a->name, header, a->name_len);
+    a->rows = v.rows;
+    a->columns = v.columns;
+    a->count = v.rows * (v.columns ? v.columns : 1);  // at most 65535 * 65535: fits
+    a->offset = offset;
+}
+
+MEM_ARRAY_STEP mem_array_step(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_VALUE& v,
+                              uint32_t* row, uint32_t* column)
+{
+    if (!mem_array_waiting(a)) return MEM_ARRAY_NONE;
+    bool scalar = v.kind == MEM_CHARACTER || v.kind == MEM_NUMBER || v.kind == MEM_DATE ||
+                  v.kind == MEM_LOGICAL || v.kind == MEM_TIMESTAMP;
+    unsigned n = mem_name_len(header);
+    if (!scalar || n != a->name_len || std::memcmp(header, a->name, n) != 0) {
+        a->cut = 1;
+        return MEM_ARRAY_CUT;
+    }
+    uint32_t i = a->seen++;
+    uint32_t per_row = a->columns ? a->columns : 1;
+    *row = i / per_row + 1;
+    *column = a->columns ? i % per_row + 1 : 0;
+    return MEM_ARRAY_ELEMENT;
+}

@@ -1,0 +1,135 @@
+#include "encoding_guess.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "code_pages.h"
+
+namespace {
+
+const char* const PAGES[GUESS_PAGES] = {"cp437", "cp850", "cp1252", "cp852", "cp866"};
+
+enum Script { NONE, LATIN, GREEK, CYRILLIC };
+
+struct Letter {
+    Script script;
+    bool upper;
+};
+
+// The letters the built-in pages hold, by block; anything else is not one.
+Letter letter_of(uint32_t c)
+{
+    if (c < 0x80) {
+        if (c >= 'A' && c <= 'Z') return {LATIN, true};
+        if (c >= 'a' && c <= 'z') return {LATIN, false};
+        return {NONE, false};
+    }
+    if (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7) return {LATIN, c <= 0xDE};
+    if (c >= 0x100 && c <= 0x17F) {
+        // Pairs of capital and small letter; in two runs the capital is odd.
+        bool odd_capital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        bool upper = c == 0x178 || (odd_capital ? c % 2 == 1 : c % 2 == 0);
+        if (c == 0x138 || c == 0x149 || c == 0x17F) upper = false;
+        return {LATIN, upper};
+    }
+    if (c == 0x192) return {LATIN, false};
+    if (c >= 0x386 && c <= 0x3CE) return {GREEK, c <= 0x3AB};
+    if (c >= 0x400 && c <= 0x45F) return {CYRILLIC, c <= 0x42F};
+    return {NONE, false};
+}
+
+const uint16_t* page_map(const char* name)
+{
+    for (size_t i = 0; i < CODE_PAGE_COUNT; ++i)
+        if (std::strcmp(CODE_PAGES[i].name, name) == 0) return CODE_PAGES[i].map;
+    return nullptr;
+}
+
+// The bytes above 0x7F that the page reads as letters fitting their
+// neighbours.
+uint64_t fitting(const uint16_t* map, const unsigned char* s, size_t n)
+{
+    uint64_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (s[i] < 0x80) continue;
+        Letter cur = letter_of(map[s[i]]);
+        if (cur.script == NONE) continue;
+        Letter prev = i > 0 ? letter_of(map[s[i - 1]]) : Letter{NONE, false};
+        Letter next = i + 1 < n ? letter_of(map[s[i + 1]]) : Letter{NONE, false};
+        bool same = (prev.script == NONE || prev.script == cur.script) &&
+                    (next.script == NONE || next.script == cur.script);
+        bool cased = !(cur.upper && prev.script != NONE && !prev.upper);
+        count += same && cased;
+    }
+    return count;
+}
+
+// Valid multi-byte UTF-8 sequences, and the bytes above 0x7F outside them.
+void utf8_count(const unsigned char* s, size_t n, uint64_t* sequences, uint64_t* bad)
+{
+    for (size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                     : c >= 0xE0 && c <= 0xEF ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4
+                                              : 0;
+        bool ok = len && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
+        if (ok && len == 3) ok = !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] > 0x9F);
+        if (ok && len == 4) ok = !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] > 0x8F);
+        if (ok) {
+            ++*sequences;
+            i += len;
+        } else {
+            ++*bad;
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) g->high += s[i] >= 0x80;
+    utf8_count(s, n, &g->utf8_sequences, &g->utf8_bad);
+    for (size_t p = 0; p < GUESS_PAGES; ++p)
+        if (const uint16_t* map = page_map(PAGES[p])) g->fits[p] += fitting(map, s, n);
+}
+
+const char* guess_pick(const EncodingGuess& g, char* reason, size_t reason_size)
+{
+    if (!g.high) {
+        std::snprintf(reason, reason_size,
+                      "cp437: no text byte above 0x7F to tell the pages apart");
+        return "cp437";
+    }
+    if (!g.utf8_bad && g.utf8_sequences) {
+        std::snprintf(reason, reason_size,
+                      "utf-8: all %" PRIu64 " text bytes above 0x7F form valid UTF-8", g.high);
+        return "utf-8";
+    }
+    size_t best = 0;
+    for (size_t p = 1; p < GUESS_PAGES; ++p)
+        if (g.fits[p] > g.fits[best]) best = p;
+    size_t second = best == 0 ? 1 : 0;
+    for (size_t p = 0; p < GUESS_PAGES; ++p)
+        if (p != best && g.fits[p] > g.fits[second]) second = p;
+    if (2 * g.fits[best] < g.high) {
+        std::snprintf(reason, reason_size,
+                      "cp437: nothing stands out (at best %s reads %" PRIu64 " of the %" PRIu64
+                      " text bytes above 0x7F as letters of words)",
+                      PAGES[best], g.fits[best], g.high);
+        return "cp437";
+    }
+    std::snprintf(reason, reason_size,
+                  "%s: it reads %" PRIu64 " of the %" PRIu64
+                  " text bytes above 0x7F as letters of words (next best %s: %" PRIu64 ")",
+                  PAGES[best], g.fits[best], g.high, PAGES[second], g.fits[second]);
+    return PAGES[best];
+}

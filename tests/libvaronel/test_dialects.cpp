@@ -1,0 +1,353 @@
+// Every dialect the library reads: FoxPro's arrays in step (shape, element
+// index, an array cut short), an entry no rule reads, and which program
+// wrote a file, for every bundled example and field file.
+#include "varonel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Seen {
+    std::string name;
+    varonel_kind kind;
+    uint32_t rows, columns;
+    int element;
+    uint32_t row, column;
+    int64_t offset, array_offset;
+};
+
+struct Walk {
+    std::vector<Seen> entries;
+    std::string verdict;  // "" for none
+    int64_t verdict_offset = -1;
+    std::string dialect, reason;
+};
+
+Walk walk(const std::vector<unsigned char>& bytes)
+{
+    varonel_reader* r;
+    Walk w;
+    EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const varonel_entry* p;
+    int rc;
+    while ((rc = varonel_next(r, &p)) == VARONEL_ENTRY) {
+        const varonel_entry& e = *p;
+        w.entries.push_back({std::string(e.name_text, e.name_text_len), e.kind, e.array_rows,
+                             e.array_columns, e.element, e.index_row, e.index_column, e.offset,
+                             e.array_offset});
+    }
+    EXPECT_EQ(rc, VARONEL_END) << varonel_errmsg(r);
+    int64_t at = -1;
+    const char* v = varonel_verdict(r, &at);
+    w.verdict = v ? v : "";
+    w.verdict_offset = v ? at : -1;
+    const char* reason = nullptr;
+    w.dialect = varonel_dialect(r, &reason);
+    w.reason = reason;
+    varonel_close(r);
+    return w;
+}
+
+std::vector<unsigned char> slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    EXPECT_TRUE(in) << p;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Arrays, ElementsInStepWithTheirShapeAndIndex)
+{
+    Walk w = walk(mem_bytes(R"(bit7 off
+        C FIRST "a"
+        A LIST 3
+        C LIST "one"
+        N LIST 2 len=10
+        L LIST T
+        A GRID 2x2
+        N GRID 3.14159 len=19 dec=8
+        D GRID 2451545
+        C GRID "x"
+        L GRID F
+        N LAST 1
+        eof)"));
+    const struct {
+        const char* name;
+        varonel_kind kind;
+        uint32_t rows, columns;  // of an array's entry
+        int element;
+        uint32_t row, column;
+        int64_t array_offset;
+    } want[] = {
+        {"FIRST", VARONEL_CHARACTER, 0, 0, 0, 0, 0, 0},
+        {"LIST", VARONEL_ARRAY, 3, 0, 0, 0, 0, 0},
+        {"LIST", VARONEL_CHARACTER, 0, 0, 1, 1, 0, 34},
+        {"LIST", VARONEL_NUMBER, 0, 0, 1, 2, 0, 34},
+        {"LIST", VARONEL_LOGICAL, 0, 0, 1, 3, 0, 34},
+        {"GRID", VARONEL_ARRAY, 2, 2, 0, 0, 0, 0},
+        {"GRID", VARONEL_NUMBER, 0, 0, 1, 1, 1, 179},
+        {"GRID", VARONEL_DATE, 0, 0, 1, 1, 2, 179},
+        {"GRID", VARONEL_CHARACTER, 0, 0, 1, 2, 1, 179},
+        {"GRID", VARONEL_LOGICAL, 0, 0, 1, 2, 2, 179},
+        {"LAST", VARONEL_NUMBER, 0, 0, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(w.entries.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        const Seen& s = w.entries[i];
+        EXPECT_EQ(s.name, want[i].name) << i;
+        EXPECT_EQ(s.kind, want[i].kind) << i;
+        EXPECT_EQ(s.rows, want[i].rows) << i;
+        EXPECT_EQ(s.columns, want[i].columns) << i;
+        EXPECT_EQ(s.element, want[i].element) << i;
+        EXPECT_EQ(s.row, want[i].row) << i;
+        EXPECT_EQ(s.column, want[i].column) << i;
+        EXPECT_EQ(s.array_offset, want[i].array_offset) << i;
+    }
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "foxpro");
+}
+
+// The bundled FoxPro-style file: its two arrays' elements, each with its
+// index, and the entry after them an ordinary one.
+TEST(Arrays, TheFoxProExampleInStep)
+{
+    Walk w = walk(slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem"));
+    std::vector<std::string> got;
+    for (const Seen& s : w.entries)
+        got.push_back(s.name + (s.kind == VARONEL_ARRAY ? "(" + std::to_string(s.rows) + "," +
+                                                              std::to_string(s.columns) + ")"
+                                : s.element ? "[" + std::to_string(s.row) + "," +
+                                                  std::to_string(s.column) + "]"
+                                            : ""));
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "GREETING", "PI", "COUNT", "TODAY", "READY", "MONTHS(3,0)", "MONTHS[1,0]",
+                       "MONTHS[2,0]", "MONTHS[3,0]", "STAFF(2,3)", "STAFF[1,1]", "STAFF[1,2]",
+                       "STAFF[1,3]", "STAFF[2,1]", "STAFF[2,2]", "STAFF[2,3]", "CITY"}));
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "foxpro");
+}
+
+// An array whose elements are not all there is a verdict at the array's
+// offset; the entry that cut it is an ordinary one, and may start an array.
+// The first verdict of a walk is the one it gives.
+TEST(Arrays, CutShortIsAVerdict)
+{
+    const struct {
+        const char* description;
+        const char* verdict;
+        size_t entries, elements;
+        int64_t at = 0;
+    } cases[] = {
+        {"A LIST 3\nN LIST 1",
+         "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
+        // An element the file ends inside is still the array's, and its
+        // verdict comes first.
+        {"A LIST 3\nN LIST 1\nN LIST 2 cut=35", "the file ends inside the value", 3, 2, 76},
+        {"A LIST 3\nN LIST 1\neof",
+         "array LIST at offset 0 cut short by the end of the file: 1 of its 3 elements", 2, 1},
+        {"A LIST 2x2\nN LIST 1\nN OTHER 2\nN LIST 3",
+         "array LIST at offset 0 cut short by the entry at offset 76: 1 of its 4 elements", 4, 1},
+        {"A LIST 2\nA INNER 1\nN INNER 1",
+         "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 2 elements", 3, 1},
+        {"A LIST 1\nX LIST",
+         "array LIST at offset 0 cut short by the entry at offset 36: 0 of its 1 elements", 2, 0},
+        {"A LIST 0\nN LIST 1", "an array of no elements", 2, 0},
+    };
+    for (const auto& c : cases) {
+        Walk w = walk(mem_bytes(c.description));
+        EXPECT_EQ(w.verdict, c.verdict) << c.description;
+        EXPECT_EQ(w.verdict_offset, c.at) << c.description;
+        EXPECT_EQ(w.entries.size(), c.entries) << c.description;
+        size_t elements = 0;
+        for (const Seen& s : w.entries) elements += s.element;
+        EXPECT_EQ(elements, c.elements) << c.description;
+    }
+}
+
+// A lower-case type letter without bit 7 starts a layout of its own (a long
+// name): the walk stops there, naming it, instead of reading its bytes as
+// entries. With bit 7 it is an other type, as always.
+TEST(Unread, ALongNameEntryStopsTheWalkWithAVerdict)
+{
+    Walk w = walk(mem_bytes("bit7 off\nN ONE 1\nc LONGNAME\nhex 0A 00 4C 4F 4E 47\nN TWO 2"));
+    ASSERT_EQ(w.entries.size(), 1u);
+    EXPECT_EQ(w.verdict,
+              "type byte 0x63 at offset 40: a lower-case type letter without bit 7 (a long-name "
+              "entry), which is not read");
+    EXPECT_EQ(w.verdict_offset, 40);
+    EXPECT_EQ(w.dialect, "foxpro");
+
+    Walk high = walk(mem_bytes("N ONE 1\nc LOWER len=3\nN TWO 2"));
+    EXPECT_EQ(high.entries.size(), 3u);
+    EXPECT_EQ(high.verdict, "an unknown type");
+}
+
+TEST(Dialect, DecidedFromWhatTheEntriesShow)
+{
+    const struct {
+        const char* description;
+        const char* dialect;
+        const char* reason;
+    } cases[] = {
+        {"", "unknown", "no entries"},
+        {"eof", "unknown", "no entries"},
+        {"C A \"x\"\nN B 1\neof", "dbase", "every type byte has bit 7 set"},
+        {"bit7 off\nC A \"x\"\nN B 1\neof", "foxpro", "type bytes without bit 7"},
+        {"A L 1\nN L 1", "foxpro", "arrays (type A)"},
+        {"bit7 off\nA L 1\nN L 1", "foxpro", "arrays, and type bytes without bit 7"},
+        {"C A \"x\"\nT S 2448000.5", "harbour", "timestamps (type byte 0xD4)"},
+        {"C A \"x\"\nN B 1 type=0x4E", "unknown", "type bytes both with and without bit 7"},
+        {"A L 1\nT L 2448000.5", "unknown", "arrays and 0xD4 timestamps together"},
+    };
+    for (const auto& c : cases) {
+        Walk w = walk(mem_bytes(c.description));
+        EXPECT_EQ(w.dialect, c.dialect) << c.description;
+        EXPECT_EQ(w.reason, c.reason) << c.description;
+    }
+}
+
+// Every bundled example and field file, each with its dialect: a new file
+// needs its row.
+TEST(Dialect, OfEveryExampleAndFieldFile)
+{
+    const std::map<std::string, std::string> want = {
+        {"examples/basic.mem", "dbase"},   {"examples/broken.mem", "dbase"},
+        {"examples/pages.mem", "dbase"},   {"examples/timestamp.mem", "harbour"},
+        {"examples/types.mem", "dbase"},   {"examples/foxpro.mem", "foxpro"},
+        {"tests/data/basic.mem", "dbase"}, {"tests/data/long.mem", "dbase"},
+    };
+    size_t seen = 0;
+    for (const char* folder : {"examples", "tests/data"}) {
+        for (const auto& f : fs::directory_iterator(fs::path(VARONEL_SOURCE_DIR) / folder)) {
+            if (f.path().extension() != ".mem") continue;
+            std::string key = std::string(folder) + "/" + f.path().filename().string();
+            auto it = want.find(key);
+            ASSERT_NE(it, want.end()) << key << " has no row";
+            Walk w = walk(slurp(f.path()));
+            EXPECT_EQ(w.dialect, it->second) << key << ": " << w.reason;
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, want.size());
+}
+
+// --encoding=auto on texts whose code page is known; the reason names it.
+TEST(AutoEncoding, PicksThePageTheTextIsIn)
+{
+    const struct {
+        const char* values;  // memgen C entries' texts, one a line
+        const char* encoding;
+        const char* reason_start;
+    } cases[] = {
+        {"Smith\nJones", "cp437", "cp437: no text byte above 0x7F"},
+        {"M\\x81ller, Stra\\xE1e 5, K\\x94ln", "cp437", "cp437: it reads 3 of the 3"},
+        {"M\\xFCller, Stra\\xDFe 5, K\\xF6ln", "cp1252", "cp1252: it reads 3 of the 3"},
+        {"S\\xC6o Paulo\nJo\\xC6o", "cp850", "cp850: it reads 2 of the 2"},
+        {"\\x9D\\xA2d\\xAB, Krak\\xA2w, Gda\\xE4sk", "cp852", "cp852: it reads 5 of the 5"},
+        {"\\x8D\\xA8\\xA6\\xA5 \\xAD\\xE3\\xAB\\xEF", "cp866", "cp866: it reads 8 of the 8"},
+        {"Gr\\xC3\\xBC\\xC3\\x9Fe aus K\\xC3\\xB6ln", "utf-8", "utf-8: all 6"},
+        // Box lines and symbols: no page reads words in them.
+        {"\\xC9\\xCD\\xCD\\xBB \\xB0\\xB1\\xB2", "cp437", "cp437: nothing stands out"},
+    };
+    for (const auto& c : cases) {
+        std::string description, line, values = c.values;
+        for (size_t at = 0, i = 0; at != std::string::npos; ++i) {
+            size_t nl = values.find('\n', at);
+            line = values.substr(at, nl == std::string::npos ? nl : nl - at);
+            description += "C V" + std::to_string(i) + " \"" + line + "\"\n";
+            at = nl == std::string::npos ? nl : nl + 1;
+        }
+        std::vector<unsigned char> bytes = mem_bytes(description);
+        varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+        varonel_reader* r;
+        ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+        EXPECT_STREQ(varonel_encoding(r, nullptr), "auto");
+        const varonel_entry* e;
+        EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << varonel_errmsg(r);
+        const char* reason = nullptr;
+        EXPECT_STREQ(varonel_encoding(r, &reason), c.encoding) << c.values;
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(std::string(reason).rfind(c.reason_start, 0), 0u) << reason;
+        varonel_close(r);
+    }
+}
+
+// The FoxPro-style example's text is cp866: auto reads its names right,
+// and an encoding that was named has no reason.
+TEST(AutoEncoding, TheFoxProExampleIsCp866)
+{
+    std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem");
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    const varonel_entry* e;
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(std::string(e->text, e->text_len), "Привет, мир");
+    EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+    varonel_close(r);
+
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const char* reason = "unset";
+    EXPECT_STREQ(varonel_encoding(r, &reason), "cp437");
+    EXPECT_EQ(reason, nullptr);
+    varonel_close(r);
+}
+
+struct Trickle {
+    const std::vector<unsigned char>* data;
+    size_t pos, step;
+};
+
+ptrdiff_t trickle(void* ctx, void* buf, size_t n)
+{
+    Trickle* t = static_cast<Trickle*>(ctx);
+    size_t take = std::min({n, t->step, t->data->size() - t->pos});
+    std::memcpy(buf, t->data->data() + t->pos, take);
+    t->pos += take;
+    return static_cast<ptrdiff_t>(take);
+}
+
+// A callback reader keeps what it read ahead and hands it to the walk: the
+// entries are memory's, also where the look-ahead ends inside an entry.
+TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
+{
+    std::vector<unsigned char> bytes =
+        mem_bytes("C LONG repeat=40000 \"ab\"\nC LONG2 repeat=40000 \"\\xAD\\xA8 \"\nA L 2\nN L 1\n"
+                  "C L \"\\xAD\\xE3\"\nN LAST 3\neof");
+    auto names = [](varonel_reader* r) {
+        std::vector<std::string> out;
+        const varonel_entry* e;
+        while (varonel_next(r, &e) == VARONEL_ENTRY)
+            out.push_back(std::string(e->name_text) + "@" + std::to_string(e->offset) + "=" +
+                          (e->text ? std::string(e->text, e->text_len).substr(0, 8) : ""));
+        return out;
+    };
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    std::vector<std::string> want = names(r);
+    EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+    varonel_close(r);
+    ASSERT_EQ(want.size(), 6u);
+    for (size_t step : {1, 7, 4096, 70000}) {
+        Trickle t{&bytes, 0, step};
+        ASSERT_EQ(varonel_open_callback(trickle, &t, &o, &r), VARONEL_OK);
+        EXPECT_EQ(names(r), want) << step;
+        EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
+        varonel_close(r);
+    }
+}
+
+}  // namespace
