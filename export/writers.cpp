@@ -900,7 +900,7 @@ class CsvWideWriter : public Writer {
             // The cell is the array as JSON text, made as its elements come.
             open_array_.begin(e, true);
             array_column_ = column;
-            array_json_ = "[";
+            array_json_.assign(1, '[');  // not = "[": a false -Wrestrict of GCC 12
             if (!open_array_.left) close_array();
             return;
         }
