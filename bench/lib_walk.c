@@ -34,7 +34,7 @@ int main(int argc, char** argv)
             break;
         case VARONEL_DATE:
         case VARONEL_TIMESTAMP:
-            days += e->date->year + e->date->month + e->date->day;
+            days += e->date.year + e->date.month + e->date.day;
             break;
         case VARONEL_LOGICAL:
             trues += e->logical;

@@ -6,6 +6,7 @@
 // callback reader that gives other entries than memory does, and array
 // elements out of their array's shape and order.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -146,17 +147,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0},
     };
     uint8_t pattern = size ? data[0] : 0;
-    const varonel_options& o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 5];
+    varonel_options o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 5];
+    // Now and then the options of an older caller, which end before errors:
+    // the library must take the default (replace) for what it cannot see.
+    bool cut = (pattern & 0x60) == 0x60;
+    if (cut) o.size = offsetof(varonel_options, errors);
     varonel_reader* r;
     check(varonel_open_memory(data, size, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_memory = walk(r, size);
+    if (cut) check(varonel_errcode(r) != VARONEL_W_DECODE);
+    // The verdict's text is the reader's: kept as a copy past the close.
+    int64_t memory_at = -1;
+    const char* said = varonel_verdict(r, &memory_at);
+    std::string memory_verdict = said ? said : "";
     varonel_close(r);
+
+    // A name made of the input's bytes is known or not, and never more.
+    char name[16] = {};
+    if (size > 1) std::memcpy(name, data + 1, std::min<size_t>(size - 1, sizeof name - 1));
+    int known = varonel_encoding_known(name);
+    check(known == 0 || known == 1);
 
     Feed f{data, size, 0, pattern};
     check(varonel_open_callback(feed, &f, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_callback = walk(r, size);
     bool failed = varonel_errcode(r) == VARONEL_E_READ;
+    int64_t callback_at = -1;
+    said = varonel_verdict(r, &callback_at);
+    std::string callback_verdict = said ? said : "";
     varonel_close(r);
+    // Both inputs judge the bytes alike.
+    if (!failed)
+        check(memory_verdict == callback_verdict &&
+              (memory_verdict.empty() || memory_at == callback_at));
     // Without a failure the callback gives what memory gives; with one, the
     // entries before it (but for auto, which then saw less text to decide
     // on).

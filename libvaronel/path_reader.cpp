@@ -37,7 +37,7 @@ int keep_path(varonel_reader* r, const std::string& path)
 int open_path(const char* path, const varonel_options* options, varonel_reader** reader)
 {
     if (!reader) return VARONEL_E_ARGUMENT;
-    varonel_reader* r = *reader = make_reader(options);
+    varonel_reader* r = *reader = make_reader();
     if (!r) return VARONEL_E_NOMEM;
     if (!path) return fail(r, VARONEL_E_ARGUMENT, 0, "no path");
     int code = start(r, options);

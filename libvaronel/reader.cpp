@@ -34,7 +34,7 @@ const char* shown(const unsigned char* s, size_t n, char* out, size_t cap)
     return out;
 }
 
-varonel_reader* make_reader(const varonel_options*) { return new (std::nothrow) varonel_reader; }
+varonel_reader* make_reader() { return new (std::nothrow) varonel_reader; }
 
 namespace {
 
@@ -384,7 +384,7 @@ int varonel_open_memory(const void* data, size_t size, const varonel_options* op
                         varonel_reader** reader)
 {
     if (!reader) return VARONEL_E_ARGUMENT;
-    varonel_reader* r = *reader = make_reader(options);
+    varonel_reader* r = *reader = make_reader();
     if (!r) return VARONEL_E_NOMEM;
     if (!data && size) return opened(fail(r, VARONEL_E_ARGUMENT, 0, "no data"), reader);
     r->data = static_cast<const unsigned char*>(data);
@@ -397,7 +397,7 @@ int varonel_open_callback(varonel_read_fn read, void* ctx, const varonel_options
                           varonel_reader** reader)
 {
     if (!reader) return VARONEL_E_ARGUMENT;
-    varonel_reader* r = *reader = make_reader(options);
+    varonel_reader* r = *reader = make_reader();
     if (!r) return VARONEL_E_NOMEM;
     if (!read) return opened(fail(r, VARONEL_E_ARGUMENT, 0, "no read function"), reader);
     r->read = read;

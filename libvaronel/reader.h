@@ -88,7 +88,7 @@ int fail(varonel_reader* r, int code, int os_error, const char* format, ...)
 const char* shown(const unsigned char* s, size_t n, char* out, size_t cap);
 
 // A new reader, or nullptr without memory.
-varonel_reader* make_reader(const varonel_options* options);
+varonel_reader* make_reader();
 
 // What every open does once its input is set: the options, the encoding,
 // the value buffer, the stream. Returns VARONEL_OK or the failure's code.

@@ -51,6 +51,7 @@ if missing:
 ParallelCompile("VARONEL_BUILD_JOBS", default=8).install()
 
 setup(
+    version=project_version(),
     ext_modules=[
         Pybind11Extension(
             "varonel._varonel",
@@ -64,7 +65,7 @@ setup(
             define_macros=[
                 ("VARONEL_BUILDING", "1"),
                 ("VARONEL_STATIC", "1"),
-                ("VARONEL_VERSION", f'"{project_version()}"'),  # for the core's program texts
+                ("VARONEL_VERSION", f'"{project_version()}"'),  # the core's texts, __version__
             ],
             cxx_std=20,
         )

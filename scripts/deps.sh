@@ -31,6 +31,7 @@ TEST=(
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell
   hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test
+  abigail-tools                       # the library's ABI against its baseline (abidw, abidiff)
 )
 PACKAGE=(
   dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:

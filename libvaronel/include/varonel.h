@@ -244,7 +244,7 @@ VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry
  * how many of its elements came); an entry no rule reads, a lower-case type
  * letter without bit 7 as a FoxPro long-name entry has, where the walk
  * stops (VARONEL_END) rather than read its bytes as something they are
- * not. */
+ * not. During the walk: the first of these met so far. */
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
 
 /* The encoding the reader decodes with. For "auto" it is decided at the

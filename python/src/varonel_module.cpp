@@ -308,7 +308,13 @@ class MemFile {
         if (!reader_.r) throw py::stop_iteration();
         const varonel_entry* e;
         int rc = varonel_next(reader_.r, &e);
-        verdict_ = varonel_verdict(reader_.r, &verdict_offset_);
+        // The first verdict stays the verdict; copied, since its text is the
+        // reader's, which goes at the end.
+        if (!has_verdict_) {
+            const char* verdict = varonel_verdict(reader_.r, &verdict_offset_);
+            has_verdict_ = verdict != nullptr;
+            if (has_verdict_) verdict_ = verdict;
+        }
         if (rc == VARONEL_END) {
             reader_.reset();
             throw py::stop_iteration();
@@ -334,7 +340,7 @@ class MemFile {
     bool raw() const { return options_.raw; }
     py::object verdict() const
     {
-        if (!verdict_) return py::none();
+        if (!has_verdict_) return py::none();
         return py::make_tuple(py::str(verdict_), py::int_(verdict_offset_));
     }
 
@@ -358,7 +364,8 @@ class MemFile {
 
     Options options_;
     Reader reader_;
-    const char* verdict_ = nullptr;  // the library's, static
+    bool has_verdict_ = false;
+    std::string verdict_;
     int64_t verdict_offset_ = 0;
     py::object path_;
     py::object data_;
@@ -440,6 +447,7 @@ PYBIND11_MODULE(_varonel, m)
     m.def("load", &load, LOAD_DOC, py::arg("path"), py::arg("encoding") = "cp437",
           py::arg("errors") = "strict");
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
+    m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
 
     py::class_<MemFile>(m, "MemFile", MEMFILE_DOC)
         .def(py::init<py::object, std::string, std::string, bool>(), py::arg("path"),

@@ -42,10 +42,9 @@ import os
 from typing import Any, Iterable, Union
 
 from ._types import Entry, JulianDay, MemError
-from ._varonel import MemFile, library_version, load
+from ._varonel import MemFile, __version__, library_version, load
 
 __all__ = ["Entry", "JulianDay", "MemError", "MemFile", "load", "to_dataframe", "library_version"]
-__version__ = "2.0.0"
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 

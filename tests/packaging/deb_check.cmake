@@ -2,7 +2,8 @@
 # dependencies dpkg-shlibdeps found, and the files each installs. The
 # console package must not depend on the desktop toolkit, nor may its
 # program load it.
-# Run with -DOUT=... -DVERSION=<package version>
+# Run with -DOUT=... -DVERSION=<the programs' package version>
+# -DLIB_VERSION=<the library's> -DLIB_DEB_VERSION=<its packages' version>
 include(${CMAKE_CURRENT_LIST_DIR}/layout.cmake)
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -42,14 +43,14 @@ check_fields("${desktop_deb}"
   Depends "(^|, )varonel-console \\(= ${VERSION}\\)(,|$)"
   Depends "(^|, )libqt6widgets6 \\(>= [^)]+\\)"
   Recommends "^qt6-wayland$")
-# The C library: its shlibs file and ldconfig trigger, and the
-# development package tied to its exact version.
-set(library_deb "${OUT}/deb/libvaronel1_${VERSION}_${arch}.deb")
-set(dev_deb "${OUT}/deb/libvaronel-dev_${VERSION}_${arch}.deb")
-check_fields("${library_deb}" Package "^libvaronel1$" Section "^libs$" Version "^${VERSION}$"
+# The C library, with its own version (LIB_DEB_VERSION): its shlibs file and
+# ldconfig trigger, and the development package tied to its exact version.
+set(library_deb "${OUT}/deb/libvaronel1_${LIB_DEB_VERSION}_${arch}.deb")
+set(dev_deb "${OUT}/deb/libvaronel-dev_${LIB_DEB_VERSION}_${arch}.deb")
+check_fields("${library_deb}" Package "^libvaronel1$" Section "^libs$" Version "^${LIB_DEB_VERSION}$"
   Depends "(^|, )libc6 \\(>= [^)]+\\)")
 check_fields("${dev_deb}" Package "^libvaronel-dev$" Section "^libdevel$"
-  Depends "^libvaronel1 \\(= ${VERSION}\\)$")
+  Version "^${LIB_DEB_VERSION}$" Depends "^libvaronel1 \\(= ${LIB_DEB_VERSION}\\)$")
 foreach(control "shlibs=^libvaronel 1 libvaronel1 \\(>= [0-9.]+\\)\n$"
                 "triggers=^activate-noawait ldconfig\n$")
   string(REGEX MATCH "^[^=]+" name "${control}")

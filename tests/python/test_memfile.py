@@ -73,3 +73,19 @@ def test_the_verdict_is_the_librarys():
         f = varonel.MemFile(given) if not isinstance(given, bytes) else varonel.MemFile.from_bytes(given)
         list(f)
         assert f.verdict == verdict, given
+
+
+def test_versions_come_from_their_one_place():
+    import importlib.metadata
+    import re
+
+    root = DATA.parent.parent
+    program = re.search(r"project\(\s*varonel\s+VERSION\s+([0-9.]+)", (root / "CMakeLists.txt").read_text())
+    assert varonel.__version__ == program.group(1)
+    header = (root / "libvaronel" / "include" / "varonel.h").read_text()
+    parts = [re.search(rf"#define VARONEL_VERSION_{p} (\d+)", header).group(1) for p in ("MAJOR", "MINOR", "PATCH")]
+    assert varonel.library_version() == ".".join(parts) and parts[0] == "1"
+    try:  # installed by pip or from the Debian package: its metadata says the same
+        assert importlib.metadata.version("varonel") == varonel.__version__
+    except importlib.metadata.PackageNotFoundError:
+        pass

@@ -50,8 +50,8 @@ int main(int argc, char** argv)
         put_bytes("bytes", e->bytes, e->bytes_len);
         if (e->text) put_bytes("text", (const unsigned char*)e->text, e->text_len);
         printf(" replaced %d number %016llx logical %d date %ld/%ld/%ld/%ld ms %ld %s\n",
-               e->replaced, bits, e->logical, (long)e->date->julian_day, (long)e->date->year,
-               (long)e->date->month, (long)e->date->day, (long)e->millisecond,
+               e->replaced, bits, e->logical, (long)e->date.julian_day, (long)e->date.year,
+               (long)e->date.month, (long)e->date.day, (long)e->millisecond,
                e->malformed ? e->malformed : "-");
     }
     printf("end %d: %s\n", rc, varonel_errmsg(r));
