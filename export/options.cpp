@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "arg_wildcards.h"
+
 const char USAGE_TEXT[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
@@ -160,7 +162,8 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         }
         }
     }
-    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+    // Only the files: a wildcard in an option's value (--name=A*) is the option's.
+    options.files = expand_wildcards(std::vector<std::string>(argv + optind, argv + argc));
     if (options.files.empty()) {
         message = "no FILE given";
         return Parse::USAGE;

@@ -1,7 +1,8 @@
 // The -o file on Windows: the temporary file beside the target, created
 // new with the wide API, then moved over the target in one step with
 // MoveFileEx (replacing it, and only returning once the move is on disk).
-// Ctrl-C, Ctrl-Break or a closed console window meanwhile removes it.
+// Ctrl-C, Ctrl-Break or a closed console window meanwhile removes it. A
+// device (NUL, CON, COM1) or a pipe is written directly, as on POSIX.
 #include "output_file.h"
 
 #include <cerrno>
@@ -54,6 +55,20 @@ FileIdentity identity_of_handle(HANDLE h)
             static_cast<unsigned long long>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 }
 
+// The target opened for writing when it is a device or a pipe rather than
+// a file on a disk; INVALID_HANDLE_VALUE otherwise.
+HANDLE open_device(const std::wstring& target)
+{
+    HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return h;
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
 }  // namespace
 
 FileIdentity identity_of(const std::string& path)
@@ -80,6 +95,16 @@ int OutputFile::open(const std::string& path)
     DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return EISDIR;
+    if (HANDLE device = open_device(target); device != INVALID_HANDLE_VALUE) {
+        int fd = _open_osfhandle(reinterpret_cast<intptr_t>(device), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(device);
+            return EMFILE;
+        }
+        path_ = path;
+        fd_ = fd;
+        return 0;
+    }
     // A name no other run takes: the process, the time and a count.
     static unsigned count;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -113,6 +138,11 @@ int OutputFile::open(const std::string& path)
 
 int OutputFile::commit()
 {
+    if (temp_.empty()) {  // a device, written in place
+        int err = _close(fd_) != 0 ? errno : 0;
+        fd_ = -1;
+        return err;
+    }
     int err = 0;
     if (_commit(fd_) != 0) err = errno;
     if (_close(fd_) != 0 && !err) err = errno;

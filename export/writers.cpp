@@ -900,7 +900,8 @@ class CsvWideWriter : public Writer {
             // The cell is the array as JSON text, made as its elements come.
             open_array_.begin(e, true);
             array_column_ = column;
-            array_json_.assign(1, '[');  // not = "[": a false -Wrestrict of GCC 12
+            // (Not = "[": mingw-w64 GCC 12 takes that for an overlapping copy.)
+            array_json_.assign(1, '[');
             if (!open_array_.left) close_array();
             return;
         }

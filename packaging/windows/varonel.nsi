@@ -1,10 +1,14 @@
 ; The Windows installer: per user, without administrator rights. It puts the
-; programs in the user's own program folder, a Start-menu entry for the
-; desktop edition, .MEM files' "Open with Varonel" (the default only when no
-; other program owns .MEM), and on request (the "PATH" component, or /PATH
-; with /S) the console programs on the user's PATH. Its uninstaller removes
-; everything it added. makensis gets VERSION, BUILD (the folder with the
-; programs), TEXTS (README.txt and LICENSE.txt) and OUTFILE.
+; programs (and the browser page, when the build has it) in the user's own
+; program folder, Start-menu entries for the desktop edition and the page,
+; .MEM files' "Open with Varonel" (the default only when no other program
+; owns .MEM), and on request (the "PATH" component, or /PATH with /S) the
+; console programs on the user's PATH. Its uninstaller removes everything it
+; added. makensis gets VERSION, BUILD (the folder with the programs), TEXTS
+; (README.txt and LICENSE.txt), PATH_HELPER (varonel-path.exe, which edits
+; PATH: NSIS's own strings stop at 1,024 characters, and a longer PATH read
+; through them would come back empty), OUTFILE, and PAGE when BUILD holds
+; varonel.html.
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
@@ -12,9 +16,7 @@ SetCompressor /SOLID lzma
 
 !include LogicLib.nsh
 !include FileFunc.nsh
-!include StrFunc.nsh
-!include WinMessages.nsh
-${UnStrRep}
+!include MUI2.nsh
 
 !define PROGID "Varonel.MemFile"
 !define CLASSES "Software\Classes"
@@ -27,11 +29,25 @@ InstallDirRegKey HKCU "Software\Varonel" "InstallDir"
 ShowInstDetails show
 ShowUninstDetails show
 
-Page components
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_WELCOMEPAGE_TEXT "Varonel shows what dBase and Clipper programs saved in their memory-variable files (.MEM). It only reads files; it never writes one.$\r$\n$\r$\nIt is installed for you alone, in your own program folder: no administrator rights are needed.$\r$\n$\r$\nThe next page shows its licence (MIT)."
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${TEXTS}\LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Run Varonel"
+!define MUI_FINISHPAGE_RUN_FUNCTION RunVaronel
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; Started from here as from its Start-menu entry: in the user's Documents.
+Function RunVaronel
+  SetOutPath "$DOCUMENTS"
+  Exec '"$INSTDIR\varonel.exe"'
+FunctionEnd
 
 Section "Varonel" SecMain
   SectionIn RO
@@ -42,10 +58,20 @@ Section "Varonel" SecMain
   File "${BUILD}\varonel-export.exe"
   File "${TEXTS}\README.txt"
   File "${TEXTS}\LICENSE.txt"
+!ifdef PAGE
+  File "${BUILD}\varonel.html"
+!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKCU "Software\Varonel" "InstallDir" "$INSTDIR"
 
+  ; A shortcut starts in the folder current when it is made: the user's
+  ; Documents, where the Open dialog then starts, not the program folder.
+  SetOutPath "$DOCUMENTS"
   CreateShortCut "$SMPROGRAMS\Varonel.lnk" "$INSTDIR\varonel.exe" "" "$INSTDIR\varonel.exe" 0
+!ifdef PAGE
+  CreateShortCut "$SMPROGRAMS\Varonel page.lnk" "$INSTDIR\varonel.html"
+!endif
+  SetOutPath "$INSTDIR"
 
   ; Our own type, offered for .MEM files; other formats use the extension
   ; too, so the default is taken only from nobody.
@@ -78,15 +104,21 @@ Section "Varonel" SecMain
 SectionEnd
 
 Section /o "Console programs on PATH" SecPath
-  ReadRegStr $0 HKCU "Environment" "Path"
-  ${If} $0 == ""
-    WriteRegExpandStr HKCU "Environment" "Path" "$INSTDIR"
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\varonel-path.exe" "${PATH_HELPER}"
+  nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" add "$INSTDIR"'
+  Pop $0
+  ${If} $0 == 0
+    WriteRegDWORD HKCU "Software\Varonel" "OnPath" 1
   ${Else}
-    WriteRegExpandStr HKCU "Environment" "Path" "$0;$INSTDIR"
+    DetailPrint "The console programs were not put on PATH: it was left as it was."
   ${EndIf}
-  WriteRegDWORD HKCU "Software\Varonel" "OnPath" 1
-  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=2000
 SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecMain} "The desktop edition, the console programs, the browser page, the Start-menu entries and Open with Varonel for .MEM files."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} "Adds the program folder to your PATH, once, so that dravell and varonel-export run from any folder. Nothing else in PATH changes, and the uninstaller takes out only that folder."
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
   ${GetParameters} $0
@@ -102,6 +134,7 @@ FunctionEnd
 Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\Varonel.lnk"
+  Delete "$SMPROGRAMS\Varonel page.lnk"
 
   ReadRegStr $0 HKCU "${CLASSES}\.mem" ""
   ${If} $0 == "${PROGID}"
@@ -115,15 +148,13 @@ Section "Uninstall"
 
   ReadRegDWORD $1 HKCU "Software\Varonel" "OnPath"
   ${If} $1 == 1
-    ReadRegStr $0 HKCU "Environment" "Path"
-    ${If} $0 == "$INSTDIR"
-      DeleteRegValue HKCU "Environment" "Path"
-    ${Else}
-      ${UnStrRep} $0 "$0" ";$INSTDIR" ""
-      ${UnStrRep} $0 "$0" "$INSTDIR;" ""
-      WriteRegExpandStr HKCU "Environment" "Path" "$0"
+    InitPluginsDir
+    File "/oname=$PLUGINSDIR\varonel-path.exe" "${PATH_HELPER}"
+    nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" remove "$INSTDIR"'
+    Pop $0
+    ${If} $0 != 0
+      DetailPrint "$INSTDIR was not taken off PATH: it was left as it was."
     ${EndIf}
-    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=2000
   ${EndIf}
 
   DeleteRegKey HKCU "Software\Varonel"
@@ -134,6 +165,7 @@ Section "Uninstall"
   Delete "$INSTDIR\varonel-export.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\varonel.html"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
 SectionEnd

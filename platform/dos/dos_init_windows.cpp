@@ -34,11 +34,27 @@ void restore_modes()
     if (screen && screen_vt) SetConsoleMode(screen, screen_saved);
 }
 
-// Ctrl-Break, the console window closed, the session ending (and Ctrl-C
-// where another program turned processing back on): the modes as they
-// were, then the system's own handling, which ends the program.
-BOOL WINAPI on_control(DWORD)
+// Ctrl-C as an event while the keys are ours (another program sent it, or
+// turned processing back on, or Wine on a terminal made it a signal) is the
+// key all the same: put in the console's input, it ends the listing as the
+// key does, with the line end. Ctrl-Break, the console window closed, the
+// session ending: the modes as they were, then the system's own handling,
+// which ends the program.
+BOOL WINAPI on_control(DWORD type)
 {
+    if (type == CTRL_C_EVENT && input && modes_set) {
+        INPUT_RECORD r[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            r[i].EventType = KEY_EVENT;
+            r[i].Event.KeyEvent.bKeyDown = i == 0;
+            r[i].Event.KeyEvent.wRepeatCount = 1;
+            r[i].Event.KeyEvent.wVirtualKeyCode = 'C';
+            r[i].Event.KeyEvent.uChar.UnicodeChar = 3;
+            r[i].Event.KeyEvent.dwControlKeyState = LEFT_CTRL_PRESSED;
+        }
+        DWORD written = 0;
+        if (WriteConsoleInputW(input, r, 2, &written) && written == 2) return TRUE;
+    }
     restore_modes();
     return FALSE;
 }

@@ -15,14 +15,18 @@ Without Wine or the cross compiler the tests skip, saying why; under CI
 (CI set) they fail instead.
 """
 
+import fcntl
+import fnmatch
 import os
 import pathlib
 import pty
 import re
 import select
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 import zipfile
 
@@ -208,6 +212,57 @@ def test_keys_from_the_console(wine, console_driver, workdir, steps):
         assert b"\x1b[2J" in screen and b"\x1b" not in listing
 
 
+def on_terminal(cmd, cwd, env=None, timeout=60):
+    """cmd on a pseudo-terminal that is its controlling terminal, as in a
+    terminal window; Ctrl-C typed (as the byte) once the first page waits.
+    Returns the exit code and the screen's text without its control
+    sequences and carriage returns."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+
+    def controlling_terminal():
+        os.setsid()
+        fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+    p = subprocess.Popen(cmd, cwd=cwd, stdin=slave, stdout=slave, stderr=slave, env=env,
+                         preexec_fn=controlling_terminal)
+    os.close(slave)
+    screen, typed = b"", False
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        ready = select.select([master], [], [], 0.05)[0]
+        if ready:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            screen += chunk
+        if not typed and b"ITEM25" in screen:
+            time.sleep(0.5)  # the program is at its wait
+            os.write(master, b"\x03")
+            typed = True
+        if p.poll() is not None and not ready:
+            break
+    if p.poll() is None:
+        p.kill()
+    os.close(master)
+    text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", screen).replace(b"\r", b"")
+    return p.wait(), text
+
+
+def test_ctrl_c_on_a_terminal(wine, workdir):
+    """Under Wine on a terminal, Ctrl-C reaches the program as a console
+    event, not as the key (Wine leaves the terminal's signals on): it ends
+    the listing as the key does, with the final line end, as on Linux."""
+    code, screen = on_terminal(["wine", WIN_BUILD / "app/dravell.exe", "pages.mem"], workdir, wine)
+    linux_code, linux_screen = on_terminal([LINUX_BUILD / "app/dravell", "pages.mem"], workdir)
+    assert code == linux_code == 0
+    assert linux_screen.endswith(b"ITEM25      ( N,   8)  25\n")
+    assert screen.endswith(b"ITEM25      ( N,   8)  25\n"), screen[-200:]
+
+
 # --- The listing -----------------------------------------------------------
 
 @pytest.mark.parametrize("sample", SAMPLES)
@@ -321,6 +376,85 @@ def test_export_errors_as_on_linux(wine, workdir, args, status):
     windows, linux = both(wine, "varonel-export", args, workdir)
     assert windows == linux
     assert windows[0] == status
+
+
+def test_export_to_a_device(wine, workdir):
+    """-o NUL (in any case) is written directly, as /dev/null is on Linux:
+    no temporary file beside it, no rename over a device."""
+    for device in ("NUL", "nul"):
+        code, out, err = run(["wine", WIN_BUILD / "app/varonel-export.exe", "-o", device, "basic.mem",
+                              "pages.mem"], workdir, env=wine)
+        assert (code, out, err) == (0, b"", b""), device
+    assert not list(workdir.glob(".varonel-export-*"))
+
+
+def test_export_to_the_console(wine, workdir):
+    """-o CON on a terminal (Wine has a console there): the lines on it."""
+    master, slave = pty.openpty()
+    p = subprocess.Popen(["wine", WIN_BUILD / "app/varonel-export.exe", "-o", "CON", "basic.mem"],
+                         cwd=workdir, stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=wine,
+                         start_new_session=True)
+    os.close(slave)
+    screen = b""
+    end = time.monotonic() + 60
+    while p.poll() is None and time.monotonic() < end:
+        if select.select([master], [], [], 0.05)[0]:
+            try:
+                screen += os.read(master, 65536)
+            except OSError:
+                break
+    if p.poll() is None:
+        p.kill()
+    os.close(master)
+    assert p.wait() == 0, p.stderr.read()
+    # (Within the console's first 80 columns of each line.)
+    assert b'{"file":"basic.mem","offset":0,"name":"CUSTNAME"' in screen
+    assert b'{"file":"basic.mem","offset":45,"name":"CUSTCODE"' in screen
+
+
+@pytest.fixture
+def three_files(workdir):
+    """Three .MEM files whose order by bytes (B first) is not their order
+    in a folder list (a, B, c), and files the patterns must not take."""
+    folder = workdir / "three"
+    folder.mkdir()
+    for name, sample in (("a.MEM", "basic.mem"), ("B.MEM", "pages.mem"), ("c.mem", "timestamp.mem")):
+        shutil.copy(workdir / sample, folder / name)
+    (folder / "notes.txt").write_text("not a .MEM file")
+    shutil.copy(workdir / "basic.mem", folder / "[1].dat")
+    return folder
+
+
+@pytest.mark.parametrize("args,expected,status", [
+    (["*.MEM"], ["a.MEM", "B.MEM", "c.mem"], 0),
+    (["?.mem"], ["a.MEM", "B.MEM", "c.mem"], 0),
+    (["b*", "[*"], ["B.MEM", "[1].dat"], 0),
+    (["..\\three\\?.Mem"], ["..\\three\\a.MEM", "..\\three\\B.MEM", "..\\three\\c.mem"], 0),
+    # No match: said as typed, the other files exported all the same.
+    (["x*.mem", "c.mem", "*.none"], ["x*.mem", "c.mem", "*.none"], 1),
+], ids=["star", "question-mark", "bracket-literal", "with-folder", "no-match"])
+def test_export_expands_wildcards(wine, three_files, args, expected, status):
+    exe = WIN_BUILD / "app/varonel-export.exe"
+    w = run(["wine", exe, "--format=csv", *args], three_files, env=wine)
+    # The Linux build given the names the pattern stands for, in that order.
+    l = run([LINUX_BUILD / "app/varonel-export", "--format=csv", *(e.replace("\\", "/") for e in expected)],
+            three_files)
+    assert w[0] == l[0] == status
+    assert w[1] == l[1].replace(b"../three/", b"..\\three\\")
+    assert w[2] == l[2]
+
+
+@pytest.mark.parametrize("pattern", ["A*", "?.mem", "a.*", "zz*", "*.MEM"])
+def test_dravell_takes_a_pattern_of_one_file(wine, three_files, pattern):
+    w = run(["wine", WIN_BUILD / "app/dravell.exe", pattern], three_files, env=wine)
+    matches = sorted(p.name for p in three_files.iterdir()
+                     if fnmatch.fnmatch(p.name.lower(), pattern.lower()))
+    if len(matches) > 1:
+        assert w == (1, b"", f"dravell: {pattern} matches {len(matches)} files: name one of them\n".encode())
+    else:
+        # One file: listed as if named; none: the pattern's own error.
+        assert w == run([LINUX_BUILD / "app/dravell", (matches or [pattern])[0]], three_files)
+        assert w[0] == (0 if matches else 1)
 
 
 def test_export_walks_a_directory_as_on_linux(wine, workdir):

@@ -217,23 +217,70 @@ else
 fi
 
 # 3. The installer, silently, for this user, with the console programs on
-# PATH; .MEM files then offer "Open with Varonel".
+# PATH, twice; .MEM files then offer "Open with Varonel". The user's PATH is
+# longer than NSIS's strings hold and has entries that begin with the
+# install folder or lie within it: only the folder is added, once, and the
+# uninstaller gives the value back byte for byte.
 reg_value() {  # KEY [VALUE]: the value's data, or nothing
   local args=(/ve)
   [ $# -gt 1 ] && args=(/v "$2")
   wine reg query "$1" "${args[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^ *[^ ].*REG_[A-Z_]* *//p'
 }
+# A shortcut's working folder, from its StringData (MS-SHLLINK).
+link_workdir() {
+  python3 - "$1" <<'EOF2'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", d, 20)[0]
+pos = 76
+if flags & 1:  # the item id list
+    pos += 2 + struct.unpack_from("<H", d, pos)[0]
+if flags & 2:  # the link info
+    pos += struct.unpack_from("<I", d, pos)[0]
+wide = 2 if flags & 0x80 else 1
+for bit in (4, 8, 0x10):  # name, relative path, working folder
+    if flags & bit:
+        n = struct.unpack_from("<H", d, pos)[0]
+        text = d[pos + 2:pos + 2 + n * wide].decode("utf-16-le" if wide == 2 else "latin-1")
+        pos += 2 + n * wide
+        if bit == 0x10:
+            print(text.rstrip("\0"))
+EOF2
+}
 classes='HKCU\Software\Classes'
 menu=$(find "$WINEPREFIX/drive_c/users" -maxdepth 1 -mindepth 1 -type d ! -name Public | head -1)
-link="$menu/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varonel.lnk"
+programs="$menu/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+link="$programs/Varonel.lnk"
+page_link="$programs/Varonel page.lnk"
+instdir="C:\\users\\$(basename "$menu")\\AppData\\Local\\Programs\\Varonel"
+old_path='C:\Windows\tools'
+for i in $(seq 45); do old_path+=";C:\\Tools\\package-$i\\bin"; done
+old_path+=";${instdir}-tools;%USERPROFILE%\\bin;${instdir}\\sub;C:\\last"
+[ ${#old_path} -gt 1100 ] || fail "the test's PATH is only ${#old_path} characters"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$old_path" /f >/dev/null 2>&1
+wine reg export 'HKCU\Environment' "$work/env-before.reg" /y >/dev/null 2>&1
 wine "$setup" /S /PATH || fail "the installer ended with status $?"
+wine "$setup" /S /PATH || fail "the installer, run again, ended with status $?"
+[ "$(reg_value 'HKCU\Environment' Path)" = "$old_path;$instdir" ] ||
+  fail "PATH after two installs is not the old value and the folder once: $(reg_value 'HKCU\Environment' Path | tail -c 200)"
+wine reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -q REG_EXPAND_SZ || fail "PATH is no longer REG_EXPAND_SZ"
 [ -f "$link" ] || fail "no Start-menu entry"
+[ "$(link_workdir "$link")" = "C:\\users\\$(basename "$menu")\\Documents" ] ||
+  fail "the Start-menu entry starts in \"$(link_workdir "$link")\", not Documents"
+installed="$menu/AppData/Local/Programs/Varonel"
+page=$(sed -n 's/^VARONEL_WEB_PAGE:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [ -n "$page" ]; then
+  cmp -s "$installed/varonel.html" "$page" || fail "varonel.html is not installed"
+  [ -f "$page_link" ] || fail "no Start-menu entry \"Varonel page\""
+else
+  echo "test_win32_desktop: the build has no page (VARONEL_WEB_PAGE), none installed" >&2
+  [ -z "${CI:-}" ] || fail "VARONEL_WEB_PAGE is needed under CI"
+fi
 [ "$(reg_value "$classes\.mem")" = "Varonel.MemFile" ] || fail ".MEM, owned by nobody, is not ours"
 wine reg query "$classes\.mem\OpenWithProgids" /v Varonel.MemFile >/dev/null 2>&1 ||
   fail "Varonel.MemFile is not among .MEM's OpenWithProgids"
 [ "$(reg_value "$classes\Varonel.MemFile\shell\open")" = "Open with Varonel" ] ||
   fail "the type's verb is not \"Open with Varonel\""
-reg_value 'HKCU\Environment' Path | grep -qF "Programs\Varonel" || fail "the console programs are not on PATH"
 # (Wine's HKEY_CLASSES_ROOT does not show the user's own classes, so its
 # shell cannot open a file through them: the registry is checked instead.)
 
@@ -242,10 +289,13 @@ uninstaller=$(find "$WINEPREFIX/drive_c/users" -path '*Programs/Varonel/uninstal
 wine "$uninstaller" /S
 for _ in $(seq 100); do [ -e "$link" ] || [ -e "$(dirname "$uninstaller")" ] || break; sleep 0.2; done
 [ ! -e "$link" ] || fail "the uninstaller left the Start-menu entry"
+[ ! -e "$page_link" ] || fail "the uninstaller left the page's Start-menu entry"
 [ ! -e "$(dirname "$uninstaller")" ] || fail "the uninstaller left the program folder"
 wine reg query "$classes\.mem" >/dev/null 2>&1 && fail "the uninstaller left .MEM's key"
 wine reg query "$classes\Varonel.MemFile" >/dev/null 2>&1 && fail "the uninstaller left the type"
-[ -z "$(reg_value 'HKCU\Environment' Path)" ] || fail "the uninstaller left PATH: $(reg_value 'HKCU\Environment' Path)"
+wine reg export 'HKCU\Environment' "$work/env-after.reg" /y >/dev/null 2>&1
+cmp -s "$work/env-before.reg" "$work/env-after.reg" ||
+  fail "the uninstaller did not give PATH back: $(diff "$work/env-before.reg" "$work/env-after.reg" | head -4)"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varonel' >/dev/null 2>&1 &&
   fail "the uninstaller left its entry"
 
@@ -256,6 +306,45 @@ wine "$setup" /S || fail "the installer ended with status $?"
 wine "$uninstaller" /S
 for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
 [ "$(reg_value "$classes\.mem")" = "Other.MemFile" ] || fail "the uninstaller took .MEM from its owner"
+
+# 5. The installer as a user runs it, by keys: the welcome page, the
+# licence, the components, the folder, then the end, whose "Run Varonel"
+# (ticked) starts the desktop edition.
+version=$(basename "$setup" | sed 's/^varonel-\(.*\)-windows-x64-setup.exe$/\1/')
+setup_title="Varonel $version Setup"
+# Its caption (the title, and on some pages more after it).
+setup_page() {
+  local w
+  w=$(timeout 20 xdotool search --sync --name "^$setup_title" | head -1) || true
+  [ -n "$w" ] && xdotool getwindowname "$w"
+}
+# The texts of the page that shows $1, once it is there (up to 10 seconds).
+page_with() {
+  for _ in $(seq 50); do
+    probe texts "$(setup_page)" >"$work/page" 2>/dev/null || true
+    grep -qF "$1" "$work/page" && return 0
+    sleep 0.2
+  done
+  fail "no installer page with \"$1\": $(head -8 "$work/page" | tr '\n' '|')"
+  return 1
+}
+wine "$setup" >"$work/setup.log" 2>&1 &
+run=$!
+page_with "Welcome to" && ! grep -q "licence" "$work/page" && fail "the welcome says nothing of the licence"
+keys "$(setup_page)" Return
+page_with "I &Agree" # the licence
+keys "$(setup_page)" Return
+page_with "SysTreeView32" # the components
+keys "$(setup_page)" Return
+page_with "&Install" # the folder
+keys "$(setup_page)" Return
+page_with "Run Varonel" && ! grep -qx "Button: Run Varonel" "$work/page" && fail "\"Run Varonel\" is no check box"
+keys "$(setup_page)" Return  # Finish, Run Varonel ticked
+probe texts "$main" >/dev/null || fail "\"Run Varonel\" started no Varonel"
+keys "$main" alt+f x
+wait "$run" || fail "the installer ended with status $?"
+wine "$uninstaller" /S
+for _ in $(seq 100); do [ -e "$link" ] || break; sleep 0.2; done
 
 if [ "$failures" -gt 0 ]; then
   echo "test_win32_desktop: $failures failed" >&2
