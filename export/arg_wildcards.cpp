@@ -12,15 +12,9 @@ size_t last_part(const std::string& name)
     return cut == std::string::npos ? 0 : cut + 1;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool folded_less(const std::string& a, const std::string& b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return static_cast<unsigned char>(fold(a[i])) < static_cast<unsigned char>(fold(b[i]));
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return name_order_less(a.data(), a.size(), b.data(), b.size());
 }
 
 }  // namespace

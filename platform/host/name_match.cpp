@@ -1,5 +1,19 @@
 #include "name_match.h"
 
+#include <cstring>
+
+bool name_order_less(const char* a, size_t na, const char* b, size_t nb)
+{
+    size_t n = na < nb ? na : nb;
+    for (size_t i = 0; i < n; ++i) {
+        int ca = ascii_lower(static_cast<unsigned char>(a[i]));
+        int cb = ascii_lower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (na != nb) return na < nb;
+    return std::memcmp(a, b, n) < 0;
+}
+
 namespace {
 
 // The class named at pattern[i] ("[:alpha:]" ...) against c, in either case.

@@ -21,6 +21,10 @@ inline bool name_equal_any_case(const char* a, const char* b)
     }
 }
 
+// The one order of names, as a folder list or a sorted list box shows them:
+// bytes with A-Z taken as a-z, then, for names equal so, the plain bytes.
+bool name_order_less(const char* a, size_t na, const char* b, size_t nb);
+
 enum {
     GLOB_BRACKETS = 1,  // [...] is a bracket expression; else '[' is a plain character
 };

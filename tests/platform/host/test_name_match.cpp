@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,19 @@ TEST(NameMatch, WholeNamesInAnyCase)
     EXPECT_FALSE(name_equal_any_case("[", "{"));
     EXPECT_EQ(ascii_lower('@'), '@');
     EXPECT_EQ(ascii_lower('Z'), 'z');
+}
+
+// Letters folded to lower case first ('[' comes before 'Z' then), then the
+// plain bytes break a tie, then the shorter name.
+TEST(NameMatch, TheOneOrderOfNames)
+{
+    const std::vector<std::string> sorted = {"[x", "a", "B", "b", "b1", "Z"};
+    for (size_t i = 0; i < sorted.size(); ++i)
+        for (size_t j = 0; j < sorted.size(); ++j)
+            EXPECT_EQ(name_order_less(sorted[i].data(), sorted[i].size(), sorted[j].data(),
+                                      sorted[j].size()),
+                      i < j)
+                << "'" << sorted[i] << "' before '" << sorted[j] << "'";
 }
 
 }  // namespace
