@@ -37,7 +37,7 @@ def main():
                         assert time.monotonic() < deadline, "no rows shown"
                         time.sleep(0.01)
                     times.append(t)
-                rows = driver.execute_script("return document.querySelectorAll('tbody tr:not(.spacer)').length")
+                rows = driver.execute_script("return document.querySelectorAll('section.file tbody tr:not(.spacer)').length")
                 print("%s (%d bytes): first rows (%d in the document) after %.1f ms (median of %d; %s)" % (
                     os.path.basename(path), os.path.getsize(path), rows, statistics.median(times), len(times),
                     ", ".join("%.1f" % t for t in times)))

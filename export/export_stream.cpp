@@ -84,21 +84,30 @@ int append_string(void* ctx, const char* p, size_t n)
 
 }  // namespace
 
-bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
-                   const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn)
+bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
+                   Sink::WriteFn write, void* ctx, const Warn& warn)
 {
     std::unique_ptr<Decoder> decoder = Decoder::open(options);
     if (!decoder) return false;
     auto sink = std::make_unique<Sink>(write, ctx);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
     ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
-    Memory memory{data, n, 0};
-    EntryReader reader(*decoder, read_memory, &memory);
     writer->begin();
-    export_stream(run, reader, file_name);
+    for (size_t i = 0; i < count && !sink->error(); i++) {
+        Memory memory{inputs[i].data, inputs[i].size, 0};
+        EntryReader reader(*decoder, read_memory, &memory);
+        export_stream(run, reader, inputs[i].name);
+    }
     writer->end();
     sink->flush();
     return true;
+}
+
+bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
+                   const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn)
+{
+    MemoryInput input{data, n, file_name};
+    return export_memory(&input, 1, options, write, ctx, warn);
 }
 
 std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,

@@ -40,9 +40,21 @@ struct StreamResult {
 // Exports the entries of reader as the file name.
 StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name);
 
-// The whole export of one input held in memory, as a program run with that
-// one FILE writes it, into write (ctx), its warnings to warn. Returns false,
-// with nothing written, for an encoding the export does not know.
+// One input held in memory, and the name it is exported as.
+struct MemoryInput {
+    const unsigned char* data;
+    size_t size;
+    std::string name;
+};
+
+// The whole export of inputs held in memory, as a program run with those
+// FILEs in that order writes it, into write (ctx), its warnings to warn.
+// Returns false, with nothing written, for an encoding the export does not
+// know.
+bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
+                   Sink::WriteFn write, void* ctx, const Warn& warn);
+
+// export_memory of one input.
 bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
                    const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn);
 

@@ -47,21 +47,30 @@ const uint16_t* page_map(const char* name)
     return nullptr;
 }
 
-// The bytes above 0x7F that the page reads as letters fitting their
-// neighbours.
+// The bytes above 0x7F in the words the page reads well: a word, a run of
+// letters, counts when its letters are of one script and it is written in
+// small letters, in capitals, or with one capital first.
 uint64_t fitting(const uint16_t* map, const unsigned char* s, size_t n)
 {
     uint64_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (s[i] < 0x80) continue;
-        Letter cur = letter_of(map[s[i]]);
-        if (cur.script == NONE) continue;
-        Letter prev = i > 0 ? letter_of(map[s[i - 1]]) : Letter{NONE, false};
-        Letter next = i + 1 < n ? letter_of(map[s[i + 1]]) : Letter{NONE, false};
-        bool same = (prev.script == NONE || prev.script == cur.script) &&
-                    (next.script == NONE || next.script == cur.script);
-        bool cased = !(cur.upper && prev.script != NONE && !prev.upper);
-        count += same && cased;
+    for (size_t i = 0; i < n;) {
+        Letter first = letter_of(map[s[i]]);
+        if (first.script == NONE) {
+            ++i;
+            continue;
+        }
+        size_t high = 0, upper = 0, len = 0;
+        bool one_script = true, later_capital = false;
+        for (; i < n; ++i, ++len) {
+            Letter l = letter_of(map[s[i]]);
+            if (l.script == NONE) break;
+            one_script = one_script && l.script == first.script;
+            high += s[i] >= 0x80;
+            upper += l.upper;
+            later_capital = later_capital || (len > 0 && l.upper);
+        }
+        bool cased = upper == len || !later_capital;
+        if (one_script && cased) count += high;
     }
     return count;
 }
@@ -113,7 +122,7 @@ const char* guess_pick(const EncodingGuess& g, char* reason, size_t reason_size)
     size_t second = best == 0 ? 1 : 0;
     for (size_t p = 0; p < GUESS_PAGES; ++p)
         if (p != best && g.fits[p] > g.fits[second]) second = p;
-    if (2 * g.fits[best] < g.high) {
+    if (4 * g.fits[best] < 3 * g.high) {
         std::snprintf(reason, reason_size,
                       "cp437: nothing stands out (at best %s reads %" PRIu64 " of the %" PRIu64
                       " text bytes above 0x7F as letters of words)",

@@ -3,11 +3,12 @@
 //   - no byte above 0x7F: cp437 (nothing to tell the pages apart);
 //   - every byte above 0x7F part of valid UTF-8, one sequence at least: utf-8;
 //   - else each of cp437, cp850, cp1252, cp852, cp866 (in that order, which
-//     breaks ties) counts the bytes above 0x7F it reads as a letter that
-//     fits its neighbours: a letter of the same script (Latin, Greek,
-//     Cyrillic) as the letters beside it, and no capital right after a small
-//     letter. The page with most wins if it reads at least half of those
-//     bytes so; otherwise nothing stands out and cp437 stays.
+//     breaks ties) counts the bytes above 0x7F in the words it reads well:
+//     a word (a run of letters) whose letters are of one script (Latin,
+//     Greek, Cyrillic) and which is written in small letters, in capitals,
+//     or with one capital first. The page with most wins if it reads at
+//     least three quarters of those bytes so; otherwise nothing stands out
+//     and cp437 stays.
 // Real words are letters of one script; a wrong page turns them into a mix
 // of scripts, symbols and box lines, and that is what the count sees.
 #pragma once

@@ -23,7 +23,7 @@ TEST=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev                  # the export's JSON read back
   sqlite3                             # the README's load of a tree into sqlite, run by a test
-  python3-pytest python3-pandas python3-venv  # the Python module's tests
+  python3-pytest python3-pandas python3-venv python3-build python3-wheel  # the Python module's tests, its wheel
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests

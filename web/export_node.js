@@ -17,13 +17,15 @@ if (!m) {
 varonelModule(Buffer.from(m[1], 'base64')).then(wasm => {
   // Read straight into the module's memory, as the page copies a file there.
   const fd = fs.openSync(file, 'r');
-  const held = wasm.hold(fs.fstatSync(fd).size, view => {
-    for (let off = 0; off < view.length;) {
-      const n = fs.readSync(fd, view, off, view.length - off, off);
-      if (n === 0) throw new Error(file + ': shorter than its size');
-      off += n;
-    }
-  });
+  const size = fs.fstatSync(fd).size;
+  const held = wasm.hold(size);
+  const buf = Buffer.alloc(Math.min(size, 1 << 20));
+  for (let off = 0; off < size;) {
+    const n = fs.readSync(fd, buf, 0, Math.min(buf.length, size - off), off);
+    if (n === 0) throw new Error(file + ': shorter than its size');
+    held.write(buf.subarray(0, n), off);
+    off += n;
+  }
   fs.closeSync(fd);
   const ok = held.export(name, encoding, format, chunk => {
     for (let off = 0; off < chunk.length;) off += fs.writeSync(1, chunk, off);

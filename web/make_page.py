@@ -72,6 +72,7 @@ style = "\n" + (src / "page.css").read_text()
 script = (
     '\n"use strict";\nconst VARONEL_WASM = "' + wasm + '";\n'
     + (src / "wasm_module.js").read_text()
+    + (src / "worker.js").read_text()
     + (src / "page.js").read_text()
 )
 csp = "; ".join([
@@ -79,6 +80,8 @@ csp = "; ".join([
     "script-src " + sha256(script) + " 'wasm-unsafe-eval'",
     "style-src " + sha256(style),
     "connect-src 'none'",
+    # The reader's worker, started from a Blob of this page's own script.
+    "worker-src blob:",
     "img-src 'none'",
     "form-action 'none'",
     "base-uri 'none'",

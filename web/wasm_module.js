@@ -24,15 +24,34 @@ async function varonelModule(bytes) {
   if (x._initialize) x._initialize();
 
   const utf8 = new TextEncoder();
+  // Memory of the module's own: 0 when it has none to give.
+  function alloc(n) {
+    const p = n <= 0xffffffff ? x.vw_alloc(n) >>> 0 : 0;
+    if (!p) throw new Error('there is not the memory to read ' + n.toLocaleString('en-US') + ' bytes here');
+    return p;
+  }
   function cString(text) {
     const b = utf8.encode(text);
-    const p = x.vw_alloc(b.length + 1);
+    const p = alloc(b.length + 1);
     const m = new Uint8Array(memory.buffer, p, b.length + 1);
     m.set(b);
     m[b.length] = 0;
     return p;
   }
-  const FORMATS = { jsonl: 0, json: 1, csv: 2 };
+  // Runs the export through fn with the output and warnings going to
+  // onChunk and onWarning, then frees what was allocated for the call.
+  function run(onChunk, onWarning, fn) {
+    const taken = [];
+    output = onChunk;
+    warning = onWarning;
+    try {
+      return fn(taken);
+    } finally {
+      output = warning = null;
+      for (const p of taken) x.vw_free(p);
+    }
+  }
+  const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3 };
   return {
     encodingKnown(name) {
       const p = cString(name);
@@ -47,33 +66,53 @@ async function varonelModule(bytes) {
       }
       return names;
     },
-    // A file's bytes held in the module's memory: fill(view) writes all size
-    // of them there. The result exports them as often as asked, and must be
-    // released.
-    hold(size, fill) {
-      const d = x.vw_alloc(size);
-      fill(new Uint8Array(memory.buffer, d, size));
+    // The bytes the module has handed out, and the size of its memory.
+    memoryInUse() { return x.vw_memory_in_use() >>> 0; },
+    memorySize() { return memory.buffer.byteLength; },
+    // A file's size bytes held in the module's memory, written with
+    // write(bytes, at). It exports them as often as asked, and must be
+    // released. Throws, with nothing held, where the module has not the
+    // memory for it.
+    hold(size) {
+      const d = alloc(size);
       return {
         size,
+        data: d,
+        write(bytes, at) { new Uint8Array(memory.buffer, d + at, bytes.length).set(bytes); },
         // Exports the file as name; onChunk gets each piece of the output as a
         // view into the module's memory, to be used or copied before it
         // returns, onWarning each of the export's warnings (a line that
         // starts with the name). False when the encoding is not known.
         export(name, encoding, format, onChunk, onWarning = () => {}) {
-          const n = cString(name);
-          const e = cString(encoding);
-          output = onChunk;
-          warning = onWarning;
-          try {
+          return run(onChunk, onWarning, taken => {
+            const n = cString(name);
+            taken.push(n);
+            const e = cString(encoding);
+            taken.push(e);
             return x.vw_export(d, size, n, e, FORMATS[format]) === 1;
-          } finally {
-            output = warning = null;
-            x.vw_free(e);
-            x.vw_free(n);
-          }
+          });
         },
         release() { x.vw_free(d); },
       };
+    },
+    // Several held files exported at once, as the export writes them given
+    // those names in that order; format also 'csv-wide'.
+    exportAll(helds, names, encoding, format, onChunk, onWarning = () => {}) {
+      return run(onChunk, onWarning, taken => {
+        const k = helds.length;
+        const table = alloc(12 * k + 4);
+        taken.push(table);
+        const nameAt = [];
+        for (const name of names) {
+          nameAt.push(cString(name));
+          taken.push(nameAt[nameAt.length - 1]);
+        }
+        const e = cString(encoding);
+        taken.push(e);
+        const t = new Uint32Array(memory.buffer, table, 3 * k);
+        helds.forEach((h, i) => { t[i] = h.data; t[k + i] = h.size; t[2 * k + i] = nameAt[i]; });
+        return x.vw_export_all(table, table + 4 * k, table + 8 * k, k, e, FORMATS[format]) === 1;
+      });
     },
   };
 }

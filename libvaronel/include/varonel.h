@@ -251,9 +251,10 @@ VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* o
  * first varonel_next() from the text bytes among the input's first 64 KiB
  * (a path or callback reader keeps them meanwhile): utf-8 when they are all
  * valid UTF-8, else the built-in page (cp437, cp850, cp1252, cp852, cp866)
- * that reads most of the bytes above 0x7F as letters fitting the letters
- * beside them (one script, no capital right after a small letter), if it
- * reads at least half so; cp437 where nothing stands out. *reason (when
+ * that reads most of the bytes above 0x7F as parts of words (runs of
+ * letters of one script, in small letters, capitals or with one capital
+ * first), if it reads at least three quarters so; cp437 where nothing
+ * stands out. *reason (when
  * reason is not NULL) then gets one line saying which and why, valid until
  * varonel_close(); it is NULL for an encoding that was named. Before that
  * first call an "auto" reader gives "auto". */

@@ -18,6 +18,9 @@ Values by type letter:
     D  datetime.date; None for an empty date
     L  bool
     T  datetime.datetime, to the millisecond; None for 0.0
+    A  (FoxPro's arrays) load() gives a list of the elements, a list of
+       rows for two dimensions; MemFile yields the array's entry (its
+       shape in Entry.shape) and then each element with Entry.index
     other types: None, with the value's bytes in Entry.raw
 
 Dates before 15 October 1582 are in the Julian calendar, as the viewers
@@ -26,73 +29,212 @@ the Julian day number), never an exception. A value cut off by the end of
 the file is None (a character value keeps what is there), with
 Entry.truncated set.
 
+A source is a path (str, bytes or os.PathLike, opened as given, or found
+as dravell finds it with default_ext=True: ".MEM" added to a name without
+a dot, the name matched without regard to case) or a binary file object (an
+open file, io.BytesIO, a zipfile member); loads() reads bytes in memory.
+
 Names and character values are decoded from cp437 unless another code page
 is named: cp850, cp852, cp866, cp1252, latin1, utf-8 or any name iconv
-knows. With errors="strict" (the default) a byte that the code page cannot
-map raises MemError, which names the file, the variable and its offset;
-with errors="replace" it becomes U+FFFD. A file that cannot be opened
-raises the OSError that open() would (FileNotFoundError, PermissionError,
-IsADirectoryError). Any bytes at all are read without harm: a damaged file
-gives entries as far as its bytes go.
+knows. With errors="replace" (the default, as the export) a byte that the
+code page cannot map becomes U+FFFD and a MemWarning says so once per
+file; with errors="strict" it raises MemError, which names the file, the
+variable and its offset. A file that does not look like a .MEM file (junk
+entries from some offset on) gives a MemWarning with the export's words;
+with strict=True it raises MemError, and MemFile.verdict holds the words.
+A file that cannot be opened raises the OSError that open() would
+(FileNotFoundError, PermissionError, IsADirectoryError). Any bytes at all
+are read without harm: a damaged file gives entries as far as its bytes go.
 """
 
 from __future__ import annotations
 
+import glob
 import os
 from typing import Any, Iterable, Union
 
-from ._types import Entry, JulianDay, MemError
-from ._varonel import MemFile, __version__, library_version, load
+from ._types import Entry, JulianDay, MemError, MemWarning
+from ._varonel import MemFile, __version__, library_version, load, loads
 
-__all__ = ["Entry", "JulianDay", "MemError", "MemFile", "load", "to_dataframe", "library_version"]
+__all__ = [
+    "Entry",
+    "JulianDay",
+    "MemError",
+    "MemWarning",
+    "MemFile",
+    "load",
+    "loads",
+    "to_dataframe",
+    "library_version",
+]
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
+# The wide frame's index: longer than the 11 bytes a variable's name can
+# hold, so no column can ever have its name.
+WIDE_INDEX = "varonel.file"
 
-def _paths(paths: Union[PathArg, Iterable[PathArg]]) -> list:
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        return [paths]
-    return list(paths)
+
+def _is_mem(name: Union[str, bytes]) -> bool:
+    return os.path.splitext(os.fsdecode(name))[1].lower() == ".mem"
+
+
+def _expand(source: Any, recursive: bool) -> list:
+    """The files one source names: a directory's .mem files (any case;
+    sub-directories too with recursive), a glob pattern's matches, or the
+    source itself (a path or a file object)."""
+    if not isinstance(source, (str, bytes, os.PathLike)):
+        return [source]
+    path = os.fspath(source)
+    if os.path.isdir(path):
+        if recursive:
+            found = [os.path.join(d, f) for d, _, files in os.walk(path) for f in files]
+        else:
+            found = [os.path.join(path, f) for f in os.listdir(path)]
+        return sorted(f for f in found if _is_mem(f) and not os.path.isdir(f))
+    if not os.path.lexists(path) and glob.has_magic(path):
+        return sorted(glob.glob(path, recursive=recursive))
+    return [source]
+
+
+def _sources(sources: Any, recursive: bool) -> list:
+    if isinstance(sources, (str, bytes, os.PathLike)) or hasattr(sources, "read"):
+        sources = [sources]
+    return [f for s in sources for f in _expand(s, recursive)]
+
+
+def _label(source: Any) -> str:
+    """What names a source in a frame: its path as a str, or a file
+    object's name."""
+    if isinstance(source, (str, bytes, os.PathLike)):
+        return os.fsdecode(source)
+    name = getattr(source, "name", None)
+    return os.fsdecode(name) if isinstance(name, (str, bytes, os.PathLike)) else repr(source)
+
+
+def _typed(pd: Any, column: Any) -> Any:
+    """A wide column in the narrowest dtype that holds all its values."""
+    import datetime
+
+    values = column.dropna()
+    if values.empty:
+        return column
+    kinds = {type(v) for v in values}
+    if kinds <= {datetime.date, datetime.datetime}:
+        try:
+            # Out of datetime64's years (1677 to 2262) the column stays object.
+            return pd.to_datetime(column, errors="raise")
+        except (ValueError, OverflowError, pd.errors.OutOfBoundsDatetime):
+            return column
+    if kinds == {float}:
+        return column.astype("float64")
+    if kinds == {bool}:
+        return column.astype("bool" if len(values) == len(column) else "boolean")
+    return column
 
 
 def to_dataframe(
-    paths: Union[PathArg, Iterable[PathArg]],
+    sources: Any,
     encoding: str = "cp437",
-    errors: str = "strict",
+    errors: str = "replace",
     *,
     raw: bool = False,
     wide: bool = False,
+    strict: bool = False,
+    default_ext: bool = False,
+    recursive: bool = False,
 ) -> Any:
     """Puts one or more .MEM files into a pandas DataFrame (pandas must be
     installed).
 
-    paths is one path or an iterable of them. By default there is one row
-    per variable, in file order, with the column "file" (the path as
-    given, as a str) and then every field of Entry. With wide=True there
-    is one row per file, indexed by "file", and one column per variable
-    name, in the order the names first occur; a name that occurs twice in
-    a file keeps its first value, as in load(), and a file without the
-    name has NaN there. encoding, errors and raw are MemFile's.
+    sources is one source or an iterable of them: a path, a binary file
+    object, a directory (its .mem files in any case, sorted; with
+    recursive=True its sub-directories too) or a glob pattern (recursive
+    lets "**" match sub-directories).
+
+    By default there is one row per variable, in file order: the column
+    "file" (the path as a str, or a file object's name), then every field
+    of Entry, with beside "value" the typed columns "number" (float64),
+    "date" (datetime64; NaT for a day it cannot hold, which "value" keeps),
+    "text" (str) and "logical" (nullable boolean), each empty where the
+    entry is of another type.
+
+    With wide=True there is one row per file, indexed by "varonel.file"
+    (a name no variable can have: it is longer than a name's 11 bytes), and
+    one column per variable name, in the order the names first occur; a
+    name that occurs twice in a file keeps its first value, as in load(),
+    and a file without the name has NaN there. A column of dates or
+    timestamps is datetime64 where every value fits, numbers float64,
+    logicals bool (nullable boolean where a file lacks the name), and
+    object only where the values are mixed; an array (FoxPro's) is a
+    list in its cell, a list of rows for two dimensions, as load() gives
+    it. The long form has an array's entry (its "shape") and then each
+    element with its "index", (i,) or (row, column). encoding, errors,
+    raw, strict and default_ext are MemFile's.
     """
     try:
         import pandas as pd
     except ImportError as e:
         raise ImportError("varonel.to_dataframe needs pandas (python3-pandas)") from e
-    files = _paths(paths)
+    files = _sources(sources, recursive)
+    options = dict(raw=raw, strict=strict, default_ext=default_ext)
     if wide:
         rows = []
-        for p in files:
-            row: dict = {}
-            with MemFile(p, encoding, errors, raw) as f:
-                for entry in f:
-                    row.setdefault(entry.name, entry.value)
-            rows.append(row)
-        index = pd.Index([os.fsdecode(p) for p in files], name="file")
-        return pd.DataFrame(rows, index=index)
-    columns = ["file", *Entry._fields]
+        for source in files:
+            with MemFile(source, encoding, errors, **options) as f:
+                rows.append(_values(f))
+        index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
+        # Built as objects, then typed column by column: left to itself pandas
+        # would make a column of JulianDay plain int64.
+        frame = pd.DataFrame(rows, index=index, dtype=object)
+        return frame.apply(lambda c: _typed(pd, c)) if len(frame.columns) else frame
     records = []
-    for p in files:
-        name = os.fsdecode(p)
-        with MemFile(p, encoding, errors, raw) as f:
-            records.extend((name, *entry) for entry in f)
-    return pd.DataFrame.from_records(records, columns=columns)
+    for source in files:
+        label = _label(source)
+        with MemFile(source, encoding, errors, **options) as f:
+            records.extend((label, *entry) for entry in f)
+    columns = ["file", *Entry._fields]
+    frame = pd.DataFrame.from_records(records, columns=columns)
+    kind, value = frame["type"], frame["value"]
+    typed = {
+        "number": pd.to_numeric(value.where(kind == "N"), errors="coerce").astype("float64"),
+        "date": pd.to_datetime(
+            value.where(kind.isin(["D", "T"]) & value.map(_fits_datetime64)), errors="coerce"
+        ),
+        "text": value.where(kind == "C").astype("object"),
+        "logical": value.where(kind == "L").astype("boolean"),
+    }
+    at = frame.columns.get_loc("value") + 1
+    for offset, (name, column) in enumerate(typed.items()):
+        frame.insert(at + offset, name, column)
+    return frame
+
+
+def _values(entries: Iterable[Entry]) -> dict:
+    """load()'s dict from entries: the first value of each name, an array
+    as the list of its elements (of rows for two dimensions)."""
+    values: dict = {}
+    array = None  # the list the elements that come now go into
+    for e in entries:
+        if e.index is not None:
+            if array is not None:
+                if len(e.index) == 1:
+                    array.append(e.value)
+                else:
+                    if e.index[1] == 1 or not array:
+                        array.append([])
+                    array[-1].append(e.value)
+            continue
+        array = None
+        if e.shape is not None:
+            if e.name not in values:
+                array = values[e.name] = []
+            continue
+        values.setdefault(e.name, e.value)
+    return values
+
+
+def _fits_datetime64(value: Any) -> bool:
+    import datetime
+
+    return isinstance(value, datetime.date) and 1678 <= value.year <= 2261

@@ -1,11 +1,20 @@
-"""The value types the native reader hands out: Entry, JulianDay, MemError.
+"""The value types the native reader hands out: Entry, JulianDay, MemError,
+MemWarning.
 
 They live in a module of their own so that the native part can build them
 directly, without importing the package that imports it.
 """
 
 
-from typing import Any, NamedTuple, Optional
+import os
+from typing import Any, NamedTuple, Optional, Tuple
+
+
+def shown(name: str) -> str:
+    """A name for a terminal: each byte of it that is not printable ASCII as
+    <HH>, as the programs show names, so that no control byte of a file's
+    name reaches the terminal."""
+    return "".join(chr(b) if 0x20 <= b < 0x7F else f"<{b:02X}>" for b in os.fsencode(name))
 
 
 class Entry(NamedTuple):
@@ -41,6 +50,13 @@ class Entry(NamedTuple):
     special
         why a value is missing or not a plain number: None, "empty",
         "nan", "inf", "-inf", "out_of_range" or "truncated"
+    shape
+        an array's entry (type "A", as FoxPro writes one): (rows, columns),
+        columns 0 for one dimension; None for any other entry
+    index
+        an array's element (the entries behind its array's entry, with its
+        name): (i,) for one dimension, (row, column) for two, from 1; None
+        for any other entry
     """
 
     name: str
@@ -55,6 +71,8 @@ class Entry(NamedTuple):
     name_valid: bool
     raw: bytes
     special: Optional[str]
+    shape: Optional[Tuple[int, int]] = None
+    index: Optional[Tuple[int, ...]] = None
 
 
 class JulianDay(int):
@@ -103,12 +121,15 @@ class JulianDay(int):
 
 
 class MemError(ValueError):
-    """A .MEM file's bytes could not be read as asked: in strict mode, a
-    name or character value with bytes the code page cannot map.
+    """A .MEM file's bytes could not be read as asked: with errors="strict",
+    a name or character value with bytes the code page cannot map; with
+    strict=True, a file that does not look like a .MEM file.
 
-    filename is the file's path (None for bytes in memory), name the
-    variable's name (with U+FFFD for the bytes that did not decode) and
-    offset where its header starts in the file.
+    filename is the file's path as given (None for bytes in memory), name
+    the variable's name (with U+FFFD for the bytes that did not decode;
+    None for a file that does not look like a .MEM file) and offset where
+    the entry's header starts in the file. str() shows each byte of the
+    file name that is not printable ASCII as <HH>.
     """
 
     def __init__(
@@ -127,4 +148,9 @@ class MemError(ValueError):
     def __str__(self) -> str:
         if self.filename is None:
             return self.message
-        return f"{self.filename}: {self.message}"
+        return f"{shown(self.filename)}: {self.message}"
+
+
+class MemWarning(UserWarning):
+    """What the export warns of: a file that does not look like a .MEM file
+    (from an offset, and why), or bytes written as U+FFFD."""

@@ -1,36 +1,70 @@
 # The native reader's types, for type checkers and editors.
 import os
 from types import TracebackType
-from typing import Iterator, Optional, Union
+from typing import IO, Any, Iterator, Optional, Protocol, Union
 
 from ._types import Entry
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 _Buffer = Union[bytes, bytearray, memoryview]
 
-def load(path: _Path, encoding: str = "cp437", errors: str = "strict") -> dict[str, object]:
+class _BinaryReader(Protocol):
+    def read(self, size: int = ..., /) -> bytes: ...
+
+# A path, or a binary file object (an open file, io.BytesIO, a zipfile member).
+_Source = Union[_Path, IO[bytes], _BinaryReader]
+
+def load(
+    source: _Source,
+    encoding: str = "cp437",
+    errors: str = "replace",
+    *,
+    strict: bool = False,
+    default_ext: bool = False,
+) -> dict[str, Any]:
     """Reads a whole .MEM file into a dict of each name and its value, in
     file order; a name that occurs twice keeps its first value."""
+
+def loads(
+    data: _Buffer, encoding: str = "cp437", errors: str = "replace", *, strict: bool = False
+) -> dict[str, Any]:
+    """load() of a .MEM file's bytes in memory."""
 
 def library_version() -> str:
     """The C library's version, "MAJOR.MINOR.PATCH"."""
 
-class MemFile(Iterator[Entry]):
-    """A .MEM file read one Entry at a time, in file order, duplicates
-    included; read once, as a file object is."""
+class MemFileIterator(Iterator[Entry]):
+    def __iter__(self) -> MemFileIterator: ...
+    def __next__(self) -> Entry: ...
+
+class MemFile:
+    """A .MEM file as an iterable of Entry, in file order, duplicates
+    included; each iteration reads it again from its start."""
 
     def __init__(
-        self, path: _Path, encoding: str = "cp437", errors: str = "strict", raw: bool = False
+        self,
+        source: _Source,
+        encoding: str = "cp437",
+        errors: str = "replace",
+        raw: bool = False,
+        *,
+        strict: bool = False,
+        default_ext: bool = False,
     ) -> None: ...
     @staticmethod
     def from_bytes(
-        data: _Buffer, encoding: str = "cp437", errors: str = "strict", raw: bool = False
+        data: _Buffer,
+        encoding: str = "cp437",
+        errors: str = "replace",
+        raw: bool = False,
+        *,
+        strict: bool = False,
     ) -> MemFile:
         """A MemFile over bytes in memory."""
-    def __iter__(self) -> MemFile: ...
-    def __next__(self) -> Entry: ...
+    def __iter__(self) -> MemFileIterator: ...
+    def __len__(self) -> int: ...
     def close(self) -> None:
-        """Lets the file go; iterating then ends at once."""
+        """Lets the file go; iterating then raises ValueError."""
     def __enter__(self) -> MemFile: ...
     def __exit__(
         self,
@@ -41,7 +75,21 @@ class MemFile(Iterator[Entry]):
     @property
     def closed(self) -> bool: ...
     @property
-    def path(self) -> Optional[_Path]: ...
+    def path(self) -> Optional[Union[_Path, IO[bytes], _BinaryReader]]: ...
+    @property
+    def name(self) -> Optional[str]: ...
+    @property
+    def verdict(self) -> Optional[str]: ...
+    @property
+    def verdict_offset(self) -> Optional[int]: ...
+    @property
+    def dialect(self) -> Optional[str]: ...
+    @property
+    def dialect_reason(self) -> Optional[str]: ...
+    @property
+    def decoded_as(self) -> Optional[str]: ...
+    @property
+    def decoded_reason(self) -> Optional[str]: ...
     @property
     def encoding(self) -> str: ...
     @property
@@ -49,5 +97,4 @@ class MemFile(Iterator[Entry]):
     @property
     def raw(self) -> bool: ...
     @property
-    def verdict(self) -> Optional[tuple[str, int]]:
-        """None while the file looks like a .MEM file, else (reason, offset)."""
+    def strict(self) -> bool: ...

@@ -148,6 +148,23 @@ TEST(ExportArrays, CutShortAndRepeatedArraysInTheWideForm)
     }
 }
 
+// A long-name entry (a lower-case type letter without bit 7) ends the file
+// with its verdict: nothing after it is taken for entries.
+TEST(ExportArrays, ALongNameEntryEndsTheFileWithItsVerdict)
+{
+    TempDir dir;
+    write_file(dir / "l.mem",
+               mem_bytes("bit7 off\nN ONE 1\nc LONGNAME\nhex 08 00 4C 4F 4E 47\nN TWO 2\neof"));
+    ExportRun r = run_export({"--strict", "l.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 1);
+    std::vector<json> rows = parse_jsonl(r.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["name"], "ONE");
+    EXPECT_EQ(r.err, "varonel-export: l.mem: does not look like a .MEM file from offset 40 (type "
+                     "byte 0x63 at offset 40: a lower-case type letter without bit 7 (a "
+                     "long-name entry), which is not read)\n");
+}
+
 // --encoding=auto says which page it chose and why, one line a file;
 // --dialect says each file's dialect.
 TEST(ExportArrays, AutoEncodingAndDialectAreToldPerFile)
@@ -163,7 +180,7 @@ TEST(ExportArrays, AutoEncodingAndDialectAreToldPerFile)
                          "varonel-export: " +
                          FOXPRO +
                          ": --encoding=auto read it as cp866: it reads 34 of the 34 text bytes "
-                         "above 0x7F as letters of words (next best cp852: 27)\n"
+                         "above 0x7F as letters of words (next best cp850: 18)\n"
                          "varonel-export: " +
                          timestamp +
                          ": dialect harbour (timestamps (type byte 0xD4))\n"

@@ -243,6 +243,30 @@ TEST(Dialect, OfEveryExampleAndFieldFile)
     EXPECT_EQ(seen, want.size());
 }
 
+// What "auto" chose for bytes, and why; the first entry's text.
+struct Picked {
+    std::string encoding, reason, first_text;
+};
+
+Picked auto_pick(const std::vector<unsigned char>& bytes)
+{
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_reader* r;
+    Picked p;
+    EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    EXPECT_STREQ(varonel_encoding(r, nullptr), "auto");  // not decided before the walk
+    const varonel_entry* e;
+    EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << varonel_errmsg(r);
+    if (e && e->text) p.first_text.assign(e->text, e->text_len);
+    const char* reason = nullptr;
+    const char* encoding = varonel_encoding(r, &reason);
+    p.encoding = encoding ? encoding : "";
+    EXPECT_NE(reason, nullptr);
+    p.reason = reason ? reason : "";
+    varonel_close(r);
+    return p;
+}
+
 // --encoding=auto on texts whose code page is known; the reason names it.
 TEST(AutoEncoding, PicksThePageTheTextIsIn)
 {
@@ -269,35 +293,36 @@ TEST(AutoEncoding, PicksThePageTheTextIsIn)
             description += "C V" + std::to_string(i) + " \"" + line + "\"\n";
             at = nl == std::string::npos ? nl : nl + 1;
         }
-        std::vector<unsigned char> bytes = mem_bytes(description);
-        varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
-        varonel_reader* r;
-        ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
-        EXPECT_STREQ(varonel_encoding(r, nullptr), "auto");
-        const varonel_entry* e;
-        EXPECT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << varonel_errmsg(r);
-        const char* reason = nullptr;
-        EXPECT_STREQ(varonel_encoding(r, &reason), c.encoding) << c.values;
-        ASSERT_NE(reason, nullptr);
-        EXPECT_EQ(std::string(reason).rfind(c.reason_start, 0), 0u) << reason;
-        varonel_close(r);
+        Picked p = auto_pick(mem_bytes(description));
+        EXPECT_EQ(p.encoding, c.encoding) << c.values;
+        EXPECT_EQ(p.reason.rfind(c.reason_start, 0), 0u) << p.reason;
     }
 }
 
-// The FoxPro-style example's text is cp866: auto reads its names right,
-// and an encoding that was named has no reason.
-TEST(AutoEncoding, TheFoxProExampleIsCp866)
+// Files whose code page is known: the FoxPro-style example is cp866; a
+// field file whose long values run through every byte has nothing that
+// stands out. An encoding that was named has no reason.
+TEST(AutoEncoding, FilesOfAKnownCodePage)
 {
+    const struct {
+        const char* file;
+        const char* encoding;
+        const char* reason_start;
+        const char* first_text;
+    } cases[] = {
+        {"examples/foxpro.mem", "cp866", "cp866: it reads 34 of the 34", "Привет, мир"},
+        {"tests/data/long.mem", "cp437", "cp437: nothing stands out", nullptr},
+    };
+    for (const auto& c : cases) {
+        Picked p = auto_pick(slurp(fs::path(VARONEL_SOURCE_DIR) / c.file));
+        EXPECT_EQ(p.encoding, c.encoding) << c.file;
+        EXPECT_EQ(p.reason.rfind(c.reason_start, 0), 0u) << p.reason;
+        if (c.first_text) {
+            EXPECT_EQ(p.first_text, c.first_text);
+        }
+    }
     std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/foxpro.mem");
-    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
     varonel_reader* r;
-    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
-    const varonel_entry* e;
-    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
-    EXPECT_EQ(std::string(e->text, e->text_len), "Привет, мир");
-    EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
-    varonel_close(r);
-
     ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
     const char* reason = "unset";
     EXPECT_STREQ(varonel_encoding(r, &reason), "cp437");

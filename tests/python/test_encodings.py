@@ -10,7 +10,7 @@ HIGH = bytes(range(0x80, 0x100))
 
 @pytest.mark.parametrize("encoding", ["cp437", "cp850", "cp852", "cp866", "latin1"])
 def test_every_high_byte_decodes_as_python_decodes_it(encoding):
-    entry = next(varonel.MemFile.from_bytes(mem(char("HIGH", HIGH)), encoding=encoding))
+    entry = next(iter(varonel.MemFile.from_bytes(mem(char("HIGH", HIGH)), encoding=encoding)))
     assert entry.value == HIGH.decode(encoding)
 
 
@@ -46,21 +46,21 @@ def test_names_are_decoded_too():
 def test_strict_names_the_file_the_variable_and_the_offset(encoding, data, name, write_mem):
     path = write_mem(data, "strict.mem")
     with pytest.raises(varonel.MemError) as info:
-        varonel.load(path, encoding=encoding)
+        varonel.load(path, encoding=encoding, errors="strict")
     err = info.value
     assert isinstance(err, ValueError)
     assert (err.filename, err.name, err.offset) == (str(path), name, 37)
     assert str(path) in str(err) and "37" in str(err)
 
     # MemFile raises at that entry, and the walk can go on past it.
-    f = varonel.MemFile(path, encoding=encoding)
+    f = iter(varonel.MemFile(path, encoding=encoding, errors="strict"))
     assert next(f).name == "OK"
     with pytest.raises(varonel.MemError):
         next(f)
     assert list(f) == []
 
     with pytest.raises(varonel.MemError) as info:
-        list(varonel.MemFile.from_bytes(data, encoding=encoding))
+        list(varonel.MemFile.from_bytes(data, encoding=encoding, errors="strict"))
     assert info.value.filename is None and info.value.offset == 37
 
 
@@ -73,7 +73,7 @@ def test_replace_puts_a_replacement_character_in_place():
 
 def test_raw_gives_the_bytes_whatever_the_code_page():
     data = mem(char("V", b"caf\xe9"))
-    entry = next(varonel.MemFile.from_bytes(data, encoding="utf-8", raw=True))
+    entry = next(iter(varonel.MemFile.from_bytes(data, encoding="utf-8", raw=True)))
     assert entry.value == b"caf\xe9" and entry.raw == b"caf\xe9"
 
 

@@ -9,6 +9,9 @@ import pytest
 import varonel
 from conftest import DATA, header, mem
 
+# Such bytes do not look like a .MEM file: each walk warns so.
+pytestmark = pytest.mark.filterwarnings("ignore::varonel.MemWarning")
+
 ENTRY_TYPES = (str, float, bool, bytes, type(None), int)
 
 
@@ -31,7 +34,7 @@ def check_walk(entries, data):
 
 
 def read_all(data, **options):
-    entries, f = [], varonel.MemFile.from_bytes(data, **options)
+    entries, f = [], iter(varonel.MemFile.from_bytes(data, errors="strict", **options))
     while True:
         try:
             entries.append(next(f))
@@ -53,7 +56,7 @@ def test_random_bytes(seed, write_mem):
             assert len(strict) <= len(entries)
         path = write_mem(data)
         try:
-            varonel.load(path, encoding="utf-8")
+            varonel.load(path, encoding="utf-8", errors="strict")
         except varonel.MemError:
             pass
         assert isinstance(varonel.load(path, errors="replace"), dict)

@@ -1,7 +1,11 @@
 """MemFile as an iterator over a file or bytes, and load's dict."""
 
+import os
+
+import pytest
+
 import varonel
-from conftest import DATA, char, logical, mem, number
+from conftest import DATA, char, date, logical, mem, number
 
 
 def test_a_name_that_occurs_twice(write_mem):
@@ -24,18 +28,45 @@ def test_from_bytes_reads_as_the_file_is_read():
     assert list(f) == from_file
 
 
-def test_memfile_is_read_once_and_can_be_closed():
+def test_memfile_is_read_again_has_a_length_and_can_be_closed(tmp_path):
     f = varonel.MemFile(DATA / "basic.mem")
-    assert iter(f) is f and not f.closed
-    assert next(f).name == "ZERO"
-    assert len(list(f)) == 23
-    assert f.closed and list(f) == []
+    assert repr(f) == f"<varonel.MemFile {str(DATA / 'basic.mem')!r}>"
+    assert len(f) == 24 and f.verdict is None
+    it = iter(f)
+    assert iter(it) is it and next(it).name == "ZERO"
+    first = list(f)
+    # Each iteration is a walk of its own from the start, the first one
+    # left where it stood.
+    assert len(first) == 24 and list(f) == first and next(it).name == "Y2K"
+    assert not f.closed
 
-    with varonel.MemFile(DATA / "basic.mem", encoding="cp850", errors="replace", raw=True) as g:
-        assert (g.encoding, g.errors, g.raw) == ("cp850", "replace", True)
-        next(g)
-    assert g.closed and list(g) == []
-    assert varonel.MemFile.from_bytes(b"").path is None
+    # A file object is read again from where it stood, if it can seek.
+    with open(DATA / "basic.mem", "rb") as raw:
+        raw.read(0)
+        g = varonel.MemFile(raw)
+        assert list(g) == first and list(g) == first and len(g) == 24
+        assert g.name == str(DATA / "basic.mem") and "BufferedReader" in repr(g)
+
+    with varonel.MemFile(DATA / "basic.mem", encoding="cp850", errors="strict", raw=True) as g:
+        assert (g.encoding, g.errors, g.raw, g.strict) == ("cp850", "strict", True, False)
+        next(iter(g))
+    assert g.closed
+    with pytest.raises(ValueError, match="closed"):
+        list(g)
+    empty = varonel.MemFile.from_bytes(b"")
+    assert empty.path is None and empty.name is None and len(empty) == 0
+    assert repr(empty) == "<varonel.MemFile of 0 bytes>"
+
+
+def test_a_file_object_that_cannot_seek_is_read_once():
+    rd, wr = os.pipe()
+    os.write(wr, (DATA / "basic.mem").read_bytes())
+    os.close(wr)
+    with open(rd, "rb", buffering=0) as pipe:
+        f = varonel.MemFile(pipe)
+        assert len(list(f)) == 24
+        with pytest.raises(ValueError, match="read once"):
+            list(f)
 
 
 def test_files_too_short_for_an_entry():
@@ -55,12 +86,13 @@ def test_a_large_file_streams_in_order(write_mem):
 
 def test_help_reads_well():
     assert "load(" in varonel.__doc__ and "JulianDay" in varonel.__doc__
-    for thing in (varonel.load, varonel.MemFile, varonel.MemFile.from_bytes, varonel.to_dataframe,
+    for thing in (varonel.load, varonel.loads, varonel.MemFile, varonel.MemWarning, varonel.MemFile.from_bytes, varonel.to_dataframe,
                   varonel.Entry, varonel.JulianDay, varonel.MemError):
         assert thing.__doc__ and len(thing.__doc__) > 40, thing
     assert varonel.library_version().count(".") == 2
 
 
+@pytest.mark.filterwarnings("ignore::varonel.MemWarning")
 def test_the_verdict_is_the_librarys():
     bad_type = mem(logical("A", 1), eof=False) + b"BAD" + b"\0" * 8 + b"\xc5" + b"\0" * 20
     cases = [
@@ -72,7 +104,47 @@ def test_the_verdict_is_the_librarys():
     for given, verdict in cases:
         f = varonel.MemFile(given) if not isinstance(given, bytes) else varonel.MemFile.from_bytes(given)
         list(f)
-        assert f.verdict == verdict, given
+        if verdict is None:
+            assert (f.verdict, f.verdict_offset) == (None, None), given
+        else:
+            why, offset = verdict
+            words = f"does not look like a .MEM file from offset {offset} ({why})"
+            assert (f.verdict, f.verdict_offset) == (words, offset), given
+
+
+def test_a_large_file_gives_the_dict_its_entries_give(write_mem):
+    # Past a megabyte the walk runs on a thread of its own: the dict, the
+    # verdict, the warnings and the errors must be what a walk in step gives.
+    entries = []
+    for i in range(30000):
+        entries += [number(f"N{i}", i + 0.5), char(f"C{i}", b"x" * (i % 50)), logical(f"L{i}", i % 2),
+                    date(f"D{i}", None if i % 7 == 0 else 2440000 + i), char(f"N{i}", b"again")]
+    data = mem(*entries)
+    assert len(data) > 2 << 20
+    path = write_mem(data)
+    expected = {}
+    for e in varonel.MemFile(path):
+        expected.setdefault(e.name, e.value)
+    assert varonel.load(path) == expected and varonel.loads(data) == expected
+    assert list(varonel.load(path)) == list(expected)
+
+    # Junk from offset 2 MB on: warned of once, or raised with strict.
+    junk = write_mem(data[:-1] + b"\x01" * 64)
+    with pytest.warns(varonel.MemWarning) as said:
+        varonel.load(junk)
+    assert [str(w.message) for w in said] == [
+        f"{junk}: does not look like a .MEM file from offset {len(data) - 1} (not a variable name)"]
+    with pytest.raises(varonel.MemError) as info:
+        varonel.load(junk, strict=True)
+    assert info.value.offset == len(data) - 1
+
+    # A byte that does not decode, deep in the file.
+    bad = write_mem(data[:-1] + char("BAD", b"caf\xe9") + b"\x1a")
+    with pytest.raises(varonel.MemError) as info:
+        varonel.load(bad, encoding="utf-8", errors="strict")
+    assert (info.value.name, info.value.offset) == ("BAD", len(data) - 1)
+    with pytest.warns(varonel.MemWarning, match="U\\+FFFD"):
+        assert varonel.load(bad, encoding="utf-8")["BAD"] == "caf\ufffd"
 
 
 def test_versions_come_from_their_one_place():

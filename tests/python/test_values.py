@@ -150,6 +150,7 @@ def test_entry_is_a_named_tuple():
     assert "name='N'" in repr(e)
 
 
+@pytest.mark.filterwarnings("ignore::varonel.MemWarning")  # type X is not a .MEM type
 def test_values_hold_their_references():
     # Each JulianDay, None and shared string handed out must be a reference
     # of its own: one released too often would free None in the end.

@@ -114,3 +114,83 @@ class Firefox:
             self.proc.kill()
             self.proc.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class Devtools:
+    """The browser's own DevTools socket (a WebSocket: text frames, masked
+    from us), for what selenium's CDP call cannot reach: a page's workers."""
+
+    def __init__(self, driver):
+        import base64
+        import urllib.request
+        addr = driver.capabilities["goog:chromeOptions"]["debuggerAddress"]
+        with urllib.request.urlopen("http://%s/json/version" % addr, timeout=10) as r:
+            url = json.load(r)["webSocketDebuggerUrl"]
+        host, _, path = url[len("ws://"):].partition("/")
+        name, _, port = host.rpartition(":")
+        self.sock = socket.create_connection((name, int(port)), timeout=60)
+        self.sock.sendall(("GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                           % (path, host, base64.b64encode(os.urandom(16)).decode())).encode())
+        self.buf = b""
+        while b"\r\n\r\n" not in self.buf:
+            self.buf += self.sock.recv(4096)
+        head, _, self.buf = self.buf.partition(b"\r\n\r\n")
+        if b" 101 " not in head.split(b"\r\n")[0]:
+            raise RuntimeError("the DevTools socket refused: %r" % head[:80])
+        self.next_id = 0
+
+    def _take(self, n):
+        while len(self.buf) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("the DevTools socket closed")
+            self.buf += chunk
+        out, self.buf = self.buf[:n], self.buf[n:]
+        return out
+
+    def _message(self):
+        data = b""
+        while True:
+            b0, b1 = self._take(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = int.from_bytes(self._take(2), "big")
+            elif n == 127:
+                n = int.from_bytes(self._take(8), "big")
+            data += self._take(n)
+            if b0 & 0x80:
+                return json.loads(data)
+
+    def call(self, method, params=None, session=None):
+        self.next_id += 1
+        msg = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = session
+        payload = json.dumps(msg).encode()
+        n = len(payload)
+        head = bytes([0x81]) + (bytes([0x80 | n]) if n < 126 else bytes([0x80 | 126]) + n.to_bytes(2, "big"))
+        mask = os.urandom(4)
+        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        while True:
+            reply = self._message()
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply["result"]
+
+    def worker_heaps(self):
+        """Each worker's JavaScript heap after a collection: used bytes,
+        with those of its ArrayBuffers' storage."""
+        out = []
+        for t in self.call("Target.getTargets")["targetInfos"]:
+            if t["type"] == "worker":
+                session = self.call("Target.attachToTarget", {"targetId": t["targetId"], "flatten": True})["sessionId"]
+                self.call("HeapProfiler.collectGarbage", session=session)
+                h = self.call("Runtime.getHeapUsage", session=session)
+                out.append(h["usedSize"] + h.get("backingStorageSize", 0))
+                self.call("Target.detachFromTarget", {"sessionId": session})
+        return out
+
+    def close(self):
+        self.sock.close()

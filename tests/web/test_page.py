@@ -110,13 +110,15 @@ def tables(driver):
 
 
 def visible(text):
-    """A text as the page must show it: control characters as <HH>."""
+    """A text as the page must show it: control characters as <HH>, those
+    that reorder, break or hide text as <U+HHHH>."""
     out = []
     for c in text:
         o = ord(c)
         if o < 0x20 or 0x7F <= o <= 0x9F:
             out.append("<%02X>" % o)
-        elif 0x200B <= o <= 0x200F or 0x202A <= o <= 0x202E or 0x2060 <= o <= 0x2069 or o == 0xFEFF:
+        elif (o == 0x061C or 0x200B <= o <= 0x200F or 0x2028 <= o <= 0x202E or 0x2060 <= o <= 0x2069
+              or o == 0xFEFF or 0xE0000 <= o <= 0xE007F):
             out.append("<U+%04X>" % o)
         else:
             out.append(c)
@@ -143,7 +145,8 @@ SPECIAL = {"nan": "NaN", "inf": "infinity", "-inf": "-infinity", "out_of_range":
 
 def check_row(o, cells, where):
     name, typ, length, decimals, value = cells
-    assert name == visible(o["name"]), where
+    # An array's element by its index: NAME[i] or NAME[row,column].
+    assert name == visible(o["name"]) + ("[%s]" % ",".join(map(str, o["index"])) if "index" in o else ""), where
     assert typ == visible(o["type"]), where
     assert length == str(o["length"]), where
     assert decimals == ("" if o["decimals"] is None else str(o["decimals"])), where
@@ -154,6 +157,9 @@ def check_row(o, cells, where):
         assert float(value) == v, where
     elif isinstance(v, str):
         assert value == visible(v), where
+    elif "array" in o:
+        shape = o["array"]
+        assert value == "array of %d" % shape["rows"] + (" × %d" % shape["columns"] if shape["columns"] else ""), where
     else:
         assert value == SPECIAL.get(o.get("special"), o.get("special") or ""), where
 
@@ -207,11 +213,11 @@ def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
                     + b"\0" * 14 + v + b"\0")
     open_page(chrome)
     give(chrome, path)
-    assert chrome.find_element("css selector", ".count").text == "60000 variables"
+    assert chrome.find_element("css selector", "section.file .count").text == "60,000 variables"
     # Only the rows in view are in the document.
-    assert chrome.execute_script("return document.querySelectorAll('tbody tr:not(.spacer)').length") < 200
+    assert chrome.execute_script("return document.querySelectorAll('section.file tbody tr:not(.spacer)').length") < 200
     chrome.find_elements("css selector", "th button")[4].click()
-    first = chrome.execute_script("""return Array.from(document.querySelectorAll('tbody tr:not(.spacer)'),
+    first = chrome.execute_script("""return Array.from(document.querySelectorAll('section.file tbody tr:not(.spacer)'),
         tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
     assert [cells[4] for _, cells in first] == ["value 0", "value 1", "value 10"]
     want = expected_rows(path)
@@ -231,7 +237,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     select = chrome.find_element("id", "encoding")
     assert select.get_attribute("value") == "cp437"
     options = [o.get_attribute("value") for o in select.find_elements("tag name", "option")]
-    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1252", "latin1", "utf-8"]
+    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1252", "latin1", "utf-8", "auto"]
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")
@@ -244,7 +250,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     rows = tables(chrome)[0]["rows"]
     numbers = [float(r[1][4]) for r in rows[:3]]
     assert numbers == sorted(numbers) == [0.075, 1234.56, 1e20]
-    assert chrome.find_elements("tag name", "th")[4].get_attribute("aria-sort") == "ascending"
+    assert chrome.find_elements("css selector", "section.file th")[4].get_attribute("aria-sort") == "ascending"
     head.send_keys(Keys.ENTER)
     assert [float(r[1][4]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
     chrome.find_elements("css selector", "th button")[0].click()
@@ -257,7 +263,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
 
     # The downloads are the whole file whatever is sorted or filtered, in
     # the chosen code page, byte for byte the native export's.
-    for button, fmt in zip(chrome.find_elements("css selector", ".controls button"), ("jsonl", "json", "csv")):
+    for button, fmt in zip(chrome.find_elements("css selector", "section.file .controls button"), ("jsonl", "json", "csv")):
         target = os.path.join(chrome.varonel_downloads, "PRICES." + fmt)
         button.send_keys(Keys.ENTER)
         deadline = time.monotonic() + 20
@@ -368,6 +374,11 @@ def test_no_request_left_the_machine(chrome):
         assert url.split(":", 1)[0] not in ("http", "https", "ws", "wss", "ftp"), url
         if document == page_url:
             assert url == page_url or url.startswith("blob:file://"), url
+    # The panel that says so shows the policy the page has.
+    policy = chrome.find_element("id", "policy").get_attribute("textContent")
+    meta = chrome.execute_script("return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+    assert policy == re.sub(r"'sha256-[^']*'", "'sha256-…'", meta) and "connect-src 'none'" in policy
+    assert chrome.find_element("id", "private-title").text == "Nothing leaves this page"
     # Nothing the policy refused: the script and style are allowed by their hashes.
     severe = [e["message"] for e in chrome.get_log("browser") if e["level"] == "SEVERE"]
     assert severe == []
@@ -382,6 +393,7 @@ def test_page_size_and_policy():
     csp = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', html).group(1)
     rules = dict((r.split(" ", 1) + [""])[:2] for r in csp.split("; "))
     assert rules["default-src"] == "'none'" and rules["connect-src"] == "'none'"
+    assert rules["worker-src"] == "blob:"  # the reader's worker, from the page's own script
     assert re.fullmatch(r"'sha256-[A-Za-z0-9+/=]+' 'wasm-unsafe-eval'", rules["script-src"])
     assert "unsafe-inline" not in csp and "'unsafe-eval'" not in csp
     assert html.count("<script") == 1 and "<link" not in html
@@ -404,12 +416,27 @@ def test_firefox_runs_the_page():
         el = ff.call("WebDriver:FindElement", {"using": "css selector", "value": "#files"})["value"]
         ff.call("WebDriver:ElementSendKeys", {"id": list(el.values())[0], "text": os.path.abspath(SAMPLES[0])})
         deadline = time.monotonic() + 30
-        script = "return document.querySelectorAll('tbody tr:not(.spacer)').length"
+        script = "return document.querySelectorAll('section.file tbody tr:not(.spacer)').length"
         while ff.call("WebDriver:ExecuteScript", {"script": script, "args": []})["value"] == 0:
             assert time.monotonic() < deadline, "firefox showed no rows"
             time.sleep(0.1)
-        first = ff.call("WebDriver:ExecuteScript", {"script": "return Array.from(document.querySelector('tbody tr:not(.spacer)').cells, c => c.textContent)", "args": []})["value"]
+        first = ff.call("WebDriver:ExecuteScript", {"script": "return Array.from(document.querySelector('section.file tbody tr:not(.spacer)').cells, c => c.textContent)", "args": []})["value"]
         check_row(expected_rows(SAMPLES[0])[0], first, "firefox, " + SAMPLES[0])
+        # A zip dropped: read in the worker, inflated by the browser.
+        import base64
+        import io
+        import zipfile
+        buf = io.BytesIO()
+        with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+            for p in SAMPLES[:2]:
+                z.write(p, os.path.basename(p))
+        ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
+        names = "return Array.from(document.querySelectorAll('#summary-rows tr'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
+        want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
+        deadline = time.monotonic() + 30
+        while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
+            assert time.monotonic() < deadline, "firefox did not read the zip"
+            time.sleep(0.1)
     finally:
         ff.close()
 

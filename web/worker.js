@@ -1,0 +1,205 @@
+// The page's worker: it holds the module and the files in its memory, reads
+// them (a file, or a zip's member through DecompressionStream), and exports
+// them. The page only draws: it gets each file's rows in compact chunks and
+// the downloads as Blobs. Started by the page from a Blob of this
+// function's text and varonelModule's, so nothing is fetched.
+function varonelWorker(scope) {
+  const CHUNK = 65536; // rows in a chunk: row i is in chunk i >>> 16
+  const FIRST = 500; // sent at once, before the rest of the first chunk
+  const SLICE = 1 << 22; // bytes read from a file at a time
+  let wasm = null;
+  const held = new Map(); // the page's id of a file -> its bytes in the module
+  const post = (m, transfer) => scope.postMessage(m, transfer || []);
+  const memory = () => ({ inUse: wasm.memoryInUse(), size: wasm.memorySize() });
+
+  // The zip's check of a member's bytes.
+  let crcTable = null;
+  function crc32(crc, bytes) {
+    if (!crcTable) {
+      crcTable = new Int32Array(256);
+      for (let n = 0; n < 256; n++) {
+        let c = n;
+        for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        crcTable[n] = c;
+      }
+    }
+    for (let i = 0; i < bytes.length; i++) crc = crcTable[(crc ^ bytes[i]) & 0xff] ^ (crc >>> 8);
+    return crc;
+  }
+
+  // Copies a stream of byte chunks into the module for the file id; a zip
+  // member's against its CRC-32.
+  async function keep(id, size, chunks, crc) {
+    const h = wasm.hold(size);
+    try {
+      let at = 0, sum = -1;
+      for await (const bytes of chunks) {
+        if (at + bytes.length > size) throw new Error('it holds more bytes than it says');
+        h.write(bytes, at);
+        if (crc !== undefined) sum = crc32(sum, bytes);
+        at += bytes.length;
+      }
+      if (at !== size) throw new Error('it holds fewer bytes than it says');
+      if (crc !== undefined && (sum ^ -1) >>> 0 !== crc) throw new Error('its bytes fail the zip\'s check (CRC-32)');
+    } catch (e) {
+      h.release();
+      throw e;
+    }
+    held.set(id, h);
+  }
+  async function* slices(blob, from, to) {
+    for (let at = from; at < to; at += SLICE)
+      yield new Uint8Array(await blob.slice(at, Math.min(to, at + SLICE)).arrayBuffer());
+  }
+  async function* inflated(blob, from, to) {
+    const reader = blob.slice(from, to).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      yield value;
+    }
+  }
+
+  const SPECIAL = { nan: 'NaN', inf: 'infinity', '-inf': '-infinity', out_of_range: 'day out of range' };
+  const NUMBER_TEXT = /"value":(-?[0-9][0-9.eE+-]*)/;
+
+  // The rows of a file as the page keeps them: per chunk, the names and the
+  // values shown as one string each with where each row's ends, and the
+  // rest in typed arrays. A row costs some 25 bytes besides its text.
+  function chunkOf(start) {
+    return {
+      start, n: 0, names: [], values: [],
+      nameEnd: new Uint32Array(CHUNK), valueEnd: new Uint32Array(CHUNK), type: new Uint8Array(CHUNK),
+      length: new Uint16Array(CHUNK), decimals: new Int16Array(CHUNK), number: new Float64Array(CHUNK),
+      flags: new Uint8Array(CHUNK), nameLen: 0, valueLen: 0,
+      // An array's elements: their index as "[i]" or "[row,column]", kept
+      // only in a chunk that has any.
+      marks: [], markEnd: null, markLen: 0,
+    };
+  }
+  // The chunk's first n rows, as sent: strings joined, arrays cut to n.
+  function sealed(c, n) {
+    const cut = a => a.slice(0, n);
+    return {
+      start: c.start, n, names: c.names.slice(0, n).join(''), values: c.values.slice(0, n).join(''),
+      nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
+      decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
+      marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
+    };
+  }
+  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
+    .filter(Boolean).map(a => a.buffer);
+
+  function parse(id, name, encoding, generation) {
+    const h = held.get(id);
+    const types = [];
+    const typeCode = new Map();
+    const warnings = [];
+    const decoder = new TextDecoder();
+    let rest = '';
+    let c = chunkOf(0);
+    let total = 0;
+    const send = n => {
+      const s = sealed(c, n);
+      post({ op: 'rows', id, generation, types: types.slice(), chunk: s }, buffers(s));
+    };
+    const add = line => {
+      const o = JSON.parse(line);
+      const j = c.n++;
+      let value = '', flags = 0;
+      if (typeof o.value === 'string') value = o.value;
+      else if (typeof o.value === 'number') value = (NUMBER_TEXT.exec(line) || [, String(o.value)])[1], flags = 1;
+      else if (typeof o.value === 'boolean') value = o.value ? '.T.' : '.F.';
+      else if (o.special) value = SPECIAL[o.special] || o.special, flags = 2;
+      else if (o.array) value = 'array of ' + o.array.rows + (o.array.columns ? ' × ' + o.array.columns : ''), flags = 2 | 8;
+      if (Array.isArray(o.index)) {
+        const mark = '[' + o.index.join(',') + ']';
+        if (!c.markEnd) c.markEnd = new Uint32Array(CHUNK);
+        c.marks.push(mark);
+        c.markLen += mark.length;
+        flags |= 4;
+      }
+      if (c.markEnd) c.markEnd[j] = c.markLen;
+      let t = typeCode.get(o.type);
+      if (t === undefined) {
+        t = types.length < 256 ? types.length : 255;
+        if (types.length < 256) types.push(o.type), typeCode.set(o.type, t);
+      }
+      c.names.push(o.name);
+      c.values.push(value);
+      c.nameEnd[j] = c.nameLen += o.name.length;
+      c.valueEnd[j] = c.valueLen += value.length;
+      c.type[j] = t;
+      c.length[j] = o.length;
+      c.decimals[j] = o.decimals == null ? -1 : o.decimals;
+      c.number[j] = flags & 1 ? o.value : 0;
+      c.flags[j] = flags;
+      total++;
+      if (total === FIRST) send(FIRST);
+      if (c.n === CHUNK) {
+        send(CHUNK);
+        c = chunkOf(total);
+      }
+    };
+    const ok = h.export(name, encoding, 'jsonl', chunk => {
+      const parts = (rest + decoder.decode(chunk, { stream: true })).split('\n');
+      rest = parts.pop();
+      for (const p of parts) add(p);
+    }, w => warnings.push(w));
+    if (!ok) throw new Error('the code page ' + encoding + ' is not known');
+    if (c.n || !total) send(c.n);
+    post({ op: 'parsed', id, generation, total, size: h.size, warnings, memory: memory() });
+  }
+
+  // A Blob of the export's bytes, copied out of the module as they come.
+  function blobOf(type, fn) {
+    const parts = [];
+    fn(chunk => parts.push(chunk.slice()));
+    return new Blob(parts, { type });
+  }
+
+  const ops = {
+    async start(m) {
+      wasm = await varonelModule(m.wasm);
+      post({ op: 'started', encodings: wasm.encodings(), auto: wasm.encodingKnown('auto'), memory: memory() });
+    },
+    // A file (a File or Blob), or a zip's member: from..to of the zip's
+    // bytes, stored or deflated, size bytes once read, of that crc.
+    async open(m) {
+      try {
+        const { blob, from = 0, to = blob.size, method = 0, size = blob.size, crc } = m;
+        await keep(m.id, size, method === 8 ? inflated(blob, from, to) : slices(blob, from, to), crc);
+      } catch (e) {
+        post({ op: 'failed', id: m.id, message: e.message, memory: memory() });
+        return;
+      }
+      parse(m.id, m.name, m.encoding, m.generation);
+    },
+    parse(m) { if (held.has(m.id)) parse(m.id, m.name, m.encoding, m.generation); },
+    download(m) {
+      const h = held.get(m.id);
+      const blob = blobOf(m.type, out => h.export(m.name, m.encoding, m.format, out));
+      post({ op: 'download', request: m.request, blob });
+    },
+    downloadAll(m) {
+      const files = m.ids.map(id => held.get(id));
+      const blob = blobOf(m.type, out => wasm.exportAll(files, m.names, m.encoding, m.format, out));
+      post({ op: 'download', request: m.request, blob });
+    },
+    close(m) {
+      for (const id of m.ids) {
+        const h = held.get(id);
+        if (h) h.release(), held.delete(id);
+      }
+      post({ op: 'memory', memory: memory() });
+    },
+  };
+  // One at a time, in the order asked: a file's bytes are in place before
+  // it is exported, and closed ones are gone before the next is read.
+  let queue = Promise.resolve();
+  scope.onmessage = e => {
+    const m = e.data;
+    queue = queue.then(() => ops[m.op](m)).catch(err =>
+      post({ op: 'error', id: m.id, request: m.request, message: err.message }));
+  };
+}
