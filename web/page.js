@@ -405,6 +405,10 @@
       const file = byId.get(m.id);
       if (!file) return;
       file.done = file.failed = true;
+      file.chunks = []; // what was read before the failure, if any, is not the file
+      file.total = 0;
+      file.order = null;
+      file.buttons.forEach(b => { b.disabled = true; });
       file.problem = 'Could not read this file: ' + visible(m.message) + '.';
       showVerdict(file);
       arrange(file);
@@ -418,7 +422,12 @@
     },
     memory(m) { showMemory(m.memory); },
     error(m) {
+      const r = requests.get(m.request);
       requests.delete(m.request);
+      if (r) {
+        status.textContent = 'Could not make ' + r.label + ' of ' + r.what + ': ' + visible(m.message) + '.';
+        return;
+      }
       const file = byId.get(m.id);
       if (file) {
         file.done = file.failed = true;

@@ -47,6 +47,29 @@ ExportOptions options_for(const char* encoding, int format)
 
 void warn_page(const std::string& line) { vw_warning(line.data(), line.size()); }
 
+#ifdef VARONEL_WEB_TEST
+// The test module only: an export of a file whose name starts with "EXHAUST"
+// (any format) or "EXHAUST-CSV" (CSV only) first takes every byte the
+// allocator has left, so that the export's own allocations fail as they
+// would in a module out of memory. What it takes is never given back: the
+// page starts a fresh module after such a failure.
+void exhaust_for(const char* name, int format)
+{
+    if (std::strncmp(name, "EXHAUST", 7) != 0) return;
+    if (std::strncmp(name, "EXHAUST-CSV", 11) == 0 && format < 2) return;
+    // Kept in a list through their first bytes: a block nobody uses could
+    // be left unallocated.
+    static void* taken = nullptr;
+    for (size_t n = size_t{1} << 30; n >= sizeof(void*); n /= 2)
+        while (void* p = std::malloc(n)) {
+            std::memcpy(p, &taken, sizeof taken);
+            taken = p;
+        }
+}
+#else
+void exhaust_for(const char*, int) {}
+#endif
+
 }  // namespace
 
 // 0 when there is not the memory: the page says so for that file alone.
@@ -76,6 +99,7 @@ VW_EXPORT(vw_export)
 int vw_export(const unsigned char* data, size_t size, const char* name, const char* encoding,
               int format)
 {
+    exhaust_for(name, format);
     return export_memory(data, size, name, options_for(encoding, format), write_page, nullptr,
                          warn_page);
 }
@@ -86,6 +110,7 @@ VW_EXPORT(vw_export_all)
 int vw_export_all(const unsigned char* const* data, const size_t* size, const char* const* name,
                   size_t count, const char* encoding, int format)
 {
+    for (size_t i = 0; i < count; i++) exhaust_for(name[i], format);
     std::vector<MemoryInput> inputs;
     inputs.reserve(count);
     for (size_t i = 0; i < count; i++) inputs.push_back({data[i], size[i], name[i]});

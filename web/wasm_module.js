@@ -2,8 +2,9 @@
 // page and under node. The module's imports are the output and warning
 // functions, and the calls its C library makes of a system: a notice that
 // memory grew and the end of the program (after an abort).
+// bytes: the module's, or the module already compiled from them.
 async function varonelModule(bytes) {
-  const module = await WebAssembly.compile(bytes);
+  const module = bytes instanceof WebAssembly.Module ? bytes : await WebAssembly.compile(bytes);
   let memory = null;
   let output = null;
   let warning = null;
@@ -23,10 +24,26 @@ async function varonelModule(bytes) {
   memory = x.memory;
   if (x._initialize) x._initialize();
 
+  // Built without exceptions, the module aborts (a trap) where an
+  // allocation of its own fails, halfway through whatever it was doing.
+  // An error out of any call into it, a trap or one thrown by the page's
+  // functions under it, leaves its memory in no known state: the instance
+  // is then broken for good, and every later call refuses.
+  let broken = null;
+  function call(fn) {
+    if (broken) throw broken;
+    try {
+      return fn();
+    } catch (e) {
+      broken = new Error('the reader failed (' + (e && e.message || e) + ')');
+      throw e;
+    }
+  }
+
   const utf8 = new TextEncoder();
   // Memory of the module's own: 0 when it has none to give.
   function alloc(n) {
-    const p = n <= 0xffffffff ? x.vw_alloc(n) >>> 0 : 0;
+    const p = n <= 0xffffffff ? call(() => x.vw_alloc(n)) >>> 0 : 0;
     if (!p) throw new Error('there is not the memory to read ' + n.toLocaleString('en-US') + ' bytes here');
     return p;
   }
@@ -45,29 +62,34 @@ async function varonelModule(bytes) {
     output = onChunk;
     warning = onWarning;
     try {
-      return fn(taken);
+      return call(() => fn(taken));
     } finally {
       output = warning = null;
-      for (const p of taken) x.vw_free(p);
+      if (!broken) for (const p of taken) x.vw_free(p);
     }
   }
   const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3 };
+  const free = p => { if (!broken) call(() => x.vw_free(p)); };
   return {
+    module,
+    // Whether a call into the module has failed: if so, nothing more can be
+    // done with it, and a fresh one must take its place.
+    get broken() { return broken !== null; },
     encodingKnown(name) {
       const p = cString(name);
-      try { return x.vw_encoding_known(p) === 1; } finally { x.vw_free(p); }
+      try { return call(() => x.vw_encoding_known(p)) === 1; } finally { free(p); }
     },
     // The library's built-in encodings, in its order.
     encodings() {
       const names = [];
-      for (let i = 0, p; (p = x.vw_builtin_encoding(i)) !== 0; ++i) {
+      for (let i = 0, p; (p = call(() => x.vw_builtin_encoding(i))) !== 0; ++i) {
         const m = new Uint8Array(memory.buffer, p);
         names.push(text.decode(m.subarray(0, m.indexOf(0))));
       }
       return names;
     },
     // The bytes the module has handed out, and the size of its memory.
-    memoryInUse() { return x.vw_memory_in_use() >>> 0; },
+    memoryInUse() { return broken ? 0 : call(() => x.vw_memory_in_use()) >>> 0; },
     memorySize() { return memory.buffer.byteLength; },
     // A file's size bytes held in the module's memory, written with
     // write(bytes, at). It exports them as often as asked, and must be
@@ -92,7 +114,7 @@ async function varonelModule(bytes) {
             return x.vw_export(d, size, n, e, FORMATS[format]) === 1;
           });
         },
-        release() { x.vw_free(d); },
+        release() { free(d); },
       };
     },
     // Several held files exported at once, as the export writes them given

@@ -9,6 +9,9 @@ function varonelWorker(scope) {
   const SLICE = 1 << 22; // bytes read from a file at a time
   let wasm = null;
   const held = new Map(); // the page's id of a file -> its bytes in the module
+  // ... and where they were read from (a File or a zip's Blob, which stay on
+  // disk, and the member's place): no copy of them is kept here.
+  const sources = new Map();
   const post = (m, transfer) => scope.postMessage(m, transfer || []);
   const memory = () => ({ inUse: wasm.memoryInUse(), size: wasm.memorySize() });
 
@@ -47,6 +50,35 @@ function varonelWorker(scope) {
     }
     held.set(id, h);
   }
+  function read(id, source) {
+    const { blob, from = 0, to = blob.size, method = 0, size = blob.size, crc } = source;
+    return keep(id, size, method === 8 ? inflated(blob, from, to) : slices(blob, from, to), crc);
+  }
+
+  // After the module failed: a fresh one from the same compiled bytes, and
+  // the files still open read into it again, but for lost, whose bytes are
+  // dropped (the file the failure is told for). A file that cannot be read
+  // again is told as failed.
+  async function renew(lost) {
+    const old = wasm;
+    wasm = await varonelModule(old.module);
+    held.clear();
+    if (lost !== undefined) sources.delete(lost);
+    for (const [id, source] of sources) {
+      try {
+        await read(id, source);
+      } catch (e) {
+        sources.delete(id);
+        post({ op: 'failed', id, message: 'it could not be read again after the reader failed: ' + e.message });
+      }
+    }
+    post({ op: 'memory', memory: memory() });
+  }
+  // What to tell of an error: where the module failed, that it was started
+  // afresh (after renew) with the other files as they were.
+  const told = e => wasm.broken
+    ? 'the reader failed while exporting it, most likely for want of memory (' + e.message + '), and was started afresh'
+    : e.message;
   async function* slices(blob, from, to) {
     for (let at = from; at < to; at += SLICE)
       yield new Uint8Array(await blob.slice(at, Math.min(to, at + SLICE)).arrayBuffer());
@@ -158,6 +190,19 @@ function varonelWorker(scope) {
     return new Blob(parts, { type });
   }
 
+  async function made(m, fn) {
+    let blob;
+    try {
+      blob = blobOf(m.type, fn);
+    } catch (e) {
+      const message = told(e);
+      if (wasm.broken) await renew();
+      post({ op: 'error', request: m.request, message });
+      return;
+    }
+    post({ op: 'download', request: m.request, blob });
+  }
+
   const ops = {
     async start(m) {
       wasm = await varonelModule(m.wasm);
@@ -166,30 +211,41 @@ function varonelWorker(scope) {
     // A file (a File or Blob), or a zip's member: from..to of the zip's
     // bytes, stored or deflated, size bytes once read, of that crc.
     async open(m) {
+      const { blob, from, to, method, size, crc } = m;
       try {
-        const { blob, from = 0, to = blob.size, method = 0, size = blob.size, crc } = m;
-        await keep(m.id, size, method === 8 ? inflated(blob, from, to) : slices(blob, from, to), crc);
+        await read(m.id, { blob, from, to, method, size, crc });
       } catch (e) {
         post({ op: 'failed', id: m.id, message: e.message, memory: memory() });
         return;
       }
-      parse(m.id, m.name, m.encoding, m.generation);
+      sources.set(m.id, { blob, from, to, method, size, crc });
+      await ops.parse(m);
     },
-    parse(m) { if (held.has(m.id)) parse(m.id, m.name, m.encoding, m.generation); },
-    download(m) {
-      const h = held.get(m.id);
-      const blob = blobOf(m.type, out => h.export(m.name, m.encoding, m.format, out));
-      post({ op: 'download', request: m.request, blob });
+    async parse(m) {
+      if (!held.has(m.id)) return;
+      try {
+        parse(m.id, m.name, m.encoding, m.generation);
+      } catch (e) {
+        const message = told(e);
+        if (wasm.broken) await renew(m.id);
+        else held.get(m.id).release(), held.delete(m.id), sources.delete(m.id);
+        post({ op: 'failed', id: m.id, message, memory: memory() });
+      }
     },
-    downloadAll(m) {
+    // A download that fails is told in the page's status line; its files
+    // stay open.
+    async download(m) {
+      await made(m, out => held.get(m.id).export(m.name, m.encoding, m.format, out));
+    },
+    async downloadAll(m) {
       const files = m.ids.map(id => held.get(id));
-      const blob = blobOf(m.type, out => wasm.exportAll(files, m.names, m.encoding, m.format, out));
-      post({ op: 'download', request: m.request, blob });
+      await made(m, out => wasm.exportAll(files, m.names, m.encoding, m.format, out));
     },
     close(m) {
       for (const id of m.ids) {
         const h = held.get(id);
         if (h) h.release(), held.delete(id);
+        sources.delete(id);
       }
       post({ op: 'memory', memory: memory() });
     },

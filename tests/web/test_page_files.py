@@ -406,3 +406,98 @@ def test_arrays_and_dialects(chrome):
     assert "Code page: cp866: " in about
     buttons[0].click()
     assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
+
+
+def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
+    """The test page's module runs out of memory inside the export of a file
+    named EXHAUST* (a download of EXHAUST-CSV* as CSV): that file, or that
+    download, is the error alone; the module is started afresh with the other
+    files read into it again, and the page goes on."""
+    test_page = os.environ.get("VARONEL_TEST_PAGE", "")
+    if not os.path.exists(test_page):
+        pytest.skip("no varonel-test.html (the web preset's build makes it)")
+    root = os.path.join(work, "restart")
+    os.makedirs(root)
+    first, second, small = (shutil.copy(p, root) for p in (SAMPLES[1], SAMPLES[2], SAMPLES[0]))
+    exhaust = shutil.copy(SAMPLES[0], os.path.join(root, "EXHAUST.MEM"))
+    csv_fails = shutil.copy(SAMPLES[1], os.path.join(root, "EXHAUST-CSV.MEM"))
+    chrome.get("file://" + test_page)
+    wait(chrome, "document.body.dataset.ready === '1'")
+    start = memory(chrome)
+    give(chrome, first, second)
+    before = tables(chrome)
+    summary_before = chrome.execute_script(SUMMARY)
+
+    give(chrome, exhaust)
+    shown = tables(chrome)
+    assert shown[:2] == before
+    assert shown[2]["name"] == "EXHAUST.MEM" and shown[2]["rows"] == []
+    assert shown[2]["verdict"].startswith("Could not read this file: the reader failed while exporting it, "
+                                          "most likely for want of memory ("), shown[2]
+    assert shown[2]["verdict"].endswith("), and was started afresh.")
+    counts = [len(expected_rows(p)) for p in (first, second)]
+    summary = chrome.execute_script(SUMMARY)
+    assert summary[:2] == summary_before
+    assert [s["count"] for s in summary] == [str(n) for n in counts] + [""]
+    assert summary[2]["verdict"] == shown[2]["verdict"] and summary[2]["dialect"] == ""
+    assert chrome.find_element("id", "summary-count").text == "3 files, %d variables" % sum(counts)
+    after_failure = memory(chrome)
+    assert after_failure[1] < 64 << 20, after_failure  # a fresh module's memory, not the full one's
+    # The files open before it were read into the fresh module: read again
+    # in another code page, and downloaded, they are the export's; and a
+    # file opened after it reads right.
+    from selenium.webdriver.support.ui import Select
+    for encoding in ("cp850", "cp437"):
+        Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
+        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        again = tables(chrome)
+        assert again[2] == shown[2]
+        for t, path in zip(again, (first, second)):
+            want = expected_rows(path, encoding)
+            assert [index for index, _ in t["rows"]] == list(range(len(want)))
+            for index, cells in t["rows"]:
+                check_row(want[index], cells, "%s in %s, entry %d" % (path, encoding, index))
+    sections = chrome.find_elements("css selector", "section.file")
+    for section, path in zip(sections[:2], (first, second)):
+        section.find_element("css selector", ".controls button").click()
+        assert downloaded(chrome, os.path.basename(path).replace(".mem", ".jsonl")) == native(path)
+    give(chrome, small)
+    shown = tables(chrome)
+    want = expected_rows(small)
+    assert [index for index, _ in shown[3]["rows"]] == list(range(len(want)))
+    for index, cells in shown[3]["rows"]:
+        check_row(want[index], cells, "%s, entry %d" % (small, index))
+    chrome.find_elements("css selector", "section.file")[3].find_element("css selector", ".controls button").click()
+    assert downloaded(chrome, os.path.basename(small).replace(".mem", ".jsonl")) == native(small)
+
+    # A download that fails inside the module is told in the status line;
+    # its file and the others stay open and are downloaded right after it.
+    give(chrome, csv_fails)
+    section = chrome.find_elements("css selector", "section.file")[4]
+    section.find_elements("css selector", ".controls button")[2].click()
+    wait(chrome, "document.getElementById('status').textContent.startsWith('Could not make ')")
+    assert chrome.find_element("id", "status").text.startswith(
+        "Could not make CSV of EXHAUST-CSV.MEM: the reader failed while exporting it, most likely for want of memory (")
+    names = [os.path.basename(p) for p in (first, second, small, csv_fails)]
+    assert download_all(chrome, "jsonl") == export(root, *names)
+    section.find_element("css selector", ".controls button").click()
+    assert downloaded(chrome, "EXHAUST-CSV.jsonl") == native(csv_fails)
+    rows = [t["rows"] for t in tables(chrome)]
+    assert len(rows[4]) == len(expected_rows(csv_fails))
+    Select(chrome.find_element("id", "all-format")).select_by_value("csv-wide")
+    chrome.find_element("id", "download-all").click()
+    wait(chrome, "document.getElementById('status').textContent.startsWith('Could not make wide CSV')")
+    assert [t["rows"] for t in tables(chrome)] == rows
+    assert download_all(chrome, "jsonl") == export(root, *names)
+
+    held = memory(chrome)[0]
+    chrome.find_element("id", "close-all").click()
+    wait(chrome, "document.querySelectorAll('section.file').length === 0")
+    wait(chrome, "Number(document.getElementById('memory').dataset.inUse) < %d" % held)
+    after = memory(chrome)
+    print("module memory in use: %d bytes at start, %d with the files, %d after Close all; its memory %d bytes "
+          "after the failure" % (start[0], held, after[0], after_failure[1]))
+    assert abs(after[0] - start[0]) <= 4096
+    assert chrome.execute_script("return document.getElementById('summary').hidden") is True
+    give(chrome, small)
+    assert len(tables(chrome)[0]["rows"]) == len(want)
