@@ -244,6 +244,7 @@ TEST(ExportOptions, ChoosingVariables)
         {{"tiny?"}, {"TINY5", "TINY4"}},
         {{"n[0-9]*"}, {"N35", "N123456"}},
         {{"[!A-M]*5", "e"}, {"TINY5", "S55", "NEG225", "N35", "E"}},
+        {{"[[:alpha:]][[:digit:]]*"}, {"Y2K", "S60", "S55", "N35", "N123456"}},
         {{"*"}, {}},  // every one: checked by count below
         {{"NOSUCH"}, {}},
     };
