@@ -456,6 +456,15 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
             EXPECT_FALSE(r.out.empty());  // still exported
         }
     }
+    // Standard input closed reads as no bytes, not as an error of its own.
+    RunSetup closed;
+    closed.cwd = dir.path;
+    closed.stdin_from = "closed";
+    ExportRun r = run_export({"--strict", "-"}, closed);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(
+        r.err,
+        "varonel-export: -: does not look like a .MEM file from offset 0 (the file is empty)\n");
 }
 
 // The README's load of a tree into sqlite, as written there: one row per
