@@ -1,9 +1,9 @@
 #include "edition.h"
 
 #include <cstring>
+#include <string>
 
-#include <strings.h>
-
+#include "name_match.h"
 #include "path_parts.h"
 
 namespace {
@@ -30,7 +30,7 @@ bool x_up(const DISPLAY_PROBES* p)
 
 bool same_letters(const std::string& a, const char* b)
 {
-    return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+    return a.size() == std::strlen(b) && name_equal_any_case(a.c_str(), b);
 }
 
 std::string trimmed(const std::string& s)
@@ -59,7 +59,7 @@ int choose_asked(const DISPLAY_PROBES* p, const char* asked, std::string* platfo
             continue;
         }
         bool needs_x = same_letters(key, "xcb");
-        bool needs_wayland = strncasecmp(key.c_str(), "wayland", 7) == 0;
+        bool needs_wayland = name_equal_any_case(key.substr(0, 7).c_str(), "wayland");
         if ((needs_x && !x_up(p)) || (needs_wayland && !wayland_up(p))) {
             if (reason.empty()) reason = "the display for platform '" + key + "' does not answer";
             continue;
@@ -72,8 +72,6 @@ int choose_asked(const DISPLAY_PROBES* p, const char* asked, std::string* platfo
     return 0;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 int windows_base_is(const char* argv0, const char* name)
@@ -83,13 +81,8 @@ int windows_base_is(const char* argv0, const char* name)
     for (const char* p = argv0; *p; ++p)
         if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
     size_t len = std::strlen(base);
-    if (len >= 4 && lower(base[len - 4]) == '.' && lower(base[len - 3]) == 'e' &&
-        lower(base[len - 2]) == 'x' && lower(base[len - 1]) == 'e')
-        len -= 4;
-    if (len != std::strlen(name)) return 0;
-    for (size_t i = 0; i < len; ++i)
-        if (lower(base[i]) != lower(name[i])) return 0;
-    return 1;
+    if (len >= 4 && name_equal_any_case(base + len - 4, ".exe")) len -= 4;
+    return name_equal_any_case(std::string(base, len).c_str(), name);
 }
 
 int base_is(const char* argv0, const char* name)

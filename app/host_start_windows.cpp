@@ -1,4 +1,5 @@
 #include "host_start.h"
+#include "std_streams.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,6 @@ void utf8_args(int* argc, char*** argv)
 
 void host_start(int* argc, char*** argv)
 {
-    _setmode(_fileno(stdin), _O_BINARY);
-    _setmode(_fileno(stdout), _O_BINARY);
+    binary_standard_streams();
     utf8_args(argc, argv);
 }

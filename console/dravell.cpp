@@ -12,6 +12,25 @@
 #include "program_texts.h"
 #include "value_block.h"
 
+// The edition's steps, in the order the listing takes them.
+
+// Banner, check of the command line, opening of the file (with ".MEM" added
+// when needed). Returns the handle of the open file; does not return on
+// failure.
+int pgm_init(const char* file);
+
+// The page wait: waits for a key and sets the file position to the start of
+// the page to be listed next. Returns 0 when the listing is to end. A key
+// for an earlier page that the input can no longer give is told once and
+// leaves the wait waiting.
+int hdl_key(void);
+
+// The console's line of one entry: polls the keyboard, then prints the line
+// of the entry whose header is mem and of whose value got bytes were read
+// into cstr. Returns the number of lines printed: 1, or 0 when the poll read
+// Ctrl-C, which ends the listing.
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
+
 namespace {
 
 int mem_handle;   // the open .MEM file

@@ -4,12 +4,13 @@
 
 #include <sys/stat.h>
 
+#include "default_ext.h"
 #include "resources.h"
 
 char szTypedName[128];
 char szListDir[128];
 char szListSpec[14] = "*.mem";
-char szOpenExt[5] = ".MEM";
+char szOpenExt[5] = MEM_DEFAULT_EXT;
 char szCurrentFile[128];
 OFSTRUCT OpenInfo;
 struct stat MemFileStat;
@@ -196,8 +197,7 @@ void NameTooLongBox(HWND hWnd)
 
 int AppendDefaultExt(LPSTR lpName, LPCSTR lpExt)
 {
-    for (LPCSTR p = lpName; *p; ++p)
-        if (*p == '.') return 1;  // the directory part's dots count too
+    if (!takes_default_ext(lpName)) return 1;
     if (lstrlen(lpName) + lstrlen(lpExt) >= (int)sizeof szTypedName) return 0;
     lstrcat(lpName, lpExt);
     return 1;

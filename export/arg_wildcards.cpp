@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "name_filter.h"
+#include "name_match.h"
 
 namespace {
 
@@ -12,15 +12,9 @@ size_t last_part(const std::string& name)
     return cut == std::string::npos ? 0 : cut + 1;
 }
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool folded_less(const std::string& a, const std::string& b)
 {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return static_cast<unsigned char>(fold(a[i])) < static_cast<unsigned char>(fold(b[i]));
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return name_order_less(a.data(), a.size(), b.data(), b.size());
 }
 
 }  // namespace
@@ -34,13 +28,11 @@ std::vector<std::string> match_wildcard(const std::string& pattern,
                                         const std::vector<std::string>& names)
 {
     size_t cut = last_part(pattern);
-    // The shell-style matcher, with '[' made literal ("[[]").
-    std::string glob;
-    for (size_t i = cut; i < pattern.size(); ++i)
-        glob += pattern[i] == '[' ? std::string("[[]") : std::string(1, pattern[i]);
+    // The one matcher, '[' a character of a name.
+    std::string glob = pattern.substr(cut);
     std::vector<std::string> found;
     for (const std::string& n : names)
-        if (n != "." && n != ".." && glob_match_any_case(glob, n.data(), n.size()))
+        if (n != "." && n != ".." && glob_match_any_case(glob, n.data(), n.size(), 0))
             found.push_back(n);
     std::sort(found.begin(), found.end(), folded_less);
     for (std::string& n : found) n.insert(0, pattern, 0, cut);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "default_ext.h"
 #include "dir_walk.h"
 #include "entry_line.h"
 #include "entry_reader.h"
@@ -18,6 +19,7 @@
 #include "output_file.h"
 #include "program_texts.h"
 #include "sink.h"
+#include "std_streams.h"
 #include "writers.h"
 
 namespace {
@@ -62,7 +64,7 @@ int print(const char* text)
 int open_named(const std::string& name, std::string* opened)
 {
     std::string tried;
-    return open_default_ext(name, ".MEM", 0, &tried, opened);
+    return open_default_ext(name, MEM_DEFAULT_EXT, 0, &tried, opened);
 }
 
 struct Run {
@@ -135,7 +137,7 @@ void export_named(Run& r, const std::string& name)
 
 int export_main(int argc, char** argv)
 {
-    binary_stdout();
+    binary_standard_streams();
     Options options;
     std::string message;
     switch (parse_options(argc, argv, options, message)) {

@@ -1,4 +1,4 @@
-// --name: shell-style patterns (*, ?, [...] with ranges and ! or ^),
+// --name: shell patterns (*, ?, [...] with ranges, classes and ! or ^),
 // matched on a variable's name as text, ASCII letters in any case.
 #pragma once
 
@@ -14,6 +14,3 @@ class NameFilter {
   private:
     std::vector<std::string> patterns_;
 };
-
-// Whether the whole of text matches pattern.
-bool glob_match_any_case(const std::string& pattern, const char* text, size_t len);

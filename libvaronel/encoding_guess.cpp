@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "code_pages.h"
+#include "utf8.h"
 
 namespace {
 
@@ -78,20 +79,12 @@ uint64_t fitting(const uint16_t* map, const unsigned char* s, size_t n)
 void utf8_count(const unsigned char* s, size_t n, uint64_t* sequences, uint64_t* bad)
 {
     for (size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
+        if (s[i] < 0x80) {
             ++i;
             continue;
         }
-        size_t len = c >= 0xC2 && c <= 0xDF   ? 2
-                     : c >= 0xE0 && c <= 0xEF ? 3
-                     : c >= 0xF0 && c <= 0xF4 ? 4
-                                              : 0;
-        bool ok = len && i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xC0) == 0x80;
-        if (ok && len == 3) ok = !(c == 0xE0 && s[i + 1] < 0xA0) && !(c == 0xED && s[i + 1] > 0x9F);
-        if (ok && len == 4) ok = !(c == 0xF0 && s[i + 1] < 0x90) && !(c == 0xF4 && s[i + 1] > 0x8F);
-        if (ok) {
+        size_t len = utf8_sequence(s + i, n - i);
+        if (len) {
             ++*sequences;
             i += len;
         } else {

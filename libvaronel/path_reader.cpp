@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "default_ext.h"
 #include "fd_reader.h"
 #include "file_open.h"
 #include "reader.h"
@@ -45,7 +46,7 @@ int open_path(const char* path, const varonel_options* options, varonel_reader**
     std::string opened;
     if (r->flags & VARONEL_DEFAULT_EXT) {
         std::string tried;
-        fd = open_default_ext(path, ".MEM", 0, &tried, &opened);
+        fd = open_default_ext(path, MEM_DEFAULT_EXT, 0, &tried, &opened);
         if (fd < 0) opened = tried;
     } else {
         // An empty path names no file (open(2) says ENOENT too).

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "code_pages.h"
+#include "name_match.h"
+#include "utf8.h"
 
 namespace {
 
@@ -26,39 +27,7 @@ char* put_bmp(char* p, uint16_t cp)
     return p;
 }
 
-// The length of the valid UTF-8 sequence at in (n bytes left), or 0 when
-// none starts there; *subpart gets the length of the ill-formed prefix to
-// replace (at least 1).
-size_t utf8_sequence(const unsigned char* in, size_t n, size_t* subpart)
-{
-    unsigned char c = in[0];
-    *subpart = 1;
-    if (c < 0x80) return 1;
-    size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < len; ++i) {
-        if (i >= n) return 0;
-        unsigned char b = in[i];
-        if (i == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return 0;
-        *subpart = i + 1;
-    }
-    return len;
-}
-
-bool name_is(const char* name, const char* a) { return strcasecmp(name, a) == 0; }
+bool name_is(const char* name, const char* a) { return name_equal_any_case(name, a); }
 
 // Copies the run of ASCII at in[i] (n bytes in all) to p eight bytes at a
 // time, as most text is; stops before the group that holds a byte from 0x80
@@ -89,7 +58,7 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
             continue;
         }
         size_t subpart;
-        size_t len = utf8_sequence(in + i, n - i, &subpart);
+        size_t len = utf8_sequence(in + i, n - i, nullptr, &subpart);
         if (len) {
             std::memcpy(p, in + i, len);
             p += len;

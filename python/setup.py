@@ -14,13 +14,15 @@ ROOT = os.path.dirname(HERE)
 
 def cmake_sources(folder, target, **variables):
     """The .cpp files of add_library(target ...) in folder/CMakeLists.txt, so
-    that the list is kept in one place; variables stand for ${NAME}s."""
+    that the list is kept in one place; variables stand for ${NAME}s (a
+    space between names where one stands for several)."""
     with open(os.path.join(ROOT, folder, "CMakeLists.txt")) as f:
         text = f.read()
     match = re.search(r"add_library\(\s*" + re.escape(target) + r"\s+([^)]*)\)", text)
     if not match:
         raise SystemExit(f"setup.py: no add_library({target}) in {folder}/CMakeLists.txt")
-    names = [variables.get(t[2:-1], t) if t.startswith("${") else t for t in match.group(1).split()]
+    tokens = match.group(1).split()
+    names = [n for t in tokens for n in (variables.get(t[2:-1], t).split() if t.startswith("${") else [t])]
     return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names if n.endswith(".cpp")]
 
 
@@ -30,12 +32,16 @@ def project_version():
 
 
 # The library's objects, as libvaronel/CMakeLists.txt makes them: its own
-# (with the system's converter, iconv), the core's and the POSIX layer's.
+# (with the system's converter, iconv), the core's and the host layer's.
 lib_sources = (
     cmake_sources("libvaronel", "varonel_objects", varonel_converter="convert_iconv.cpp",
                   varonel_path_reader="path_reader.cpp")
     + cmake_sources("core", "varonel_core")
-    + cmake_sources("platform/posix", "varonel_posix")
+    + cmake_sources(
+        "platform/host",
+        "varonel_host",
+        varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp",
+    )
 )
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]
 if missing:
@@ -54,7 +60,7 @@ setup(
                 os.path.join(ROOT, "libvaronel", "include"),
                 os.path.join(ROOT, "libvaronel"),
                 os.path.join(ROOT, "core"),
-                os.path.join(ROOT, "platform", "posix"),
+                os.path.join(ROOT, "platform", "host"),
             ],
             define_macros=[
                 ("VARONEL_BUILDING", "1"),

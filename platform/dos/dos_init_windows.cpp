@@ -6,6 +6,7 @@
 #include "dosio.h"
 #include "dos_console_windows.h"
 #include "dos_internal.h"
+#include "std_streams.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,28 +32,6 @@ void restore_modes()
     if (InterlockedExchange(&modes_set, 0) == 0) return;
     if (input) SetConsoleMode(input, input_saved);
     if (screen && screen_vt) SetConsoleMode(screen, screen_saved);
-}
-
-[[noreturn]] void write_failed(int err)
-{
-    restore_modes();
-    if (err != EPIPE) {  // a reader that has gone wants no message
-        char msg[160];
-        int n = std::snprintf(msg, sizeof msg, "dravell: write error: %s\n",
-                              std::strerror(err ? err : EIO));
-        DWORD done;
-        if (n > 0)
-            WriteFile(GetStdHandle(STD_ERROR_HANDLE), msg, static_cast<DWORD>(n), &done, nullptr);
-    }
-    _exit(1);
-}
-
-void at_exit()
-{
-    dos_flush_stdout();
-    errno = 0;
-    if (std::fclose(stdout) != 0) write_failed(errno);
-    restore_modes();
 }
 
 // Ctrl-C as an event while the keys are ours (another program sent it, or
@@ -81,6 +60,15 @@ BOOL WINAPI on_control(DWORD type)
 }
 
 }  // namespace
+
+void dos_restore_terminal(void) { restore_modes(); }
+
+// The bytes as they are: standard error is in text mode.
+void dos_error_text(const char* text, size_t n)
+{
+    DWORD done;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(n), &done, nullptr);
+}
 
 HANDLE dos_console_input(void) { return input; }
 
@@ -118,7 +106,7 @@ void dos_flush_stdout(void)
     DWORD last = GetLastError();
     bool gone =
         last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE || last == ERROR_PIPE_NOT_CONNECTED;
-    write_failed(gone ? EPIPE : errno);
+    dos_write_failed(gone ? EPIPE : errno);
 }
 
 // There is no job control on Windows: Ctrl-Z is a key like another.
@@ -146,11 +134,9 @@ void dos_init(void)
     // The same bytes as on POSIX: no "\r" before each "\n". Full buffering
     // whatever standard output is; the keyboard and the screen flush it
     // before they wait or draw, and exit flushes the rest.
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stdin), _O_BINARY);
+    binary_standard_streams();
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-    std::atexit(at_exit);
+    std::atexit(dos_at_exit);
     SetConsoleCtrlHandler(on_control, TRUE);
 
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);

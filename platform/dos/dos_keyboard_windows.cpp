@@ -5,41 +5,13 @@
 #include "dosio.h"
 #include "dos_console_windows.h"
 #include "dos_internal.h"
-
-#include <cstring>
+#include "dos_keys.h"
 
 #include <io.h>
 
-#include "keydecode.h"
-
 namespace {
 
-constexpr int ESC_PAUSE_MS = 100;  // as on POSIX: the rest of a sequence
 constexpr DWORD PIPE_POLL_MS = 10;
-
-// Keys taken from the console, not yet handed out.
-int keys[256];
-size_t key_head, key_count;
-
-// Bytes of a redirected standard input, not yet decoded: in_buf[in_pos, in_len).
-unsigned char in_buf[4096];
-size_t in_pos, in_len;
-bool in_eof;  // standard input has ended, or the console went away: there is no keyboard
-int pending_scan = -1;
-
-void push_key(int key)
-{
-    if (key_count == sizeof keys / sizeof keys[0]) return;  // typed far ahead: the rest is lost
-    keys[(key_head + key_count++) % (sizeof keys / sizeof keys[0])] = key;
-}
-
-int pop_key()
-{
-    int key = keys[key_head];
-    key_head = (key_head + 1) % (sizeof keys / sizeof keys[0]);
-    --key_count;
-    return key;
-}
 
 // The PC code of a key press; -1 for what is no key of its own (a shift,
 // Ctrl or Alt alone, the lock keys).
@@ -114,25 +86,29 @@ int take_console(HANDLE in, bool wait)
             if (records[i].EventType != KEY_EVENT || !records[i].Event.KeyEvent.bKeyDown) continue;
             int key = pc_key(records[i].Event.KeyEvent);
             if (key < 0) continue;
-            for (WORD r = records[i].Event.KeyEvent.wRepeatCount; r > 0; --r) push_key(key);
-            if (records[i].Event.KeyEvent.wRepeatCount == 0) push_key(key);
+            for (WORD r = records[i].Event.KeyEvent.wRepeatCount; r > 0; --r) key_push(key);
+            if (records[i].Event.KeyEvent.wRepeatCount == 0) key_push(key);
         }
-        if (key_count > 0 || !wait) return 1;
+        if (key_input.key_count > 0 || !wait) return 1;
     }
 }
 
+}  // namespace
+
 // Bytes of the redirected standard input: waits up to ms milliseconds (-1:
 // as long as it takes). A pipe is asked how much it holds, so that nothing
-// waits that should not; a file or a device is read at once.
-int fill(int ms)
+// waits that should not; a file or a device is read at once. With standard
+// input a console, its key records instead.
+int key_fill(int ms)
 {
-    if (in_eof) return 0;
-    if (in_pos > 0) {
-        std::memmove(in_buf, in_buf + in_pos, in_len - in_pos);
-        in_len -= in_pos;
-        in_pos = 0;
+    KEY_INPUT& in = key_input;
+    if (in.eof) return 0;
+    if (HANDLE console = dos_console_input()) {
+        if (!take_console(console, ms != 0)) in.eof = true;
+        return in.key_count > 0;
     }
-    if (in_len == sizeof in_buf) return 1;
+    size_t room = key_room();
+    if (room == 0) return 1;
     HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
     if (GetFileType(h) == FILE_TYPE_PIPE && ms >= 0) {
         for (int waited = 0;; waited += PIPE_POLL_MS) {
@@ -145,83 +121,12 @@ int fill(int ms)
         }
     }
     DWORD got = 0;
-    if (!ReadFile(h, in_buf + in_len, static_cast<DWORD>(sizeof in_buf - in_len), &got, nullptr) ||
-        got == 0) {
-        in_eof = true;
+    if (!ReadFile(h, in.buf + in.len, static_cast<DWORD>(room), &got, nullptr) || got == 0) {
+        in.eof = true;
         return 0;
     }
-    in_len += got;
+    in.len += got;
     return 1;
-}
-
-// The next key; waits for one. -1 once there is no keyboard.
-int next_key()
-{
-    if (HANDLE in = dos_console_input()) {
-        if (key_count == 0) {
-            dos_flush_stdout();  // every line is out before the wait
-            if (in_eof || !take_console(in, true)) {
-                in_eof = true;
-                return -1;
-            }
-        }
-        return pop_key();
-    }
-    for (;;) {
-        if (in_pos < in_len) {
-            int key = KEY_UNKNOWN;
-            size_t used = key_decode(in_buf + in_pos, in_len - in_pos, !in_eof, &key);
-            if (!used) {
-                dos_flush_stdout();
-                if (fill(ESC_PAUSE_MS)) continue;
-                used = key_decode(in_buf + in_pos, in_len - in_pos, 0, &key);
-            }
-            in_pos += used;
-            return key;
-        }
-        dos_flush_stdout();
-        if (in_eof) return -1;
-        fill(-1);
-    }
-}
-
-bool ctrl_c_waiting()
-{
-    for (size_t i = 0; i < key_count; ++i)
-        if (keys[(key_head + i) % (sizeof keys / sizeof keys[0])] == KEY_CTRL_C) return true;
-    for (size_t i = in_pos; i < in_len; ++i)
-        if (in_buf[i] == KEY_CTRL_C) return true;
-    return false;
-}
-
-}  // namespace
-
-int getch(void)
-{
-    if (pending_scan >= 0) {
-        int scan = pending_scan;
-        pending_scan = -1;
-        return scan;
-    }
-    int key = next_key();
-    if (key < 0) return KEY_CTRL_C;  // no keyboard any more: as Ctrl-C
-    if (key == KEY_UNKNOWN || key > 0xFF) {
-        pending_scan = key >> 8;
-        return 0;
-    }
-    return key;
-}
-
-int kbhit(void)
-{
-    if (pending_scan >= 0 || key_count > 0 || in_pos < in_len) return 1;
-    if (in_eof) return 0;
-    if (HANDLE in = dos_console_input()) {
-        if (!take_console(in, false)) in_eof = true;
-        return key_count > 0;
-    }
-    fill(0);
-    return in_pos < in_len;
 }
 
 // A .MEM file that is a pipe is waited for in small steps, the keyboard
@@ -240,7 +145,7 @@ int dos_wait_readable(int fd)
             flushed = true;
         }
         kbhit();
-        if (ctrl_c_waiting()) return 0;
+        if (key_ctrl_c_waiting()) return 0;
         Sleep(PIPE_POLL_MS);
     }
 }

@@ -44,10 +44,7 @@ int int86(int intno, union REGS* in, union REGS* out)
     int vt = 0;
     HANDLE screen = intno == 0x10 ? dos_console_screen(&vt) : nullptr;
     if (screen) {
-        VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)],
-                     b[offsetof(BYTEREGS, bh)], b[offsetof(BYTEREGS, ch)],
-                     b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
-                     b[offsetof(BYTEREGS, dl)]};
+        VIDEO_REGS r = video_regs_of(b);
         char seq[VIDEO_SEQ_MAX];
         size_t n = video_sequence(r, seq);
         DWORD done;

@@ -1,5 +1,6 @@
-// The DOS and BIOS services the console edition calls, on POSIX. A small
-// C-style surface: the edition sees no terminal or POSIX header.
+// The DOS and BIOS services the console edition calls, on POSIX and on
+// Windows. A small C-style surface: the edition sees no terminal, console,
+// POSIX or Windows header.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,10 @@
 // fully buffered (flushed before every key wait, every screen call and at
 // exit). When standard input is a terminal it is put into raw mode until the
 // program ends, whichever way it ends: return from main, exit(), SIGTERM,
-// SIGHUP, SIGQUIT, SIGINT or SIGPIPE. The standard descriptors must be open
-// (the program's start sees to it), so that no file takes their place.
+// SIGHUP, SIGQUIT, SIGINT or SIGPIPE (on Windows a console takes single
+// keys, Ctrl-C among them, until the end, Ctrl-Break or its closing). The
+// standard descriptors must be open (the program's start sees to it), so
+// that no file takes their place.
 void dos_init(void);
 
 // --- Files (interrupt 21h, functions 3Dh, 3Fh, 42h, 3Eh) ------------------
@@ -100,6 +103,6 @@ union REGS {
 // call go to *out. Only the video service 10h is there, and of it the
 // functions 02h (set cursor position) and 06h (scroll window up) on a text
 // screen of 80 columns by 25 rows. They are drawn with terminal control
-// sequences on the controlling terminal, not on standard output; with no
-// terminal they do nothing. Returns AX after the call.
+// sequences on the controlling terminal (the console's screen on Windows),
+// not on standard output; with no terminal they do nothing. Returns AX after the call.
 int int86(int intno, union REGS* in, union REGS* out);

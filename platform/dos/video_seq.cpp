@@ -1,6 +1,9 @@
 #include "video_seq.h"
 
+#include <cstddef>
 #include <cstdio>
+
+#include "dosio.h"
 
 namespace {
 
@@ -82,4 +85,11 @@ size_t video_sequence(const VIDEO_REGS& r, char* out)
     default:
         return 0;
     }
+}
+
+VIDEO_REGS video_regs_of(const unsigned char* b)
+{
+    return {b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)], b[offsetof(BYTEREGS, bh)],
+            b[offsetof(BYTEREGS, ch)], b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
+            b[offsetof(BYTEREGS, dl)]};
 }

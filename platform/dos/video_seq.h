@@ -14,6 +14,10 @@ struct VIDEO_REGS {
     uint8_t ah, al, bh, ch, cl, dh, dl;
 };
 
+// The byte registers of a register block given as its bytes (b, of
+// sizeof(union REGS)), however the caller filled it.
+VIDEO_REGS video_regs_of(const unsigned char* b);
+
 // Writes the sequence for one call into out (VIDEO_SEQ_MAX bytes) and
 // returns its length; 0 for a call that draws nothing.
 //   02h set cursor position: row DH, column DL, display page BH (only page

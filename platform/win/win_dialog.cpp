@@ -68,7 +68,8 @@ bool mnemonic(Wnd* dlg, int ch)
         Wnd* c = wnd(dlg->children[size_t(at)]);
         if (!c || !c->frame || c->frame->isHidden()) continue;
         bool label = c->type == Type::Static && (c->style & 0x0F) != SS_ICON;
-        if (!(label || c->type == Type::Button) || mnemonic_of(c->text) != fold(ch)) continue;
+        if (!(label || c->type == Type::Button) || mnemonic_of(c->text) != ascii_lower(ch))
+            continue;
         if (c->type == Type::Button) {
             press(dlg, c->id);
             return true;

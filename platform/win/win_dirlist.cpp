@@ -1,4 +1,5 @@
 // Directory lists for dialogs, and a chosen entry given back as it is typed.
+#include "name_match.h"
 #include "path_parts.h"
 #include "win_internal.h"
 
@@ -13,28 +14,11 @@ using namespace winl;
 
 namespace {
 
-// '*' and '?' without regard to case; "*.*" is every name, as users type it.
-bool match(const char* p, const char* s)
+// '*' and '?' without regard to case ('[' is a character of a name here);
+// "*.*" is every name, as users type it.
+bool match(const std::string& p, const std::string& s)
 {
-    if (strcmp(p, "*.*") == 0) return true;
-    const char* star = nullptr;
-    const char* back = nullptr;
-    while (*s) {
-        if (*p == '*') {
-            star = p++;
-            back = s;
-        } else if (*p == '?' || (*p && fold(uint8_t(*p)) == fold(uint8_t(*s)))) {
-            ++p;
-            ++s;
-        } else if (star) {
-            p = star + 1;
-            s = ++back;
-        } else {
-            return false;
-        }
-    }
-    while (*p == '*') ++p;
-    return *p == '\0';
+    return p == "*.*" || glob_match_any_case(p, s.data(), s.size(), 0);
 }
 
 bool is_dir(const std::string& p)
@@ -74,7 +58,7 @@ int DlgDirList(HWND hDlg, LPCSTR spec, int idList, int idPath, UINT type)
                 if (stat(n.c_str(), &st) != 0 || n.size() + 2 > DLGDIR_MAXSELECT) continue;
                 if (S_ISDIR(st.st_mode)) {
                     if (type & DDL_DIRECTORY) dirs.push_back(n);
-                } else if (S_ISREG(st.st_mode) && match(pattern.c_str(), n.c_str())) {
+                } else if (S_ISREG(st.st_mode) && match(pattern, n)) {
                     files.push_back(n);
                 }
             }

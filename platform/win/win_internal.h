@@ -3,6 +3,7 @@
 // tests name.
 #pragma once
 
+#include "name_match.h"
 #include "windrop.h"
 #include "winhost.h"
 
@@ -75,8 +76,7 @@ std::string name_bytes(const QString& text);
 QString lines_text(const std::string& text, const QString& line_break);
 int copy_out(const std::string& text, char* buf, int cb);  // at most cb - 1 and a NUL
 bool same_name(const char* a, const char* b);              // without regard to ASCII case
-inline int fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-int mnemonic_of(const std::string& text);  // the letter after a single '&', folded
+int mnemonic_of(const std::string& text);  // the letter after a single '&', ascii_lower
 
 enum class Type : uint8_t { App, ListBox, Edit, Static, Button, Dialog };
 

@@ -1,5 +1,6 @@
 // KERNEL on POSIX: files with the error numbers of DOS, local memory, strings.
 #include "file_open.h"
+#include "file_table.h"
 #include "path_parts.h"
 #include "win_internal.h"
 
@@ -17,16 +18,12 @@ using namespace winl;
 
 namespace {
 
-// Handles from 5, after DOS's five standard ones; a task had room for 15 files.
-constexpr int FIRST_FILE = 5;
-constexpr int MAX_FILES = 15;
-
 struct Block {
     std::vector<char> bytes;
     int locks = 0;
 };
 
-int fds[MAX_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+FILE_TABLE<int> fds(-1);
 std::map<HLOCAL, Block> blocks;
 
 // An open that failed other than for a missing name, as DOS numbered it.
@@ -36,20 +33,16 @@ int dos_error(int err)
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return 3;
+        return DOS_PATH_NOT_FOUND;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return DOS_TOO_MANY_OPEN_FILES;
     default:
-        return 5;
+        return DOS_ACCESS_DENIED;
     }
 }
 
-int fd_of(HFILE h)
-{
-    int i = h - FIRST_FILE;
-    return (i >= 0 && i < MAX_FILES) ? fds[i] : -1;
-}
+int fd_of(HFILE h) { return fds.of(h); }
 
 }  // namespace
 
@@ -62,9 +55,9 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
         return -1;
     };
     (void)style;  // always OF_READ: nothing here writes
-    if (!name || !*name) return fail(2);
-    int* slot = std::find(fds, fds + MAX_FILES, -1);
-    if (slot == fds + MAX_FILES) return fail(4);
+    if (!name || !*name) return fail(DOS_FILE_NOT_FOUND);
+    int slot = fds.free_slot();
+    if (slot < 0) return fail(DOS_TOO_MANY_OPEN_FILES);
 
     std::string path;
     int fd = open_any_case(name, OPEN_REGULAR_ONLY, &path);
@@ -73,13 +66,12 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
     if (fd < 0 && errno == ENOENT && last.size() > 1 && last.back() == '.' &&
         last[last.size() - 2] != '.')
         fd = open_any_case(std::string(name, std::strlen(name) - 1), OPEN_REGULAR_ONLY, &path);
-    if (fd < 0) return fail(errno == ENOENT ? 2 : dos_error(errno));
+    if (fd < 0) return fail(errno == ENOENT ? DOS_FILE_NOT_FOUND : dos_error(errno));
 
     char cwd[4096];
     if (path[0] != '/' && getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
     copy_out(path, of->szPathName, OFS_MAXPATHNAME);
-    *slot = fd;
-    return FIRST_FILE + int(slot - fds);
+    return fds.put(slot, fd);
 }
 
 int _lread(HFILE h, LPVOID buf, UINT n)
@@ -100,7 +92,7 @@ HFILE _lclose(HFILE h)
     int fd = fd_of(h);
     if (fd < 0) return -1;
     close(fd);
-    fds[h - FIRST_FILE] = -1;
+    fds.remove(h);
     return 0;
 }
 
@@ -150,15 +142,6 @@ HLOCAL LocalFree(HLOCAL h)
 LPSTR AnsiPrev(LPCSTR start, LPCSTR cur)
 {
     return const_cast<LPSTR>(cur > start ? cur - 1 : start);
-}
-
-int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(out, size_t(cb), fmt, ap);
-    va_end(ap);
-    return n < cb ? n : cb - 1;
 }
 
 void FatalExit(int code) { std::_Exit(code); }

@@ -1,4 +1,5 @@
 // Resources as program data: instances, menus, accelerators, icons, cursors.
+#include "resource_table.h"
 #include "win_internal.h"
 
 #include <QApplication>
@@ -37,35 +38,39 @@ template <class F> HANDLE once(const void* key, Made kind, F make)
     return h;
 }
 
-bool same_id(LPCSTR a, LPCSTR b)
-{
-    return IS_INTRESOURCE(a) || IS_INTRESOURCE(b) ? a == b : same_name(a, b);
-}
+// A level of the menu, for menu_walk: the bar, or a pop-up below it; a
+// command's action holds its id. The toolkit shows the text after a TAB as
+// the hint.
+struct MenuLevel {
+    QMenuBar* bar;  // the top level, or null
+    QMenu* menu;    // a pop-up's level, or null
+    HWND owner;
 
-// Builds a level of menu data up to its MF_END item, never past n entries; a
-// command's action holds its id. The toolkit shows the text after a TAB as the hint.
-template <class Menu>
-void build_level(Menu* m, const MENUITEMDATA* d, size_t n, size_t& i, HWND owner, int depth)
-{
-    while (i < n) {
-        const MENUITEMDATA& e = d[i++];
-        bool enabled = !(e.fItemFlags & (MF_GRAYED | MF_DISABLED));
-        if (e.fItemFlags & MF_SEPARATOR) {
-            if constexpr (std::is_same_v<Menu, QMenu>) m->addSeparator();  // none in the bar
-        } else if (e.fItemFlags & MF_POPUP) {
-            QMenu* sub = m->addMenu(qstr(e.pszText));
-            sub->menuAction()->setEnabled(enabled);
-            if (depth < 8) build_level(sub, d, n, i, owner, depth + 1);
-        } else {
-            QAction* a = m->addAction(qstr(e.pszText));
-            a->setData(e.wID);
-            a->setEnabled(enabled);
-            QObject::connect(a, &QAction::triggered, m,
-                             [owner, id = e.wID] { post(owner, WM_COMMAND, id, 0); });
-        }
-        if (e.fItemFlags & MF_END) return;
+    bool enabled(const MENUITEMDATA& e) const
+    {
+        return !(e.fItemFlags & (MF_GRAYED | MF_DISABLED));
     }
-}
+    void separator()
+    {
+        if (menu) menu->addSeparator();  // none in the bar
+    }
+    MenuLevel popup(const MENUITEMDATA& e)
+    {
+        QMenu* sub = bar ? bar->addMenu(qstr(e.pszText)) : menu->addMenu(qstr(e.pszText));
+        sub->menuAction()->setEnabled(enabled(e));
+        return {nullptr, sub, owner};
+    }
+    void popup_done(const MENUITEMDATA&, MenuLevel&) {}
+    void command(const MENUITEMDATA& e)
+    {
+        QWidget* m = bar ? static_cast<QWidget*>(bar) : menu;
+        QAction* a = bar ? bar->addAction(qstr(e.pszText)) : menu->addAction(qstr(e.pszText));
+        a->setData(e.wID);
+        a->setEnabled(enabled(e));
+        QObject::connect(a, &QAction::triggered, m,
+                         [owner = owner, id = e.wID] { post(owner, WM_COMMAND, id, 0); });
+    }
+};
 
 HICON new_icon(const QImage& img)
 {
@@ -86,13 +91,7 @@ HINSTANCE winl::register_instance(const RESOURCE_TABLE* res)
 const RESOURCE* winl::find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
     auto it = r.instances.find(inst);
-    if (!name || it == r.instances.end() || !it->second || !it->second->lpEntries) return nullptr;
-    const RESOURCE_TABLE* t = it->second;
-    for (int i = 0; i < t->cEntries; ++i) {
-        const RESOURCE& e = t->lpEntries[i];
-        if (e.lpName && e.lpType && same_id(e.lpType, type) && same_id(e.lpName, name)) return &e;
-    }
-    return nullptr;
+    return it == r.instances.end() ? nullptr : resource_find(it->second, name, type);
 }
 
 void winl::attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name)
@@ -104,7 +103,8 @@ void winl::attach_menu(Wnd* w, HINSTANCE inst, LPCSTR name)
     bar->setNativeMenuBar(false);
     size_t i = 0;
     const auto* items = static_cast<const MENUITEMDATA*>(e->lpData);
-    build_level(bar, items, e->cbData / sizeof(MENUITEMDATA), i, w->h, 0);
+    MenuLevel top{bar, nullptr, w->h};
+    menu_walk(items, e->cbData / sizeof(MENUITEMDATA), i, top);
     r.menus[h] = bar;
     w->menu = h;
 }

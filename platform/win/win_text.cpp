@@ -2,6 +2,7 @@
 // the programs' buffers, names compared without regard to case, mnemonics.
 #include "win_internal.h"
 #include "name_match.h"
+#include "utf8.h"
 
 #include <cstring>
 
@@ -26,43 +27,13 @@ int winl::mnemonic_of(const std::string& text)
 {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return fold(uint8_t(text[i + 1]));
+        if (text[i + 1] != '&') return ascii_lower(uint8_t(text[i + 1]));
         ++i;
     }
     return 0;
 }
 
 namespace {
-
-// The length of the well-formed UTF-8 sequence at s (n bytes left), its
-// code point into *cp; 0 when s starts none.
-size_t utf8_at(const unsigned char* s, size_t n, char32_t* cp)
-{
-    unsigned char c = s[0];
-    if (c < 0x80) {
-        *cp = c;
-        return 1;
-    }
-    size_t len;
-    char32_t v, least;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2, v = c & 0x1F, least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3, v = c & 0x0F, least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4, v = c & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n < len) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((s[k] & 0xC0) != 0x80) return 0;
-        v = v << 6 | (s[k] & 0x3F);
-    }
-    if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-    *cp = v;
-    return len;
-}
 
 bool visible(char32_t cp) { return cp >= 0x20 && cp != 0x7F && (cp < 0x80 || cp >= 0xA0); }
 
@@ -84,7 +55,7 @@ QString winl::name_text(const std::string& text)
     QString out;
     for (size_t i = 0; i < text.size();) {
         char32_t cp = 0;
-        size_t len = utf8_at(s + i, text.size() - i, &cp);
+        size_t len = utf8_sequence(s + i, text.size() - i, &cp);
         if (len && visible(cp)) {
             out += QString::fromUcs4(&cp, 1);
             i += len;

@@ -24,11 +24,12 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "default_ext.h"
 #include "entry_line.h"
+#include "fd_reader.h"
 #include "file_open.h"
 #include "varonel.h"
 
@@ -143,8 +144,7 @@ ptrdiff_t fill_fd(Input& in)
         ssize_t got = -1;
         int err = 0;
         Py_BEGIN_ALLOW_THREADS;
-        pollfd p = {in.fd, POLLIN, 0};
-        if (in.wait && poll(&p, 1, -1) < 0) err = errno;
+        if (in.wait && fd_wait_readable(in.fd) < 0) err = errno;
         if (!err && (got = ::read(in.fd, in.buf.get(), Input::CAP)) < 0) err = errno;
         Py_END_ALLOW_THREADS;
         if (!err) return got;
@@ -354,14 +354,13 @@ void open_path(Reader& reader, const py::object& path, const Options& o)
     Py_BEGIN_ALLOW_THREADS;
     if (o.default_ext) {
         std::string tried;
-        fd = open_default_ext(name, ".MEM", 0, &tried);
+        fd = open_default_ext(name, MEM_DEFAULT_EXT, 0, &tried);
     } else {
         // An empty path names no file (open(2) says ENOENT too).
         fd = name.empty() ? (errno = ENOENT, -1) : open_read_only(name.c_str(), 0);
     }
     err = errno;
-    struct stat st;
-    if (fd >= 0) wait = !(fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)));
+    if (fd >= 0) wait = !fd_is_disk(fd);
     Py_END_ALLOW_THREADS;
     if (fd < 0) {
         errno = err;

@@ -55,7 +55,10 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        int in = open(setup.stdin_from.empty() ? "/dev/null" : setup.stdin_from.c_str(), O_RDONLY);
+        bool no_stdin = setup.stdin_from == "closed";
+        int in = no_stdin ? 0
+                          : open(setup.stdin_from.empty() ? "/dev/null" : setup.stdin_from.c_str(),
+                                 O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0) _exit(125);
         if (setup.stdout_to.empty() || setup.stdout_to == "closed") {
             dup2(out[1], 1);
@@ -65,6 +68,7 @@ ExportRun run_export(const std::vector<std::string>& args, const RunSetup& setup
         }
         dup2(err[1], 2);
         for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        if (no_stdin) close(0);
         signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (setup.file_size_limit >= 0) {
             signal(SIGXFSZ, SIG_IGN);

@@ -27,7 +27,7 @@ struct RunSetup {
     int term_after_ms = -1;      // SIGTERM after this long, unless it has ended
     int term_signal = SIGTERM;   // the signal sent then
     bool stderr_closed = false;  // standard error a pipe whose reading end is closed
-    std::string stdin_from;      // a file for standard input ("": /dev/null)
+    std::string stdin_from;      // a file for standard input ("": /dev/null; "closed": none)
     bool as_nobody = false;      // run as the user nobody (the test must run as root)
 };
 

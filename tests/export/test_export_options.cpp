@@ -282,6 +282,7 @@ TEST(ExportOptions, ChoosingVariables)
         {{"tiny?"}, {"TINY5", "TINY4"}},
         {{"n[0-9]*"}, {"N35", "N123456"}},
         {{"[!A-M]*5", "e"}, {"TINY5", "S55", "NEG225", "N35", "E"}},
+        {{"[[:alpha:]][[:digit:]]*"}, {"Y2K", "S60", "S55", "N35", "N123456"}},
         {{"*"}, {}},  // every one: checked by count below
         {{"NOSUCH"}, {}},
     };
@@ -493,6 +494,15 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
             EXPECT_FALSE(r.out.empty());  // still exported
         }
     }
+    // Standard input closed reads as no bytes, not as an error of its own.
+    RunSetup closed;
+    closed.cwd = dir.path;
+    closed.stdin_from = "closed";
+    ExportRun r = run_export({"--strict", "-"}, closed);
+    EXPECT_EQ(exit_code(r.status), 1);
+    EXPECT_EQ(
+        r.err,
+        "varonel-export: -: does not look like a .MEM file from offset 0 (the file is empty)\n");
 }
 
 // The README's load of a tree into sqlite, as written there: one row per

@@ -240,6 +240,23 @@ TEST(ExportProgram, OutputFileIsReplacedOnlyWhenComplete)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "adir"));
 }
 
+// An input that is there but cannot be opened, here a loop of symbolic
+// links, is reported with the system's reason, with or without the .MEM
+// that a name without a full stop may take.
+TEST(ExportProgram, ALinkLoopGivesItsReason)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("loop2", dir / "loop");
+    std::filesystem::create_symlink("loop", dir / "loop2");
+    std::filesystem::create_symlink("x.mem", dir / "x.mem");
+    for (const char* name : {"loop", "x.mem"}) {
+        ExportRun r = run_export({name}, dir.path);
+        EXPECT_EQ(exit_code(r.status), 1);
+        EXPECT_EQ(r.err, std::string("varonel-export: cannot open ") + name +
+                             ": Too many levels of symbolic links\n");
+    }
+}
+
 // A run ended by a signal while it writes (here an endless input: every
 // 32 zero bytes are an entry) leaves the old file and no temporary one.
 TEST(ExportProgram, OutputFileWhenEndedBySignal)

@@ -161,3 +161,47 @@ def test_versions_come_from_their_one_place():
         assert importlib.metadata.version("varonel") == varonel.__version__
     except importlib.metadata.PackageNotFoundError:
         pass
+
+
+def test_the_type_stubs_say_what_the_module_takes():
+    """_varonel.pyi, which editors and type checkers read instead of the
+    module: its parameters (names, defaults, keyword-only) are the
+    module's, and MemFile has the members it lists."""
+    import ast
+    import inspect
+    import pathlib
+    import re
+
+    stub = ast.parse((pathlib.Path(varonel.__file__).parent / "_varonel.pyi").read_text())
+    stubs = {node.name: node for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+
+    def stub_params(f):
+        a = f.args
+        positional = a.posonlyargs + a.args
+        defaults = [None] * (len(positional) - len(a.defaults)) + [ast.literal_eval(d) for d in a.defaults]
+        shown = [(p.arg, d) for p, d in zip(positional, defaults) if p.arg != "self"]
+        shown += [("*", None)] if a.kwonlyargs else []
+        shown += [(p.arg, ast.literal_eval(d)) for p, d in zip(a.kwonlyargs, a.kw_defaults)]
+        return shown
+
+    def module_params(f):
+        signature = f.__doc__.splitlines()[0]
+        inner = signature[signature.index("(") + 1:signature.rindex(")")]
+        shown = []
+        for part in re.split(r",\s*", inner):
+            if part.startswith("self:"):
+                continue
+            if part == "*":
+                shown.append(("*", None))
+                continue
+            name, _, default = part.partition(" = ")
+            shown.append((name.split(":")[0], ast.literal_eval(default) if default else None))
+        return shown
+
+    methods = {n.name: n for n in stubs["MemFile"].body if isinstance(n, ast.FunctionDef)}
+    for name, native, given in (("load", varonel.load, stubs["load"]), ("loads", varonel.loads, stubs["loads"]),
+                                ("MemFile", varonel.MemFile.__init__, methods["__init__"]),
+                                ("MemFile.from_bytes", varonel.MemFile.from_bytes, methods["from_bytes"])):
+        assert stub_params(given) == module_params(native), name
+    public = {n for n, _ in inspect.getmembers(varonel.MemFile) if not n.startswith("_")}
+    assert {n for n in methods if not n.startswith("_")} == public

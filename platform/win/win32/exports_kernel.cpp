@@ -1,10 +1,9 @@
 // The KERNEL and shell calls of winapi.h and windrop.h on Win32, and the
 // layer's start (winhost.h): files, local memory, strings, dropped files.
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "file_table.h"
 #include "w32.h"
 #include "windrop.h"
 #include "winhost.h"
@@ -14,7 +13,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style)
     *of = OFSTRUCT{};
     of->cBytes = BYTE(sizeof *of);
     if (style & 0x0003) {  // OF_WRITE, OF_READWRITE: this system never writes
-        of->nErrCode = 5;
+        of->nErrCode = DOS_ACCESS_DENIED;
         return -1;
     }
     WORD err = 0;
@@ -33,20 +32,6 @@ BOOL LocalUnlock(HLOCAL h) { return w32::local_unlock(h); }
 HLOCAL LocalFree(HLOCAL h) { return w32::local_free(h); }
 
 LPSTR AnsiPrev(LPCSTR start, LPCSTR cur) { return w32::char_prev(start, cur); }
-
-int wnsprintf(LPSTR out, int cb, LPCSTR fmt, ...)
-{
-    if (!out || cb <= 0) return 0;
-    va_list ap;
-    va_start(ap, fmt);
-    int n = vsnprintf(out, size_t(cb), fmt, ap);
-    va_end(ap);
-    if (n < 0) {
-        out[0] = '\0';
-        return 0;
-    }
-    return n < cb ? n : cb - 1;
-}
 
 void FatalExit(int code) { w32::fatal_exit(code); }
 

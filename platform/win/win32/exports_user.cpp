@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "resource_table.h"
 #include "w32.h"
 #include "winhost.h"
 
@@ -12,60 +13,39 @@ using w32::Kind;
 
 namespace {
 
-bool same_id(LPCSTR a, LPCSTR b)
-{
-    if (IS_INTRESOURCE(a) || IS_INTRESOURCE(b)) return a == b;
-    for (; *a && *b; ++a, ++b) {
-        int ca = (*a >= 'A' && *a <= 'Z') ? *a + 32 : *a;
-        int cb = (*b >= 'A' && *b <= 'Z') ? *b + 32 : *b;
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
-
 const RESOURCE* find_resource(HINSTANCE inst, LPCSTR name, LPCSTR type)
 {
-    const auto* t = static_cast<const RESOURCE_TABLE*>(w32::native_of(inst, Kind::Instance));
-    if (!name || !t || !t->lpEntries) return nullptr;
-    for (int i = 0; i < t->cEntries; ++i) {
-        const RESOURCE& e = t->lpEntries[i];
-        if (e.lpName && e.lpType && e.lpData && same_id(e.lpType, type) && same_id(e.lpName, name))
-            return &e;
-    }
-    return nullptr;
+    return resource_find(static_cast<const RESOURCE_TABLE*>(w32::native_of(inst, Kind::Instance)),
+                         name, type);
 }
 
 // What was made once from a resource keeps its handle.
 std::map<const RESOURCE*, HANDLE> made;
 
-// A level of menu data up to its MF_END item, never past n entries.
-void build_menu(void* menu, const MENUITEMDATA* d, size_t n, size_t& i, int depth)
-{
-    while (i < n) {
-        const MENUITEMDATA& e = d[i++];
-        unsigned flags = e.fItemFlags & ~unsigned(MF_END);
-        if (e.fItemFlags & MF_SEPARATOR) {
-            w32::menu_append(menu, MF_SEPARATOR, 0, nullptr);
-        } else if (e.fItemFlags & MF_POPUP) {
-            void* sub = w32::menu_new(1);
-            if (depth < 8) build_menu(sub, d, n, i, depth + 1);
-            w32::menu_append(menu, flags, reinterpret_cast<uintptr_t>(sub), e.pszText);
-        } else {
-            w32::menu_append(menu, flags, e.wID, e.pszText);
-        }
-        if (e.fItemFlags & MF_END) return;
+// A level of the system's menu, for menu_walk: a pop-up is appended once
+// its items are in it.
+struct MenuLevel {
+    void* menu;
+
+    static unsigned flags(const MENUITEMDATA& e) { return e.fItemFlags & ~unsigned(MF_END); }
+    void separator() { w32::menu_append(menu, MF_SEPARATOR, 0, nullptr); }
+    MenuLevel popup(const MENUITEMDATA&) { return {w32::menu_new(1)}; }
+    void popup_done(const MENUITEMDATA& e, MenuLevel& sub)
+    {
+        w32::menu_append(menu, flags(e), reinterpret_cast<uintptr_t>(sub.menu), e.pszText);
     }
-}
+    void command(const MENUITEMDATA& e) { w32::menu_append(menu, flags(e), e.wID, e.pszText); }
+};
 
 void* menu_from(HINSTANCE inst, LPCSTR name)
 {
     const RESOURCE* e = name ? find_resource(inst, name, RT_MENU) : nullptr;
     if (!e) return nullptr;
-    void* bar = w32::menu_new(0);
+    MenuLevel bar{w32::menu_new(0)};
     size_t i = 0;
-    build_menu(bar, static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA),
-               i, 0);
-    return bar;
+    menu_walk(static_cast<const MENUITEMDATA*>(e->lpData), e->cbData / sizeof(MENUITEMDATA), i,
+              bar);
+    return bar.menu;
 }
 
 }  // namespace
@@ -217,7 +197,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
     std::vector<w32::DlgItem> items;
     for (int i = 0; i < d->cItems; ++i) {
         const DLGITEMDATA& it = d->lpItems[i];
-        bool icon = (it.style & 0x0F) == 3 && it.lpClass && same_id(it.lpClass, "static");
+        bool icon = (it.style & 0x0F) == 3 && it.lpClass && resource_id_equal(it.lpClass, "static");
         void* native = icon ? w32::native_of(LoadIcon(inst, it.lpText), Kind::Icon) : nullptr;
         items.push_back({it.id, it.lpClass ? it.lpClass : "static", it.style, it.x, it.y, it.cx,
                          it.cy, it.lpText, native});

@@ -4,38 +4,32 @@
 
 #include <string>
 
+#include "file_table.h"
 #include "w32_system.h"
 
 namespace w32 {
 
 namespace {
 
-// Handles from 5, after DOS's five standard ones; a task had room for 15 files.
-constexpr int FIRST_FILE = 5;
-constexpr int MAX_FILES = 15;
-HANDLE files[MAX_FILES] = {};
+FILE_TABLE<HANDLE> files(nullptr);
 
-HANDLE file_of(int h)
-{
-    int i = h - FIRST_FILE;
-    return i >= 0 && i < MAX_FILES ? files[i] : nullptr;
-}
+HANDLE file_of(int h) { return files.of(h); }
 
 uint16_t dos_error(DWORD err)
 {
     switch (err) {
     case ERROR_FILE_NOT_FOUND:
-        return 2;
+        return DOS_FILE_NOT_FOUND;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
-        return 3;
+        return DOS_PATH_NOT_FOUND;
     case ERROR_TOO_MANY_OPEN_FILES:
-        return 4;
+        return DOS_TOO_MANY_OPEN_FILES;
     default:
-        return 5;
+        return DOS_ACCESS_DENIED;
     }
 }
 
@@ -50,13 +44,12 @@ void forward_slashes(char* s)
 int file_open(const char* name, char* path, int cbPath, uint16_t* err)
 {
     if (!name || !*name) {
-        *err = 2;
+        *err = DOS_FILE_NOT_FOUND;
         return -1;
     }
-    int slot = 0;
-    while (slot < MAX_FILES && files[slot]) ++slot;
-    if (slot == MAX_FILES) {
-        *err = 4;
+    int slot = files.free_slot();
+    if (slot < 0) {
+        *err = DOS_TOO_MANY_OPEN_FILES;
         return -1;
     }
     // Only where it is named (the system's OpenFile would search the PATH),
@@ -66,20 +59,19 @@ int file_open(const char* name, char* path, int cbPath, uint16_t* err)
     if (f == INVALID_HANDLE_VALUE) {
         DWORD attrs = GetFileAttributesA(name);
         *err = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)
-                   ? 5
+                   ? DOS_ACCESS_DENIED
                    : dos_error(GetLastError());
         return -1;
     }
     if (GetFileType(f) != FILE_TYPE_DISK) {
         CloseHandle(f);
-        *err = 5;
+        *err = DOS_ACCESS_DENIED;
         return -1;
     }
     char full[MAX_PATH];
     DWORD n = GetFullPathNameA(name, MAX_PATH, full, nullptr);
     lstrcpynA(path, n > 0 && n < MAX_PATH ? full : name, cbPath);
-    files[slot] = f;
-    return FIRST_FILE + slot;
+    return files.put(slot, f);
 }
 
 int file_read(int h, void* buf, unsigned n)
@@ -96,7 +88,7 @@ int file_close(int h)
     HANDLE f = file_of(h);
     if (!f) return -1;
     CloseHandle(f);
-    files[h - FIRST_FILE] = nullptr;
+    files.remove(h);
     return 0;
 }
 

@@ -88,12 +88,6 @@ FileIdentity identity_of(int fd)
     return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
 }
 
-void binary_stdout()
-{
-    std::fflush(stdout);
-    _setmode(_fileno(stdout), _O_BINARY);
-}
-
 int OutputFile::open(const std::string& path)
 {
     std::wstring target = widen(path);

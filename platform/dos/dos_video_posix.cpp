@@ -53,10 +53,7 @@ int int86(int intno, union REGS* in, union REGS* out)
     std::memcpy(b, in, sizeof b);
     dos_flush_stdout();  // what was printed comes before what is drawn
     if (intno == 0x10) {
-        VIDEO_REGS r{b[offsetof(BYTEREGS, ah)], b[offsetof(BYTEREGS, al)],
-                     b[offsetof(BYTEREGS, bh)], b[offsetof(BYTEREGS, ch)],
-                     b[offsetof(BYTEREGS, cl)], b[offsetof(BYTEREGS, dh)],
-                     b[offsetof(BYTEREGS, dl)]};
+        VIDEO_REGS r = video_regs_of(b);
         char seq[VIDEO_SEQ_MAX];
         size_t n = video_sequence(r, seq);
         if (n) tty_write(seq, n);

@@ -114,8 +114,6 @@ FileIdentity identity_of(int fd)
             static_cast<unsigned long long>(st.st_ino)};
 }
 
-void binary_stdout() {}
-
 int OutputFile::open(const std::string& path)
 {
     Target t;

@@ -42,28 +42,6 @@ void leave_raw()
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
-// Standard output could not be written: the listing is not what the user
-// asked for, so the program ends with 1, whatever it was about to return.
-[[noreturn]] void write_failed(int err)
-{
-    leave_raw();
-    if (err != EPIPE) {  // a reader that has gone wants no message
-        char msg[160];
-        int n = std::snprintf(msg, sizeof msg, "dravell: write error: %s\n",
-                              std::strerror(err ? err : EIO));
-        if (n > 0) (void)!write(STDERR_FILENO, msg, static_cast<size_t>(n));
-    }
-    _exit(1);
-}
-
-void at_exit()
-{
-    dos_flush_stdout();
-    errno = 0;
-    if (std::fclose(stdout) != 0) write_failed(errno);
-    leave_raw();
-}
-
 // The signal's own default action follows once the terminal is restored,
 // so the program still ends the way the signal says.
 void on_fatal_signal(int sig)
@@ -96,10 +74,14 @@ void catch_signal(int sig, void (*handler)(int), int flags)
 
 }  // namespace
 
+void dos_restore_terminal(void) { leave_raw(); }
+
+void dos_error_text(const char* text, size_t n) { (void)!write(STDERR_FILENO, text, n); }
+
 void dos_flush_stdout(void)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) write_failed(errno);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) dos_write_failed(errno);
 }
 
 void dos_suspend(void)
@@ -120,7 +102,7 @@ void dos_init(void)
     // screen flush it before they wait or draw, and exit flushes the rest.
     std::fflush(stdout);
     std::setvbuf(stdout, nullptr, _IOFBF, 0);
-    std::atexit(at_exit);
+    std::atexit(dos_at_exit);
 
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGPIPE})

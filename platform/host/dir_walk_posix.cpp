@@ -6,14 +6,15 @@
 #include <vector>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
+
+#include "name_match.h"
 
 namespace {
 
 bool mem_name(const std::string& name)
 {
-    return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".mem") == 0;
+    return name.size() > 4 && name_equal_any_case(name.c_str() + name.size() - 4, ".mem");
 }
 
 void walk(const std::string& dir, const std::function<void(const std::string&)>& found,

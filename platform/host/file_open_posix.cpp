@@ -2,12 +2,36 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "name_match.h"
 #include "path_parts.h"
+
+namespace {
+
+// The one entry of dir whose name equals name without regard to case; ""
+// when there is none or more than one. *dir_ok tells whether dir was read.
+std::string single_match_any_case(const std::string& dir, const std::string& name, bool* dir_ok)
+{
+    DIR* dp = opendir(dir.c_str());
+    *dir_ok = dp != nullptr;
+    if (!dp) return "";
+    std::string found;
+    int count = 0;
+    while (const dirent* e = readdir(dp)) {
+        if (name_equal_any_case(e->d_name, name.c_str())) {
+            found = e->d_name;
+            ++count;
+        }
+    }
+    closedir(dp);
+    return count == 1 ? found : "";
+}
+
+}  // namespace
 
 int open_read_only(const char* path, int flags)
 {

@@ -24,10 +24,6 @@ inline bool same_file(const FileIdentity& a, const FileIdentity& b)
     return a.known && b.known && a.device == b.device && a.index == b.index;
 }
 
-// Standard output takes the bytes as written: on Windows the C run time
-// would otherwise write each "\n" as "\r\n". Nothing to do on POSIX.
-void binary_stdout();
-
 class OutputFile {
   public:
     OutputFile() = default;

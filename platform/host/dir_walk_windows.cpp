@@ -10,17 +10,14 @@
 
 #include <windows.h>
 
+#include "name_match.h"
 #include "wide_text.h"
 
 namespace {
 
 bool mem_name(const std::string& name)
 {
-    if (name.size() <= 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".mem";
+    return name.size() > 4 && name_equal_any_case(name.c_str() + name.size() - 4, ".mem");
 }
 
 struct Found {

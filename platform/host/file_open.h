@@ -24,8 +24,10 @@ int open_any_case(const std::string& name, int flags, std::string* opened = null
 
 // The console's rule for a name typed without extension: name as given;
 // when that cannot be opened and name holds no '.' anywhere, name with ext
-// appended. *tried gets the name opened, or the last one tried; *opened (may
-// be null) the name of the file opened, as found in its directory. Returns
-// the descriptor, or -1 with errno.
+// appended. *tried gets the name opened, or the one whose error errno
+// gives: name's own when it is there but cannot be opened (not as a
+// directory) and name with ext is not there. *opened (may be null) gets the
+// name of the file opened, as found in its directory. Returns the
+// descriptor, or -1 with errno.
 int open_default_ext(const std::string& name, const char* ext, int flags, std::string* tried,
                      std::string* opened = nullptr);

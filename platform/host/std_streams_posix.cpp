@@ -1,0 +1,3 @@
+#include "std_streams.h"
+
+void binary_standard_streams(void) {}
