@@ -24,7 +24,7 @@ void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
     for (size_t i = 0; i < n && !quote; ++i) quote = csv_special(u[i]);
     if (quote) out += '"';
     for (size_t i = 0; i < n;) {
-        size_t k = utf8_len(u + i, n - i);
+        size_t k = utf8_sequence(u + i, n - i);
         if (!k) {
             out.append(REPLACEMENT, 3);
             ++i;

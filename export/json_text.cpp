@@ -76,7 +76,7 @@ struct Written {
 };
 [[gnu::noinline]] Written json_non_ascii(char* p, const unsigned char* s, size_t n)
 {
-    size_t k = utf8_len(s, n);
+    size_t k = utf8_sequence(s, n);
     if (k == 0) {
         std::memcpy(p, REPLACEMENT, 3);
         return {p + 3, 1};

@@ -1,37 +1,18 @@
 // What the JSON and CSV writers both write a value with: its shape, the
-// figures and dates as text, and the UTF-8 check. Each piece writes into room
-// the caller has made and returns the end of what it wrote.
+// figures and dates as text (and through utf8.h the host layer's UTF-8
+// check). Each piece writes into room the caller has made and returns the
+// end of what it wrote.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <cstring>
 
+#include "utf8.h"
 #include "varonel.h"
 
 constexpr char BOM[] = "\xEF\xBB\xBF";
 constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD, for a byte that is not UTF-8
-
-// The length of the valid UTF-8 sequence at s[0] (n bytes left, n > 0), or 0
-// when the byte starts none: overlong forms, surrogates and values past
-// U+10FFFF are not valid. Inline: the CSV writer asks it of every byte.
-inline size_t utf8_len(const unsigned char* s, size_t n)
-{
-    unsigned char c = s[0];
-    if (c < 0x80) return 1;
-    auto cont = [&](size_t i) { return i < n && (s[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (n < 2) return 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if ((c == 0xE0 && s[1] < 0xA0) || (c == 0xED && s[1] > 0x9F)) return 0;
-        return cont(1) && cont(2) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if ((c == 0xF0 && s[1] < 0x90) || (c == 0xF4 && s[1] > 0x8F)) return 0;
-        return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 template <size_t N> char* cat(char* p, const char (&s)[N])
 {
