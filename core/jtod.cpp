@@ -57,7 +57,7 @@ int j2date(DATE jdate, int16_t& year, int16_t& month, int16_t& day)
 const char* dtoc(DATE ddate)
 {
     static char cdate[DTOC_MAX + 1];
-    if (ddate > 9000000) return "//";
+    if (ddate > MEM_DAY_MAX) return "//";
     int16_t y, m, d;
     j2date(ddate, y, m, d);
     char* p = int_text(cdate, y, 4, ' ');
@@ -73,7 +73,7 @@ const char* date_text(double value)
 {
     // Day numbers above 9,000,000 (the value truncated) have no text, so
     // neither has a value too large for 32 bits, nor NaN.
-    if (!(value < 9000001.0)) return "//";
+    if (!(value < MEM_DAY_MAX + 1.0)) return "//";
     if (value <= -2147483649.0) return "//";
     return dtoc(static_cast<DATE>(value));
 }

@@ -6,6 +6,16 @@
 
 using DATE = int32_t;
 
+// Day numbers with a calendar date. The line texts show "//" above
+// 9,000,000 (a date in the year 19,929: no program stores one, so a larger
+// number is garbage, not a date). Below -1,401 (2 March 4716 BC) the
+// calendar steps, taken literally with truncation toward zero, give days
+// such as 31 February 4715 BC (-1,402) and then months and days below 1, so
+// -1,401 is the lowest day number whose date is real. Found by running the
+// steps over every day number from 0 down.
+constexpr int32_t MEM_DAY_MIN = -1401;
+constexpr int32_t MEM_DAY_MAX = 9000000;
+
 // Splits a day number into year, month and day. Every step is taken
 // literally, with truncation toward zero, so day numbers far below zero give
 // whatever the steps give; the parts are held as 16-bit signed numbers, as

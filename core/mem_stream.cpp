@@ -28,12 +28,3 @@ uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len)
 {
     return read_bytes(s, value, len);
 }
-
-int mem_read_next(MEM_STREAM* s, MEM_ENTRY* e, unsigned char* value)
-{
-    e->offset = s->offset;
-    if (!mem_read_header(s, &e->mem)) return 0;
-    e->len = mem_value_size(e->mem);
-    e->got = mem_read_value(s, value, e->len);
-    return !s->error;
-}

@@ -38,16 +38,3 @@ int mem_read_header(MEM_STREAM* s, MEM_DEF* mem);
 // Reads len value bytes into value, which holds at least len bytes. Returns
 // the count read: fewer when the file ends inside the value.
 uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len);
-
-// One entry: its header, where it starts, and its value.
-struct MEM_ENTRY {
-    MEM_DEF mem;
-    long long offset;  // of the header
-    uint32_t len;      // value bytes the entry takes
-    uint32_t got;      // of them read; fewer when the file ends inside the value
-};
-
-// Header and value of the next entry at once; value holds MEM_VALUE_MAX
-// bytes. Returns 1, or 0 when the walk has ended (error tells a failed read
-// from the end of the file).
-int mem_read_next(MEM_STREAM* s, MEM_ENTRY* e, unsigned char* value);

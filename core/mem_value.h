@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "jtod.h"
 #include "mem_format.h"
 
 enum MEM_KIND {
@@ -43,22 +44,13 @@ struct MEM_TYPE {
 // letter the table does not hold.
 const MEM_TYPE& mem_type_info(char letter);
 
+// The kind of an entry, by its header's type letter.
 inline MEM_KIND mem_kind(const MEM_DEF& mem) { return mem_type_info(mem_type(mem)).kind; }
 
 // dBase's empty date is the double 1.0E+100, whose first stored byte is
 // 0x7D; the editions test that byte alone, so any double starting with it is
 // an empty date.
 constexpr unsigned char MEM_EMPTY_DATE_BYTE = 0x7D;
-
-// Day numbers with a calendar date. The line texts show "//" above
-// 9,000,000 (a date in the year 19,929: no program stores one, so a larger
-// number is garbage, not a date). Below -1,401 (2 March 4716 BC) the
-// calendar steps, taken literally with truncation toward zero, give days
-// such as 31 February 4715 BC (-1,402) and then months and days below 1, so
-// -1,401 is the lowest day number whose date is real. Found by running the
-// steps over every day number from 0 down.
-constexpr int32_t MEM_DAY_MIN = -1401;
-constexpr int32_t MEM_DAY_MAX = 9000000;
 
 constexpr int32_t MEM_MS_PER_DAY = 86400000;
 

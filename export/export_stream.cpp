@@ -5,7 +5,15 @@
 StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
 {
     StreamResult result;
-    run.writer.on_duplicate = [&](std::string_view variable) {
+    // Each name repeated is said once a file, however often it recurs (a
+    // file of zeros repeats one empty name millions of times); the rest are
+    // counted, and the count said at the end of the file.
+    long long unsaid = 0;
+    run.writer.on_duplicate = [&](std::string_view variable, size_t repeat) {
+        if (repeat > 1) {
+            ++unsaid;
+            return;
+        }
         run.warn(name + ": variable " + std::string(variable) +
                  " occurs more than once; the first is kept");
     };
@@ -57,6 +65,10 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
     if (reader.encoding(&chosen) && chosen)
         run.warn(name + ": --encoding=auto read it as " + chosen);
     run.writer.end_file();
+    if (unsaid)
+        run.warn(name + ": " + std::to_string(unsaid) +
+                 (unsaid == 1 ? " more repeat" : " more repeats") +
+                 " of the variables above also left out");
     return result;
 }
 

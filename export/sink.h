@@ -43,16 +43,6 @@ class Sink {
     }
     void advance(char* end) { len_ = static_cast<size_t>(end - buf_); }
 
-    // What is buffered and not yet written, and the room left before a
-    // write; erase takes the bytes [from, to) of the buffer back out.
-    size_t buffered() const { return len_; }
-    size_t room_left() const { return CAPACITY - len_; }
-    void erase(size_t from, size_t to)
-    {
-        std::memmove(buf_ + from, buf_ + to, len_ - to);
-        len_ -= to - from;
-    }
-
     // Writes out what is buffered. Returns false once any write has failed.
     bool flush();
     int error() const { return error_; }

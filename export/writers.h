@@ -5,6 +5,7 @@
 // writers only escape and lay out, into a Sink. Nothing here does I/O.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,17 +26,14 @@ class Writer {
     virtual void end() = 0;
 
     // --wide keeps the first of a name in a file: this hears of each one
-    // left out (by the end of the file at the latest).
-    std::function<void(std::string_view name)> on_duplicate;
+    // left out, as it comes, with how many of the name the file has left
+    // out so far (1 for the first repeat).
+    std::function<void(std::string_view name, size_t repeat)> on_duplicate;
 
     // The file's dialect ("dbase", "foxpro", "harbour", "unknown"), set
     // before end_file(): --wide records carry it.
     std::string dialect = "unknown";
 };
 
+// The writer of the options' format: json_writers or csv_writers.
 std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink);
-
-// Appends s (n bytes) to out as the inside of a JSON string: the quote, the
-// backslash and every control character (C0, DEL and C1) escaped; a byte
-// that is not part of valid UTF-8 becomes U+FFFD.
-void json_escape_utf8(const char* s, size_t n, std::string& out);

@@ -60,16 +60,19 @@ void console_walk(const std::vector<unsigned char>& data)
 {
     Input in{&data, 0};
     MEM_STREAM s = mem_stream_begin(read_input, &in);
-    MEM_ENTRY e;
+    MEM_DEF mem;
     static unsigned char value[MEM_VALUE_MAX];
     long long last = -1;
-    while (mem_read_next(&s, &e, value)) {
-        check(e.offset > last && e.got <= e.len && e.len <= MEM_VALUE_MAX);
-        check(s.offset == e.offset + MEM_HEADER_SIZE + e.got);
-        check(e.got == e.len || static_cast<size_t>(s.offset) == data.size());
-        last = e.offset;
+    for (long long offset = s.offset; mem_read_header(&s, &mem); offset = s.offset) {
+        uint32_t len = mem_value_size(mem);
+        uint32_t got = mem_read_value(&s, value, len);
+        if (s.error) break;
+        check(offset > last && got <= len && len <= MEM_VALUE_MAX);
+        check(s.offset == offset + MEM_HEADER_SIZE + got);
+        check(got == len || static_cast<size_t>(s.offset) == data.size());
+        last = offset;
         char text[DOS_LINE_MAX];
-        size_t n = dos_entry_text(e.mem, value, e.got, text);
+        size_t n = dos_entry_text(mem, value, got, text);
         check(n < DOS_LINE_MAX && text[n] == '\0');
     }
     check(!s.error && data.size() - static_cast<size_t>(s.offset) < MEM_HEADER_SIZE);

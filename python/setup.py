@@ -65,7 +65,7 @@ setup(
             define_macros=[
                 ("VARONEL_BUILDING", "1"),
                 ("VARONEL_STATIC", "1"),
-                ("VARONEL_VERSION", f'"{project_version()}"'),  # the core's texts, __version__
+                ("VARONEL_VERSION", f'"{project_version()}"'),  # __version__
             ],
             cxx_std=20,
         )

@@ -34,12 +34,15 @@ std::string walk(Input& in, MEM_STREAM* out = nullptr)
 {
     MEM_STREAM s = mem_stream_begin(read_input, &in);
     static unsigned char value[MEM_VALUE_MAX];
-    MEM_ENTRY e;
+    MEM_DEF mem;
     std::string seen;
-    while (mem_read_next(&s, &e, value)) {
-        seen += std::string(e.mem.mname, strnlen(e.mem.mname, sizeof e.mem.mname)) + "@" +
-                std::to_string(e.offset) + ":" + std::to_string(e.got) + "/" +
-                std::to_string(e.len) + " ";
+    for (long long offset = s.offset; mem_read_header(&s, &mem); offset = s.offset) {
+        uint32_t len = mem_value_size(mem);
+        uint32_t got = mem_read_value(&s, value, len);
+        if (s.error) break;
+        seen += std::string(mem.mname, strnlen(mem.mname, sizeof mem.mname)) + "@" +
+                std::to_string(offset) + ":" + std::to_string(got) + "/" + std::to_string(len) +
+                " ";
     }
     if (out) *out = s;
     return seen;

@@ -106,8 +106,9 @@ TEST(ExportOptions, Wide)
     }
 }
 
-// Repeats anywhere in a file, one after another, and of a value too long to
-// be held back: each left out, each said, in the order they came.
+// Repeats anywhere in a file, one after another, and of a long value: each
+// left out; each name said once a file, in the order the repeats came, and
+// the repeats not said counted at the end of the file.
 TEST(ExportOptions, WideRepeats)
 {
     TempDir dir;
@@ -125,10 +126,47 @@ TEST(ExportOptions, WideRepeats)
     EXPECT_EQ(values["C"], 5);
     EXPECT_EQ(values["LONG"], std::string(6000, 'x'));
     std::string said;
-    for (const char* name : {"A", "A", "LONG", "B"})
+    for (const char* name : {"A", "LONG", "B"})
         said += std::string("varonel-export: r.mem: variable ") + name +
                 " occurs more than once; the first is kept\n";
+    said += "varonel-export: r.mem: 1 more repeat of the variables above also left out\n";
     EXPECT_EQ(r.err, said + said);
+}
+
+// A name repeated thousands of times (a file of zeros: every header names
+// the empty name) is said once, in every wide writer, and the rest counted.
+TEST(ExportOptions, WideRepeatsOfOneNameSaidOnce)
+{
+    TempDir dir;
+    write_file(dir / "z.mem", std::vector<unsigned char>(32 * 5000, 0));
+    write_file(dir / "y.mem", mem_bytes("N Y 1\nN X 2\nN Y 3\nN X 4\nN Y 5\neof\n"));
+    const std::string err =
+        "varonel-export: z.mem: does not look like a .MEM file from offset 0 (not a variable "
+        "name)\n"
+        "varonel-export: z.mem: variable  occurs more than once; the first is kept\n"
+        "varonel-export: z.mem: 4998 more repeats of the variables above also left out\n"
+        "varonel-export: y.mem: variable Y occurs more than once; the first is kept\n"
+        "varonel-export: y.mem: variable X occurs more than once; the first is kept\n"
+        "varonel-export: y.mem: 1 more repeat of the variables above also left out\n";
+    for (const char* format : {"jsonl", "csv"}) {
+        SCOPED_TRACE(format);
+        ExportRun r = run_export(
+            {"--wide", std::string("--format=") + format, "--no-header", "z.mem", "y.mem"},
+            dir.path);
+        EXPECT_EQ(exit_code(r.status), 0);
+        EXPECT_EQ(r.err, err);
+        // Each first value kept (the dialect column aside).
+        if (std::string(format) == "jsonl") {
+            std::vector<json> rows = parse_jsonl(r.out);
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0]["values"], (json{{"", nullptr}}));
+            EXPECT_EQ(rows[1]["values"], (json{{"Y", 1}, {"X", 2}}));
+        } else {
+            Table table = parse_csv(r.out);
+            for (auto& row : table) row.erase(row.begin() + 1);
+            EXPECT_EQ(table, (Table{{"z.mem", "", "", ""}, {"y.mem", "", "1", "2"}}));
+        }
+    }
 }
 
 // "-" is standard input, read once where it stands; "-o -" is standard

@@ -7,8 +7,7 @@
 
 #include <cstddef>
 
-extern const char PROGRAM_VERSION[];  // "2.0"
-extern const char ABOUT_VERSION[];    // "Version 2.0", the About box's line
+extern const char ABOUT_VERSION[];  // "Version 2.0", the About box's line
 
 // The console's start: the banner always; the description and the usage
 // when the command line does not name exactly one file.

@@ -4,7 +4,6 @@
 
 #define COPYRIGHT "Copyright (c) 2026 The Varonel developers\n"
 
-const char PROGRAM_VERSION[] = VARONEL_VERSION;
 const char ABOUT_VERSION[] = "Version " VARONEL_VERSION;
 
 const char CONSOLE_BANNER[] = "\n"

@@ -1,0 +1,49 @@
+// What the JSON and CSV writers both write a value with: its shape, the
+// figures and dates as text (and through utf8.h the host layer's UTF-8
+// check). Each piece writes into room the caller has made and returns the
+// end of what it wrote.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+
+#include "utf8.h"
+#include "varonel.h"
+
+constexpr char BOM[] = "\xEF\xBB\xBF";
+constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD, for a byte that is not UTF-8
+
+template <size_t N> char* cat(char* p, const char (&s)[N])
+{
+    std::memcpy(p, s, N - 1);
+    return p + N - 1;
+}
+
+// A whole number into at least 32 bytes of room. Most of the header's
+// figures are below 100, written from a table of digit pairs.
+inline char* put_ll(char* p, long long v)
+{
+    static constexpr char PAIRS[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
+    if (v >= 0 && v < 100) {
+        std::memcpy(p, PAIRS + 2 * v + (v < 10), 2);
+        return p + (v < 10 ? 1 : 2);
+    }
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+// "YYYY-MM-DD" (more digits, or a sign, only outside years 0 to 9999), with
+// "THH:MM:SS.mmm" for a timestamp; at most 40 bytes.
+char* put_date(char* p, const varonel_entry& e);
+
+// What a value is written as.
+enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
+Shape shape(const varonel_entry& e);
+
+// A value of shape sh other than TEXT: a number, true or false, a date (in
+// quotes for JSON), and for a null JSON's null or CSV's empty field. At most
+// 64 bytes.
+char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json);
