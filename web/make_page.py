@@ -73,7 +73,7 @@ script = (
     '\n"use strict";\nconst VARONEL_WASM = "' + wasm + '";\n'
     + (src / "wasm_module.js").read_text()
     + (src / "worker.js").read_text()
-    + (src / "page.js").read_text()
+    + (src / "page_rows.js").read_text()
 )
 csp = "; ".join([
     "default-src 'none'",
