@@ -2,7 +2,12 @@
 """Makes varonel.html: the page's template with its style, and one script
 holding the WebAssembly module (base64) and the page's code. The Content
 Security Policy allows that script and that style by their hashes, and
-nothing else: no other script, no connection of any kind."""
+nothing else: no other script, no connection of any kind.
+
+The page's own files (--page, in the order given) go inside one function,
+so that they share their names with each other and with no other script;
+the module's and the worker's functions stay outside it, where the page
+takes their text for the worker."""
 import argparse
 import base64
 import hashlib
@@ -12,6 +17,7 @@ ap = argparse.ArgumentParser()
 ap.add_argument("--wasm", required=True)
 ap.add_argument("--dir", required=True)
 ap.add_argument("--version", required=True)
+ap.add_argument("--page", nargs="+", required=True)
 ap.add_argument("-o", dest="out", required=True)
 a = ap.parse_args()
 src = pathlib.Path(a.dir)
@@ -73,7 +79,9 @@ script = (
     '\n"use strict";\nconst VARONEL_WASM = "' + wasm + '";\n'
     + (src / "wasm_module.js").read_text()
     + (src / "worker.js").read_text()
-    + (src / "page.js").read_text()
+    + "(function () {\n"
+    + "".join((src / part).read_text() for part in a.page)
+    + "})();\n"
 )
 csp = "; ".join([
     "default-src 'none'",

@@ -1,0 +1,138 @@
+// The page: files, folders and zips chosen or dropped, each file shown as
+// one table read from the export's JSON Lines, a summary of them all, and
+// downloads made by the export itself. The module and the reading are in a
+// worker (worker.js); this thread draws. This file, the last of the
+// page's: the worker started, what it answers, the controls wired.
+
+let worker = null;
+
+function ask(message) { worker.postMessage(message); }
+
+const messages = {
+  started(m) {
+    for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
+    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
+    select.value = 'cp437';
+    showMemory(m.memory);
+    status.textContent = 'Ready: choose or drop files, a folder or a zip.';
+    document.body.dataset.ready = '1';
+  },
+  rows(m) {
+    const file = byId.get(m.id);
+    if (!file || m.generation !== file.generation) return; // closed, or read again in another code page
+    file.types = m.types;
+    file.chunks[m.chunk.start >>> 16] = m.chunk;
+    if (m.chunk.start === 0 && !file.firstShown) {
+      file.firstShown = true;
+      arrange(file);
+      performance.mark('varonel-rows-shown');
+    } else {
+      arrangeSoon(file);
+    }
+  },
+  parsed(m) {
+    const file = byId.get(m.id);
+    showMemory(m.memory);
+    if (!file || m.generation !== file.generation) return;
+    file.done = true;
+    file.total = m.total;
+    file.problem = verdict(file, m.warnings);
+    file.buttons.forEach(b => { b.disabled = false; });
+    showVerdict(file);
+    arrange(file);
+    updateSummary();
+    status.textContent = 'Showing ' + visible(file.name) + ': ' + variables(file.total) + '.';
+  },
+  failed(m) {
+    if (m.memory) showMemory(m.memory);
+    const file = byId.get(m.id);
+    if (!file) return;
+    file.done = file.failed = true;
+    file.chunks = []; // what was read before the failure, if any, is not the file
+    file.total = 0;
+    file.order = null;
+    file.buttons.forEach(b => { b.disabled = true; });
+    file.problem = 'Could not read this file: ' + visible(m.message) + '.';
+    showVerdict(file);
+    arrange(file);
+    updateSummary();
+    status.textContent = 'Could not read ' + visible(file.name) + '.';
+  },
+  download(m) {
+    const r = requests.get(m.request);
+    requests.delete(m.request);
+    save(r, m.blob);
+  },
+  memory(m) { showMemory(m.memory); },
+  error(m) {
+    const r = requests.get(m.request);
+    requests.delete(m.request);
+    if (r) {
+      status.textContent = 'Could not make ' + r.label + ' of ' + r.what + ': ' + visible(m.message) + '.';
+      return;
+    }
+    const file = byId.get(m.id);
+    if (file) {
+      file.done = file.failed = true;
+      file.problem = 'Could not show this file: ' + visible(m.message);
+      showVerdict(file);
+    }
+    status.textContent = 'Something went wrong: ' + visible(m.message);
+  },
+};
+
+function start() {
+  const input = $('files');
+  input.addEventListener('change', () => {
+    open(Array.from(input.files, f => ({ path: f.name, file: f })), false);
+    input.value = '';
+  });
+  const folder = $('folder');
+  folder.addEventListener('change', () => {
+    open(Array.from(folder.files, f => ({ path: f.webkitRelativePath || f.name, file: f })), true);
+    folder.value = '';
+  });
+  document.addEventListener('dragover', e => { e.preventDefault(); document.body.classList.add('dragging'); });
+  document.addEventListener('dragleave', e => { if (!e.relatedTarget) document.body.classList.remove('dragging'); });
+  document.addEventListener('drop', e => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer) dropped(e.dataTransfer);
+  });
+  select.addEventListener('change', () => {
+    for (const file of shown) {
+      if (file.failed) continue;
+      file.generation++;
+      file.chunks = [];
+      file.done = file.firstShown = false;
+      file.buttons.forEach(b => { b.disabled = true; });
+      arrange(file);
+      ask({ op: 'parse', id: file.id, name: file.name, encoding: select.value, generation: file.generation });
+    }
+    status.textContent = 'Names and text read as ' + select.value + '.';
+  });
+  $('close-all').addEventListener('click', () => closeFiles(shown.slice()));
+  offerDownloadAll();
+  $('policy').textContent = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content
+    .replace(/'sha256-[^']*'/g, "'sha256-…'");
+  window.addEventListener('resize', () => shown.forEach(f => { f.first = -1; renderRows(f); }));
+
+  // The worker runs from a Blob of the code already in this page.
+  const source = new Blob(['"use strict";\n', varonelModule.toString(), '\n(', varonelWorker.toString(), ')(self);\n'],
+    { type: 'text/javascript' });
+  const url = URL.createObjectURL(source);
+  worker = new Worker(url);
+  URL.revokeObjectURL(url);
+  worker.onmessage = e => messages[e.data.op](e.data);
+  worker.onerror = e => { status.textContent = 'The page\'s reader stopped: ' + visible(String(e.message)); };
+  const raw = atob(VARONEL_WASM);
+  const bytes = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+  worker.postMessage({ op: 'start', wasm: bytes }, [bytes.buffer]);
+}
+
+try {
+  start();
+} catch (e) {
+  status.textContent = 'This browser cannot run the page: ' + e.message;
+}
