@@ -12,15 +12,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 
-def cmake_sources(folder, target, **variables):
-    """The .cpp files of add_library(target ...) in folder/CMakeLists.txt, so
-    that the list is kept in one place; variables stand for ${NAME}s (a
-    space between names where one stands for several)."""
+def cmake_sources(folder, target, command="add_library", **variables):
+    """The .cpp files of add_library(target ...) (or another command) in
+    folder/CMakeLists.txt, so that the list is kept in one place; variables
+    stand for ${NAME}s (a space between names where one stands for several)."""
     with open(os.path.join(ROOT, folder, "CMakeLists.txt")) as f:
         text = f.read()
-    match = re.search(r"add_library\(\s*" + re.escape(target) + r"\s+([^)]*)\)", text)
+    match = re.search(re.escape(command) + r"\(\s*" + re.escape(target) + r"\s+([^)]*)\)", text)
     if not match:
-        raise SystemExit(f"setup.py: no add_library({target}) in {folder}/CMakeLists.txt")
+        raise SystemExit(f"setup.py: no {command}({target}) in {folder}/CMakeLists.txt")
     tokens = match.group(1).split()
     names = [n for t in tokens for n in (variables.get(t[2:-1], t).split() if t.startswith("${") else [t])]
     return [os.path.relpath(os.path.join(ROOT, folder, n), HERE) for n in names if n.endswith(".cpp")]
@@ -43,6 +43,11 @@ lib_sources = (
         varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp",
     )
 )
+# The module's own, as python/CMakeLists.txt lists them, and its headers.
+module_sources = cmake_sources("python", "varonel_python", command="pybind11_add_module")
+module_headers = sorted(
+    os.path.join("src", n) for n in os.listdir(os.path.join(HERE, "src")) if n.endswith(".h")
+)
 missing = [s for s in lib_sources if not os.path.exists(os.path.join(HERE, s))]
 if missing:
     raise SystemExit(f"setup.py: build from a checkout; missing {', '.join(missing)}")
@@ -55,7 +60,8 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "varonel._varonel",
-            ["src/varonel_module.cpp", *lib_sources],
+            [*module_sources, *lib_sources],
+            depends=module_headers,
             include_dirs=[
                 os.path.join(ROOT, "libvaronel", "include"),
                 os.path.join(ROOT, "libvaronel"),

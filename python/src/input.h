@@ -1,0 +1,67 @@
+// The bytes a reader reads from a descriptor (waited on with the GIL
+// released) or a Python file object, through a buffer of ours; and the
+// reader that owns them.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <memory>
+
+#include <unistd.h>
+
+#include "varonel.h"
+
+namespace varonel_python {
+
+namespace py = pybind11;
+
+// Where a reader's bytes come from: a descriptor we opened, a Python file
+// object, or bytes in memory. Reads go through a buffer of our own, so that
+// the GIL is let go once per buffer, not once per entry.
+struct Input {
+    static constexpr size_t CAP = 64 * 1024;
+    int fd = -1;
+    bool wait = false;   // poll first: a FIFO or a terminal may have nothing yet
+    bool plain = false;  // read on a thread of our own, which holds no GIL
+    py::object file;     // a binary file object: readinto, else read
+    py::object at;       // where this walk stands in a file that can seek, or None
+    std::unique_ptr<unsigned char[]> buf;
+    size_t pos = 0, len = 0;
+    bool python_error = false;  // a Python exception is set and waits to be raised
+    int os_error = 0;
+
+    Input() = default;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    ~Input()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// The library's read callback over an Input.
+ptrdiff_t read_input(void* ctx, void* out, size_t n);
+
+// Owns a reader and its input; closes both however the scope is left.
+struct Reader {
+    varonel_reader* r = nullptr;
+    Input input;
+    py::object data;  // the bytes of a memory reader, kept alive while it reads
+
+    Reader() = default;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() { reset(); }
+    void reset()
+    {
+        if (r) varonel_close(r);
+        r = nullptr;
+    }
+};
+
+// Raises the reader's error (or the Python exception its input left set).
+[[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,
+                              const varonel_entry* entry);
+
+}  // namespace varonel_python

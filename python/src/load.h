@@ -1,0 +1,17 @@
+// load() and loads(): a whole walk as a dict of names and values.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace varonel_python {
+
+namespace py = pybind11;
+
+py::dict load(py::object source, const std::string& encoding, const std::string& errors,
+              bool strict, bool default_ext);
+py::dict loads(py::object data, const std::string& encoding, const std::string& errors,
+               bool strict);
+
+}  // namespace varonel_python

@@ -1,0 +1,118 @@
+#include "mem_file.h"
+
+#include <utility>
+
+#include "convert.h"
+
+namespace py = pybind11;
+
+namespace varonel_python {
+
+MemFile::MemFile(py::object source, const std::string& encoding, const std::string& errors,
+                 bool raw, bool strict, bool default_ext, bool bytes_are_data)
+    : source_(Source::of(std::move(source),
+                         make_options(encoding, errors, raw, strict, default_ext), bytes_are_data))
+{
+    // Opened at once, so that an OSError comes from the constructor.
+    first_ = std::make_unique<Walk>(source_);
+    once_ = first_->waits() || (source_.kind == Source::FILE && source_.start.is_none());
+}
+
+// A new walk: the one opened by the constructor first, then new ones.
+std::unique_ptr<Walk> MemFile::walk()
+{
+    if (closed_) throw py::value_error("I/O operation on a closed MemFile");
+    if (first_) return std::move(first_);
+    return std::make_unique<Walk>(source_, true);
+}
+
+// What a walk that reached the end found.
+void MemFile::ended(const Walk& w)
+{
+    count_ = w.count;
+    dialect_ = w.dialect;
+    dialect_reason_ = w.dialect_reason;
+    decoded_ = w.decoded;
+    decoded_reason_ = w.decoded_reason;
+    verdict_ = w.verdict;
+    verdict_offset_ = w.verdict_offset;
+}
+
+Py_ssize_t MemFile::len()
+{
+    // A walk for the length alone would use up a pipe. TypeError, which
+    // list() takes as "no length known".
+    if (count_ < 0 && once_)
+        throw py::type_error("the length of a MemFile over a pipe is known once it is read");
+    scan();
+    return Py_ssize_t(count_);
+}
+py::object MemFile::verdict()
+{
+    if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
+    scan();
+    return verdict_;
+}
+py::object MemFile::dialect(bool reason)
+{
+    if (count_ < 0 && once_) return py::none();  // not known before a pipe is read
+    scan();
+    return reason ? dialect_reason_ : dialect_;
+}
+py::object MemFile::decoded(bool reason)
+{
+    if (count_ < 0 && once_) return py::none();
+    scan();
+    return reason ? decoded_reason_ : decoded_;
+}
+py::object MemFile::verdict_offset()
+{
+    if (count_ < 0 && once_) return py::none();
+    scan();
+    return verdict_offset_ < 0 ? py::object(py::none()) : py::object(py::int_(verdict_offset_));
+}
+
+void MemFile::close()
+{
+    first_.reset();
+    closed_ = true;
+}
+
+std::string MemFile::repr() const
+{
+    if (source_.kind == Source::MEMORY)
+        return "<varonel.MemFile of " + std::to_string(PyBytes_GET_SIZE(source_.object.ptr())) +
+               " bytes>";
+    if (source_.kind == Source::FILE)
+        return "<varonel.MemFile of " + std::string(py::repr(source_.object)) + ">";
+    return "<varonel.MemFile " + std::string(py::repr(source_.filename)) + ">";
+}
+
+void MemFile::scan()
+{
+    if (count_ >= 0) return;
+    std::unique_ptr<Walk> w = walk();
+    while (w->next()) {}
+    ended(*w);
+}
+
+MemFileIterator::MemFileIterator(py::object file)
+    : file_(std::move(file)), walk_(file_.cast<MemFile&>().walk())
+{
+}
+
+py::object MemFileIterator::next()
+{
+    if (!walk_) throw py::stop_iteration();
+    const varonel_entry* e = walk_->next();
+    if (!e) {
+        file_.cast<MemFile&>().ended(*walk_);
+        walk_.reset();
+        throw py::stop_iteration();
+    }
+    PyObject* entry = entry_of(*e);
+    if (!entry) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(entry);
+}
+
+}  // namespace varonel_python
