@@ -201,6 +201,19 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
         ADD_FAILURE() << "pipe";
         return r;
     }
+    // The input is in the pipe before the program starts, as far as the pipe
+    // holds it, so that keys typed ahead are there at its first poll however
+    // the two processes are scheduled.
+    signal(SIGPIPE, SIG_IGN);  // a program that reads no input
+    size_t done = 0;
+    int flags = fcntl(in[1], F_GETFL);
+    fcntl(in[1], F_SETFL, flags | O_NONBLOCK);
+    while (done < input.size()) {
+        ssize_t w = write(in[1], input.data() + done, input.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    fcntl(in[1], F_SETFL, flags);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -212,8 +225,7 @@ Result run_plain(const std::vector<std::string>& argv, const std::string& cwd,
     }
     close(in[0]);
     close(out[1]);
-    signal(SIGPIPE, SIG_IGN);  // a program that reads no input
-    for (size_t done = 0; done < input.size();) {
+    while (done < input.size()) {
         ssize_t w = write(in[1], input.data() + done, input.size() - done);
         if (w <= 0) break;
         done += static_cast<size_t>(w);
