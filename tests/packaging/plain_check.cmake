@@ -51,10 +51,6 @@ if(NOT pc MATCHES "(^|\n)prefix=/usr\n" OR NOT pc MATCHES "\nlibdir=\\\${prefix}
   message(FATAL_ERROR "varonel.pc of the plain build:\n${pc}")
 endif()
 
-file(GLOB paths "${WORK}/deb/*.deb")
-find_program(LINTIAN lintian REQUIRED)
-execute_process(COMMAND "${LINTIAN}" --fail-on error,warning ${paths}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(rc)
-  message(FATAL_ERROR "lintian on the plain build's packages (${rc}):\n${out}${err}")
-endif()
+# The same lintian check as the preset's packages.
+set(OUT "${WORK}")
+include("${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake")

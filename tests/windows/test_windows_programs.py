@@ -130,15 +130,13 @@ def console_driver(wine, tmp_path_factory):
     return exe
 
 
-def on_console(wine, driver, cwd, args, timeout=60):
-    """Runs the driver in a Wine console on a pseudo-terminal. Returns the
-    driver's report, what dravell wrote to its standard output, and what the
-    console showed on the terminal."""
+def on_pty(argv, cwd, env, timeout=60):
+    """Runs argv with a pseudo-terminal as its standard input and output.
+    Returns its status, what it showed on the terminal, and its standard
+    error."""
     master, slave = pty.openpty()
-    out_name = "console-out.txt"
-    p = subprocess.Popen(["wine", driver, out_name, WIN_BUILD / "app/dravell.exe", *args],
-                         cwd=cwd, stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=wine,
-                         start_new_session=True)
+    p = subprocess.Popen(argv, cwd=cwd, stdin=slave, stdout=slave, stderr=subprocess.PIPE,
+                         env=env, start_new_session=True)
     os.close(slave)
     screen = b""
     end = time.monotonic() + timeout
@@ -152,8 +150,18 @@ def on_console(wine, driver, cwd, args, timeout=60):
         p.kill()
     p.wait()
     os.close(master)
-    err = p.stderr.read().decode(errors="replace")
-    assert p.returncode == 0, err
+    return p.returncode, screen, p.stderr.read()
+
+
+def on_console(wine, driver, cwd, args, timeout=60):
+    """Runs the driver in a Wine console on a pseudo-terminal. Returns the
+    driver's report, what dravell wrote to its standard output, and what the
+    console showed on the terminal."""
+    out_name = "console-out.txt"
+    code, screen, err = on_pty(["wine", driver, out_name, WIN_BUILD / "app/dravell.exe", *args],
+                               cwd, wine, timeout)
+    err = err.decode(errors="replace")
+    assert code == 0, err
     report = re.search(r"exit=(\d+) restored=(\d)", err)
     assert report, err
     return report, (cwd / out_name).read_bytes(), screen
@@ -390,23 +398,9 @@ def test_export_to_a_device(wine, workdir):
 
 def test_export_to_the_console(wine, workdir):
     """-o CON on a terminal (Wine has a console there): the lines on it."""
-    master, slave = pty.openpty()
-    p = subprocess.Popen(["wine", WIN_BUILD / "app/varonel-export.exe", "-o", "CON", "basic.mem"],
-                         cwd=workdir, stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=wine,
-                         start_new_session=True)
-    os.close(slave)
-    screen = b""
-    end = time.monotonic() + 60
-    while p.poll() is None and time.monotonic() < end:
-        if select.select([master], [], [], 0.05)[0]:
-            try:
-                screen += os.read(master, 65536)
-            except OSError:
-                break
-    if p.poll() is None:
-        p.kill()
-    os.close(master)
-    assert p.wait() == 0, p.stderr.read()
+    code, screen, err = on_pty(["wine", WIN_BUILD / "app/varonel-export.exe", "-o", "CON",
+                                "basic.mem"], workdir, wine)
+    assert code == 0, err
     # (Within the console's first 80 columns of each line.)
     assert b'{"file":"basic.mem","offset":0,"name":"CUSTNAME"' in screen
     assert b'{"file":"basic.mem","offset":45,"name":"CUSTCODE"' in screen
