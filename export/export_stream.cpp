@@ -35,12 +35,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
             result.outcome = Outcome::READ_ERROR;
             break;
         }
-        if (r < 0) {  // no memory
-            run.warn(name + ": " + reader.message());
-            result.outcome = Outcome::STOPPED;
-            break;
-        }
-        if (r == VARONEL_W_DECODE) {  // --errors=strict
+        if (r < 0 || r == VARONEL_W_DECODE) {  // no memory, or --errors=strict
             run.warn(name + ": " + reader.message());
             result.outcome = Outcome::STOPPED;
             break;
