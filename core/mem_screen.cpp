@@ -2,7 +2,10 @@
 
 namespace {
 
-bool text_byte(unsigned char b) { return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n'; }
+bool text_byte(unsigned char b)
+{
+    return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\r' || b == '\n';
+}
 
 bool space(char c) { return c == ' ' || c == '\t'; }
 
@@ -25,8 +28,8 @@ int parse_side(const char* p, const char* end, int* colour, int* bright, int* bl
     *kind = PLAIN;
     p = modifiers(p);
     const char* run = p;
-    while (p < end && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') ||
-                       (*p >= '0' && *p <= '9')))
+    while (p < end &&
+           ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9')))
         p++;
     const char* run_end = p;
     if (modifiers(p) != end) return 0;

@@ -16,6 +16,7 @@
 #include "convert.h"
 #include "load.h"
 #include "mem_file.h"
+#include "screen.h"
 #include "types.h"
 #include "varonel.h"
 
@@ -80,6 +81,7 @@ PYBIND11_MODULE(_varonel, m)
           py::kw_only(), py::arg("strict") = false);
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
     m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
+    add_screen_functions(m);
 
     py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })

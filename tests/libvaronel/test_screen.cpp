@@ -100,8 +100,8 @@ TEST(Colours, SettingsAndTheirPairs)
         {"GR+*/R", {{6, 4, 1, 1}}},
         {"W+/B,N/W,GR+*/R", {{7, 1, 1, 0}, {0, 7, 0, 0}, {6, 4, 1, 1}}},
         {"bg/rb", {{3, 5, 0, 0}}},
-        {"GB/BR", {{3, 5, 0, 0}}},               // a group's letters in any order
-        {"+W/B*", {{7, 1, 1, 1}}},               // before or after, either side
+        {"GB/BR", {{3, 5, 0, 0}}},  // a group's letters in any order
+        {"+W/B*", {{7, 1, 1, 1}}},  // before or after, either side
         {" W+ / B , N/W ", {{7, 1, 1, 0}, {0, 7, 0, 0}}},
         {"W/B,,N/W", {{7, 1, 0, 0}, {-1, -1, 0, 0}, {0, 7, 0, 0}}},
         {"W+,N/W", {{7, 0, 1, 0}, {0, 7, 0, 0}}},  // no background: black
@@ -130,9 +130,9 @@ TEST(Colours, SettingsAndTheirPairs)
 
 TEST(Colours, StringsThatAreNotSettings)
 {
-    for (const char* text : {"", ",", "N", "W+", "B,G", "W/B/G", "WW/B", "BB/N", "RGBX/N",
-                             "Y/N", "W+R/B", "16/1", "W/B;N/W", "1B/N", "Smith & Sons",
-                             "12/31/1999", "N/A", "a/b", "W.B"}) {
+    for (const char* text :
+         {"", ",", "N", "W+", "B,G", "W/B/G", "WW/B", "BB/N", "RGBX/N", "Y/N", "W+R/B", "16/1",
+          "W/B;N/W", "1B/N", "Smith & Sons", "12/31/1999", "N/A", "a/b", "W.B"}) {
         std::string t = text;
         size_t n = 99;
         EXPECT_EQ(varonel_colours(t.data(), t.size(), nullptr, 0, &n), 0) << text;
