@@ -48,6 +48,7 @@ class Differences(list):
 
 class _Variable:
     __slots__ = ("type", "value", "elements")
+    value: Any
 
     def __init__(self, entry: Entry) -> None:
         self.type = entry.type
@@ -58,10 +59,16 @@ class _Variable:
         )
 
     def whole(self) -> Any:
-        """The value whole: an array as the list of its elements."""
+        """The value whole: an array as the list of its elements, a list of
+        rows for two dimensions (as load() gives it)."""
         if self.elements is None:
             return self.value
-        return [v for _, v in self.elements.values()]
+        if not self.value[1]:
+            return [v for _, v in self.elements.values()]
+        rows: Dict[int, list] = {}
+        for (row, _), (_, v) in self.elements.items():
+            rows.setdefault(row, []).append(v)
+        return list(rows.values())
 
 
 def _variables(source: Any, encoding: str, errors: str) -> Dict[str, _Variable]:

@@ -8,7 +8,7 @@ import struct
 import pytest
 
 import varonel
-from conftest import char, header, logical, mem, number
+from conftest import char, date, header, logical, mem, number
 
 
 def array(name, rows, columns=0):
@@ -47,6 +47,11 @@ CASES = {
         [number("AONE", 3)],
         [("changed", "AONE", None, "A", [3.0], "N", 3.0)],
     ),
+    "two dimensions whole": (
+        [array("AG", 2, 1), number("AG", 1), number("AG", 2)],
+        [],
+        [("removed", "AG", None, "A", [[1.0], [2.0]], None, None)],
+    ),
 }
 
 
@@ -63,7 +68,7 @@ def test_pairs_of_files(case, tmp_path):
     assert len(got.added) + len(got.removed) + len(got.changed) == len(got)
 
 
-def test_nan_equals_nan_and_the_first_of_a_name_counts():
-    nan = mem(number("NX", math.nan), number("NX", 1))
-    assert varonel.compare(nan, mem(number("NX", math.nan), number("NX", 2))) == []
+def test_nan_equals_nan_empty_dates_alike_and_the_first_of_a_name_counts():
+    nan = mem(number("NX", math.nan), date("DE", None), number("NX", 1))
+    assert varonel.compare(nan, mem(number("NX", math.nan), date("DE", 0), number("NX", 2))) == []
     assert varonel.compare(nan, mem(number("NX", 0.0)))[0].kind == "changed"
