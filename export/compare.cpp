@@ -122,9 +122,13 @@ class DifferenceWriter {
             out = *change == 'a' ? "+ " : *change == 'r' ? "- " : "~ ";
             json_text(out, name.data(), name.size());
             if (index) out += *index;
-            if (old) out += std::string(" ") + old->type + " " + (old->type == 'A' ? old->plain : old->json);
+            if (old)
+                out += std::string(" ") + old->type + " " +
+                       (old->type == 'A' ? old->plain : old->json);
             if (old && now) out += " ->";
-            if (now) out += std::string(" ") + now->type + " " + (now->type == 'A' ? now->plain : now->json);
+            if (now)
+                out += std::string(" ") + now->type + " " +
+                       (now->type == 'A' ? now->plain : now->json);
             out += '\n';
         } else if (format_ == Format::CSV) {
             out = change;

@@ -42,8 +42,8 @@ int read_named(const Options& options, const Decoder& decoder, const NameFilter&
         EntryReader reader(decoder, read_fd_reader, &input);
         int rc = read_compared(reader, names, file);
         if (rc != VARONEL_END) {
-            std::string why = rc == VARONEL_E_READ && input.error ? std::strerror(input.error)
-                                                                  : reader.message();
+            std::string why =
+                rc == VARONEL_E_READ && input.error ? std::strerror(input.error) : reader.message();
             say((rc == VARONEL_W_DECODE ? path + ": " : "cannot read " + path + ": ") + why);
             status = TROUBLE;
         } else {
@@ -74,8 +74,8 @@ int compare_files(const Options& options, const Decoder& decoder, int out_fd,
     if (read_named(options, decoder, names, options.files[0], a, say)) return TROUBLE;
     if (read_named(options, decoder, names, options.files[1], b, say)) return TROUBLE;
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
-    size_t n = write_differences(a, b, options.out.format, !options.format_given, options.out,
-                                 *sink);
+    size_t n =
+        write_differences(a, b, options.out.format, !options.format_given, options.out, *sink);
     if (!sink->flush()) {
         say(std::string("write error: ") + std::strerror(sink->error()));
         return TROUBLE;
