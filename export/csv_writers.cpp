@@ -26,7 +26,7 @@ void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
     for (size_t i = 0; i < n;) {
         size_t k = utf8_sequence(u + i, n - i);
         if (!k) {
-            out.append(REPLACEMENT, 3);
+            out.append(VARONEL_REPLACEMENT, 3);
             ++i;
             continue;
         }
@@ -80,12 +80,13 @@ class CsvWriter : public Writer {
         row_ += ',';
         row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
         row_ += ',';
-        if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
+        unsigned fields = varonel_kind_fields(e.kind);
+        if (fields & VARONEL_FIELD_DECIMALS)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.decimals) - buf));
         row_ += ',';
         csv_value(e, row_);
         row_ += ',';
-        if (e.kind == VARONEL_NUMBER)
+        if (fields & VARONEL_FIELD_WIDTH)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
         row_ += ',';
         if (e.element) {

@@ -54,7 +54,7 @@ import os
 from typing import Any, Iterable, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import MemFile, __version__, library_version, load, loads
+from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
 
 __all__ = [
     "Entry",
@@ -135,7 +135,7 @@ def _typed(pd: Any, column: Any) -> Any:
 
 def to_dataframe(
     sources: Any,
-    encoding: str = "cp437",
+    encoding: str = DEFAULT_ENCODING,
     errors: str = "replace",
     *,
     raw: bool = False,
