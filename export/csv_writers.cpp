@@ -147,10 +147,9 @@ class CsvWideWriter : public Writer {
         column.repeats = 0;
         if (e.kind == VARONEL_ARRAY) {
             // The cell is the array as JSON text, made as its elements come.
-            open_array_.begin(e, true);
             array_column_ = index;
             array_json_.assign(1, '[');  // not = "[": mingw GCC 12 takes it for an overlapping copy
-            if (!open_array_.left) close_array();
+            if (!open_array_.begin(e, true)) close_array();
             return;
         }
         std::string cell;
@@ -207,13 +206,13 @@ class CsvWideWriter : public Writer {
 
     void element(const varonel_entry& e)
     {
+        const char* before = open_array_.before(e);
         if (open_array_.open) {
-            array_json_ += open_array_.before_element();
+            array_json_ += before;
             json_value(json_sink_, e);
             json_sink_.flush();
         }
-        ++open_array_.seen;
-        if (--open_array_.left == 0) close_array();
+        if (open_array_.last(e)) close_array();
     }
 
     void close_array()

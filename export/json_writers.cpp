@@ -199,20 +199,18 @@ class JsonWideWriter : public JsonFrame {
     void begin_array(const varonel_entry& e)
     {
         bool fresh = pair_name(e);
-        open_array_.begin(e, fresh);
         if (fresh) sink_.put('[');
-        if (!open_array_.left) close_array();
+        if (!open_array_.begin(e, fresh)) close_array();
     }
 
     void element(const varonel_entry& e)
     {
+        const char* before = open_array_.before(e);
         if (open_array_.open) {
-            const char* before = open_array_.before_element();
             sink_.put(before, std::strlen(before));
             json_value(sink_, e);
         }
-        ++open_array_.seen;
-        if (--open_array_.left == 0) close_array();
+        if (open_array_.last(e)) close_array();
     }
 
     void close_array()
