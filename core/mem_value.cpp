@@ -239,8 +239,3 @@ const char* mem_malformed_text(MEM_MALFORMED code)
     }
     return nullptr;
 }
-
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
-{
-    return mem_malformed_text(mem_malformed_code(header, v));
-}

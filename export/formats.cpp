@@ -4,8 +4,8 @@
 #include "json_writers.h"
 
 const FormatRow FORMATS[] = {
-    {Format::JSONL, "jsonl", "JSON Lines", "application/jsonl",
-     "one object per line (the default)", make_json_writer},
+    {Format::JSONL, "jsonl", "JSON Lines", "application/jsonl", "one object per line (the default)",
+     make_json_writer},
     {Format::JSON, "json", "JSON", "application/json", "one array over all files",
      make_json_writer},
     {Format::CSV, "csv", "CSV", "text/csv", "RFC 4180, CRLF", make_csv_writer},
