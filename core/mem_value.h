@@ -92,6 +92,12 @@ uint32_t mem_value_size(const MEM_DEF& mem);
 // the value size when the file ends inside it).
 MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got);
 
+// The viewers' date, a view over the value: "//" for the empty marker
+// alone (a date of 0.0, empty to the library, shows day 0 as the calendar
+// gives it), else the calendar's text of the stored double taken literally
+// (core/jtod). Static text, valid until the next call.
+const char* mem_view_date(const MEM_VALUE& v);
+
 // The calendar date of a day number; returns 0 (parts untouched) when the
 // day number is outside MEM_DAY_MIN..MEM_DAY_MAX.
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
