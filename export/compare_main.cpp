@@ -47,10 +47,8 @@ int read_named(const Options& options, const Decoder& decoder, const NameFilter&
             say((rc == VARONEL_W_DECODE ? path + ": " : "cannot read " + path + ": ") + why);
             status = TROUBLE;
         } else {
-            int64_t offset = 0;
-            if (const char* verdict = reader.verdict(&offset)) {
-                say(path + ": does not look like a .MEM file from offset " +
-                    std::to_string(offset) + ": " + verdict);
+            if (const char* verdict = reader.say(VARONEL_SAY_VERDICT)) {
+                say(path + ": " + verdict);
                 if (options.strict) status = TROUBLE;
             }
         }

@@ -145,7 +145,7 @@ int export_main(int argc, char** argv)
     case Parse::RUN:
         break;
     case Parse::HELP:
-        return print(USAGE_TEXT);
+        return print(usage_text().c_str());
     case Parse::VERSION: {
         char text[512];
         version_text(PROGRAM, text, sizeof text);  // with the licence, as the other names
@@ -178,8 +178,7 @@ int export_main(int argc, char** argv)
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
-    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
-                      say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, *decoder, out_id};
 
     writer->begin();

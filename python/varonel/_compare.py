@@ -10,7 +10,7 @@ import math
 from typing import Any, Dict, List, NamedTuple, Optional, Tuple
 
 from ._types import Entry
-from ._varonel import MemFile
+from ._varonel import DEFAULT_ENCODING, MemFile
 
 
 class Difference(NamedTuple):
@@ -101,7 +101,7 @@ def _same(a_type: str, a: Any, b_type: str, b: Any) -> bool:
     return type(a) is type(b) and a == b
 
 
-def compare(a: Any, b: Any, encoding: str = "cp437", errors: str = "replace") -> Differences:
+def compare(a: Any, b: Any, encoding: str = DEFAULT_ENCODING, errors: str = "replace") -> Differences:
     """Compares two .MEM files (each a path, a binary file object or bytes):
     a Differences list of what is added in b, removed from a and changed
     between them. Arrays that are arrays on both sides compare element by
