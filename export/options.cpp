@@ -191,6 +191,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         message = "no FILE given";
         return Parse::USAGE;
     }
+    // The differences are records of their own: the formats of text records only.
+    Format f = options.out.format;
+    if (options.compare && f != Format::JSONL && f != Format::JSON && f != Format::CSV) {
+        message = "--compare writes lines, jsonl, json or csv";
+        return Parse::USAGE;
+    }
     if (options.compare && (options.files.size() != 2 || options.out.wide || options.recursive)) {
         message = options.files.size() != 2 ? "--compare takes two files"
                                             : "--compare takes neither --wide nor --recursive";
