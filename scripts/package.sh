@@ -3,7 +3,8 @@
 # optimised build, the packages made and checked unpacked, left in
 # build/package/; and beside them the portable Windows zip,
 # varonel-<version>-windows-x64.zip, which holds the page too, and the
-# Windows installer, varonel-<version>-windows-x64-setup.exe.
+# Windows installer, varonel-<version>-windows-x64-setup.exe; and the npm
+# package the web preset packed, varonel-<version>.tgz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What this run made is what is newer than this mark (an older version's
@@ -17,10 +18,11 @@ cmake --workflow --preset package
 cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/
+cp build/web/web/npm/varonel-*.tgz build/package/
 
 echo
 echo "package.sh: made in build/package/:"
-find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' \) \
+find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' -o -name '*.tgz' \) \
   -printf '  %-52f %10s bytes\n' | sort
 made() { find build/package -maxdepth 1 -type f -newer "$stamp" -name "$1" -printf './%p '; }
 echo "To install them here:"
@@ -28,4 +30,5 @@ echo "  sudo apt-get install $(made 'varonel-console_*.deb')  # a server"
 echo "  sudo apt-get install $(made 'varonel-console_*.deb')$(made 'varonel_*.deb')  # a desktop"
 echo "  sudo apt-get install $(made 'libvaronel*.deb')  # the C library"
 echo "  sudo apt-get install $(made 'python3-varonel_*.deb')  # the Python module"
+echo "  npm install $(made 'varonel-*.tgz')  # the JavaScript package, in a project's folder"
 echo "On Windows: run the setup.exe (for the current user, no administrator), or unpack the zip anywhere."

@@ -92,24 +92,28 @@ function parse(argv) {
   return o;
 }
 
-// A name that matches in any case (ASCII), as the native program finds one.
+// The one name in p's folder that differs from p's last part only in case
+// (ASCII), with p's folder as written; null for none or several.
 function anyCase(p) {
-  const dir = path.dirname(p), base = path.basename(p).toLowerCase();
+  const base = p.slice(p.lastIndexOf('/') + 1);
+  const prefix = p.slice(0, p.length - base.length);
+  if (!base) return null;
   try {
-    const hit = fs.readdirSync(dir).find(n => n.toLowerCase() === base);
-    return hit === undefined ? null : (dir === '.' && !p.startsWith('.') ? hit : path.join(dir, hit));
+    const hits = fs.readdirSync(prefix || '.').filter(n => n.toLowerCase() === base.toLowerCase());
+    return hits.length === 1 ? prefix + hits[0] : null;
   } catch {
     return null;
   }
 }
 
-// The path a FILE opens: as given, else with .MEM where it has no full
-// stop, each also in any case.
+// The path a FILE opens: as given, else with .MEM where the name has no
+// full stop at all, each as written or else in any case.
 function found(file) {
-  const tries = [file];
-  if (!path.basename(file).includes('.')) tries.push(file + '.MEM');
-  for (const t of tries) if (fs.existsSync(t)) return t;
-  for (const t of tries) { const hit = anyCase(t); if (hit) return hit; }
+  for (const t of file.includes('.') ? [file] : [file, file + '.MEM']) {
+    if (fs.existsSync(t)) return t;
+    const hit = anyCase(t);
+    if (hit) return hit;
+  }
   return file;
 }
 
