@@ -39,7 +39,7 @@ int write_page(void*, const char* p, size_t n)
 ExportOptions options_for(const char* encoding, int format)
 {
     ExportOptions o;
-    o.format = format == 1 || format == 5 ? Format::JSON
+    o.format = format == 1 || format == 5   ? Format::JSON
                : format == 2 || format == 3 ? Format::CSV
                                             : Format::JSONL;
     o.wide = format >= 3;
