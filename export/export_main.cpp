@@ -170,8 +170,7 @@ int export_main(int argc, char** argv)
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
-    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
-                      say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, *decoder, out_id};
 
     writer->begin();

@@ -27,15 +27,14 @@ char* put_date(char* p, const varonel_entry& e)
     *p++ = '-';
     p = put_num(p, e.date.day, 2);
     if (e.kind != VARONEL_TIMESTAMP) return p;
-    long t = e.millisecond;
     *p++ = 'T';
-    p = put_num(p, t / 3600000, 2);
+    p = put_num(p, e.hour, 2);
     *p++ = ':';
-    p = put_num(p, t / 60000 % 60, 2);
+    p = put_num(p, e.minute, 2);
     *p++ = ':';
-    p = put_num(p, t / 1000 % 60, 2);
+    p = put_num(p, e.second, 2);
     *p++ = '.';
-    return put_num(p, t % 1000, 3);
+    return put_num(p, e.fraction_ms, 3);
 }
 
 Shape shape(const varonel_entry& e)
