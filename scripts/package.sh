@@ -19,6 +19,14 @@ cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/
 cp build/web/web/npm/varonel-*.tgz build/package/
+# The winget and Scoop manifests of those two files (packaging/windows/
+# README.md: a release gives its address in VARONEL_RELEASE_URL).
+version=$(sed -n 's/^project(varonel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+python3 packaging/windows/make_manifests.py --version "$version" \
+  --zip "build/package/varonel-$version-windows-x64.zip" --setup "build/package/varonel-$version-windows-x64-setup.exe" \
+  ${VARONEL_RELEASE_URL:+--release-url "$VARONEL_RELEASE_URL"} \
+  ${VARONEL_RELEASES_PAGE:+--releases-page "$VARONEL_RELEASES_PAGE"} \
+  ${VARONEL_HOMEPAGE:+--homepage "$VARONEL_HOMEPAGE"} -o build/package
 
 echo
 echo "package.sh: made in build/package/:"
@@ -31,4 +39,5 @@ echo "  sudo apt-get install $(made 'varonel-console_*.deb')$(made 'varonel_*.de
 echo "  sudo apt-get install $(made 'libvaronel*.deb')  # the C library"
 echo "  sudo apt-get install $(made 'python3-varonel_*.deb')  # the Python module"
 echo "  npm install $(made 'varonel-*.tgz')  # the JavaScript package, in a project's folder"
+echo "The winget and Scoop manifests: build/package/winget/, build/package/scoop/ (packaging/windows/README.md)."
 echo "On Windows: run the setup.exe (for the current user, no administrator), or unpack the zip anywhere."
