@@ -30,7 +30,9 @@ DESCRIPTION = ("Varonel reads the memory-variable files (.MEM) that dBase, Clipp
                "and Harbour programs write with SAVE TO, and shows every variable with its type and value: "
                "varonel.exe in a window, dravell in the console, and varonel-export as JSON Lines, JSON or "
                "CSV. It only reads files.")
-# The console programs, each with the command it is called by.
+# The console programs, each with the command it is called by: its own
+# name, since the two are one program that goes by the name it is started
+# as, and winget's alias is a link under that name.
 COMMANDS = (("dravell.exe", "dravell"), ("varonel-export.exe", "varonel-export"))
 
 
