@@ -105,6 +105,11 @@ uint32_t mem_value_size(const MEM_DEF& mem)
     return t.kind == MEM_CHARACTER ? mem_char_len(mem) : t.value_size;
 }
 
+const char* mem_view_date(const MEM_VALUE& v)
+{
+    return v.empty_marker ? "//" : date_text(v.number);
+}
+
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
 {
     if (jd < MEM_DAY_MIN || jd > MEM_DAY_MAX) return 0;
@@ -238,9 +243,4 @@ const char* mem_malformed_text(MEM_MALFORMED code)
         return "an array of no elements";
     }
     return nullptr;
-}
-
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
-{
-    return mem_malformed_text(mem_malformed_code(header, v));
 }

@@ -144,7 +144,7 @@ int export_main(int argc, char** argv)
     case Parse::RUN:
         break;
     case Parse::HELP:
-        return print(USAGE_TEXT);
+        return print(usage_text().c_str());
     case Parse::VERSION: {
         char text[512];
         version_text(PROGRAM, text, sizeof text);  // with the licence, as the other names

@@ -3,15 +3,18 @@
 #include <getopt.h>
 
 #include "arg_wildcards.h"
+#include "formats.h"
 
-const char USAGE_TEXT[] =
+namespace {
+
+const char USAGE_HEAD[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
-    "as JSON Lines, JSON or CSV. A FILE without a full stop that cannot be\n"
+    "in the formats below. A FILE without a full stop that cannot be\n"
     "opened as given is tried with .MEM added. A FILE of - is standard input.\n"
-    "\n"
-    "  --format=FORMAT     jsonl (the default: one object per line), json (one\n"
-    "                      array over all files) or csv (RFC 4180, CRLF)\n"
+    "\n";
+
+const char USAGE_REST[] =
     "  --wide              one record per file: its variables by name, the first\n"
     "                      of a name kept (csv: a column per name)\n"
     "  --name=PATTERN      only the variables whose names match PATTERN (*, ?,\n"
@@ -43,6 +46,19 @@ const char USAGE_TEXT[] =
     "opened or read, stopped on a byte (--errors=strict), did not look like a\n"
     ".MEM file (--strict) or the output could not be written, 2 for a usage\n"
     "error.\n";
+
+}  // namespace
+
+std::string usage_text()
+{
+    std::string text = USAGE_HEAD;
+    const char* lead = "  --format=FORMAT     ";
+    for (size_t i = 0; i < FORMAT_COUNT; ++i) {
+        text += i ? "                      " : lead;
+        text += std::string(FORMATS[i].name) + ": " + FORMATS[i].help + "\n";
+    }
+    return text + USAGE_REST;
+}
 
 namespace {
 
@@ -88,17 +104,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     while ((c = getopt_long(argc, argv, ":o:r", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
-            std::string f = optarg;
-            if (f == "jsonl")
-                options.out.format = Format::JSONL;
-            else if (f == "json")
-                options.out.format = Format::JSON;
-            else if (f == "csv")
-                options.out.format = Format::CSV;
-            else {
-                message = "unknown format '" + f + "' (jsonl, json or csv)";
+            const FormatRow* row = format_named(optarg);
+            if (!row) {
+                message = "unknown format '" + std::string(optarg) + "' (" + format_names() + ")";
                 return Parse::USAGE;
             }
+            options.out.format = row->format;
             break;
         }
         case OPT_ENCODING:

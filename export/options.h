@@ -27,4 +27,4 @@ enum class Parse {
 Parse parse_options(int argc, char** argv, Options& options, std::string& message);
 
 // The text of --help.
-extern const char USAGE_TEXT[];
+std::string usage_text();
