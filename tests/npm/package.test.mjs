@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import * as varonel from 'varonel';
 import { read, exportTo } from 'varonel';
@@ -125,4 +126,11 @@ test('every name the package exports is declared in its types', () => {
   const declared = [...dts.matchAll(/^export declare (?:const|function) (\w+)/gm)].map(m => m[1]);
   declared.push(...(/^export default /m.test(dts) ? ['default'] : []));
   assert.deepEqual([...new Set(declared)].sort(), Object.keys(varonel).sort());
+});
+
+test('the .wasm subpath is the module the package inlines', () => {
+  const wasm = fs.readFileSync(createRequire(import.meta.url).resolve('varonel/varonel.wasm'));
+  const inlined = /'([A-Za-z0-9+/=]+)'/.exec(fs.readFileSync('node_modules/varonel/wasm-base64.js', 'utf8'))[1];
+  assert.ok(wasm.length > 0 && Buffer.from(inlined, 'base64').equals(wasm));
+  assert.ok(WebAssembly.validate(wasm));
 });
