@@ -18,10 +18,12 @@ cmake --workflow --preset package
 cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/
-cp build/web/web/npm/varonel-*.tgz build/package/
-# The winget and Scoop manifests of those two files (packaging/windows/
-# README.md: a release gives its address in VARONEL_RELEASE_URL).
 version=$(sed -n 's/^project(varonel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+npm_version=$version
+[[ $npm_version == *.*.* ]] || npm_version=$version.0  # npm's versions have three parts
+cp "build/web/web/npm/varonel-$npm_version.tgz" build/package/
+# The winget and Scoop manifests of the zip and the installer
+# (packaging/windows/README.md: a release gives its addresses).
 python3 packaging/windows/make_manifests.py --version "$version" \
   --zip "build/package/varonel-$version-windows-x64.zip" --setup "build/package/varonel-$version-windows-x64-setup.exe" \
   ${VARONEL_RELEASE_URL:+--release-url "$VARONEL_RELEASE_URL"} \
