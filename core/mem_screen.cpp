@@ -46,22 +46,22 @@ int parse_side(const char* p, const char* end, int* colour, int* bright, int* bl
         return 1;
     }
     if (run_end - run == 1) {
-        switch (*run & ~0x20) {  // upper case
-        case 'N':
-            return 1;
-        case 'W':
-            *colour = 7;
-            return 1;
-        case 'U':
-            *colour = 1;
-            return 1;
-        case 'I':
-            *kind = INVERSE;
-            return 1;
-        case 'X':
-            *kind = BLANK;
-            return 1;
-        }
+        // The letters that stand alone: black, white, underline (blue on a
+        // colour screen), inverse and blank.
+        struct Single {
+            char letter;
+            int colour;
+            Kind kind;
+        };
+        static const Single singles[] = {
+            {'N', 0, PLAIN}, {'W', 7, PLAIN}, {'U', 1, PLAIN}, {'I', 0, INVERSE}, {'X', 0, BLANK}};
+        char upper = static_cast<char>(*run & ~0x20);
+        for (const Single& s : singles)
+            if (s.letter == upper) {
+                *colour = s.colour;
+                *kind = s.kind;
+                return 1;
+            }
     }
     int bits = 0;
     for (const char* l = run; l < run_end; l++) {

@@ -68,7 +68,7 @@ async function varonelModule(bytes) {
       if (!broken) for (const p of taken) x.vw_free(p);
     }
   }
-  const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3 };
+  const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3, 'jsonl-wide': 4, 'json-wide': 5 };
   const free = p => { if (!broken) call(() => x.vw_free(p)); };
   return {
     module,
