@@ -42,6 +42,10 @@ int pi;           // the page being shown
 int ctrl_c;       // Ctrl-C was read while a page was printed
 char* filenam;    // the name as opened, ".MEM" added if it was
 
+// A long name read behind its header, and how many of its bytes came.
+unsigned char long_name[MEM_LONG_NAME_MAX];
+uint32_t long_name_len;
+
 // The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
 // characters and colours, about the longest value the programs of the time
 // kept in a variable, so nearly every file lists without a heap block; a
@@ -97,6 +101,7 @@ int seek_page(size_t to)
         MEM_DEF skipped;
         for (int i = 0; i < PAGE_LINES; ++i) {
             if (!mem_read_header(&walk, &skipped)) return 0;
+            if (mem_long_name(skipped)) mem_read_long_name(&walk, long_name);
             long next = walk.offset + mem_value_size(skipped);
             if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
             walk.offset = next;
@@ -148,8 +153,13 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
         ctrl_c = 1;
         return 0;
     }
-    char line[DOS_LINE_MAX];
-    size_t n = dos_entry_text(mem, cstr, got, line);
+    // Room for a long name shown whole, every byte as "<HH>" at worst.
+    static char line[DOS_LINE_MAX + 4 * MEM_LONG_NAME_MAX];
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(&mem);
+    size_t n =
+        mem_long_name(mem)
+            ? dos_entry_line(mem, long_name, long_name_len, cstr, got, line, sizeof line)
+            : dos_entry_line(mem, header, mem_name_len(header), cstr, got, line, sizeof line);
     std::fwrite(line, 1, n, stdout);
     return 1;
 }
@@ -205,6 +215,7 @@ int dravell_main(const char* file)
     for (;;) {
         if (lines >= PAGE_LINES && !hdl_key()) break;
         if (!mem_read_header(&walk, &mem)) break;
+        if (mem_long_name(mem)) long_name_len = mem_read_long_name(&walk, long_name);
         size_t len = mem_value_size(mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);

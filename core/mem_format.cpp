@@ -33,9 +33,39 @@ int mem_walk_next(MEM_WALK* walk, const unsigned char** entry, size_t* avail)
         walk->pos = walk->size;
         return 0;
     }
-    uint32_t size = entry_size(mem_header(p));
+    MEM_DEF mem = mem_header(p);
+    size_t size = entry_size(mem);
+    if (mem_long_name(mem)) {
+        size += MEM_LONG_NAME_PREFIX;
+        if (left >= MEM_HEADER_SIZE + MEM_LONG_NAME_PREFIX)
+            size += p[MEM_HEADER_SIZE] | static_cast<size_t>(p[MEM_HEADER_SIZE + 1]) << 8;
+    }
     *entry = p;
     *avail = size < left ? size : left;
     walk->pos += size;
     return 1;
+}
+
+MEM_PARTS mem_parts(const unsigned char* entry, size_t avail)
+{
+    MEM_PARTS e;
+    e.mem = mem_header(entry);
+    size_t at = MEM_HEADER_SIZE;
+    if (mem_long_name(e.mem)) {
+        size_t n = 0;
+        if (avail >= at + MEM_LONG_NAME_PREFIX)
+            n = entry[at] | static_cast<size_t>(entry[at + 1]) << 8;
+        at += MEM_LONG_NAME_PREFIX;
+        if (at > avail) at = avail;
+        if (n > avail - at) n = avail - at;
+        e.name = entry + at;
+        e.name_len = n;
+        at += n;
+    } else {
+        e.name = entry;
+        e.name_len = mem_name_len(entry);
+    }
+    e.value = entry + at;
+    e.got = avail - at;
+    return e;
 }

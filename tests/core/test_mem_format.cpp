@@ -102,6 +102,10 @@ TEST(Walk, StopsAtEndOfFileByteShortTailAndEnd)
         {"C A \"Hello\" cut=35", {{0, 35}}},           // value cut short
         {"C A len=0xE0 dec=0xFF \"abc\"", {{0, 36}}},  // 65536 bytes claimed
         {"L A T\nC B len=0 dec=0 cut=32\nN C 1", {{0, 33}, {33, 32}, {65, 40}}},
+        // A long name's bytes are the entry's; a long string's length is its own.
+        {"C PALONGNAMEXY \"ab\"\nL B T", {{0, 49}, {49, 33}}},
+        {"H H \"abc\"\nL B T", {{0, 36}, {36, 33}}},
+        {"C PALONGNAMEXY \"ab\" cut=33", {{0, 33}}},
     };
     for (const Case& c : cases) {
         std::vector<Walked> got = walk_all(mem_bytes(c.description));

@@ -417,12 +417,13 @@ TEST(Load, ATimestampAndTheEntriesAfterIt)
         .Settle()
         .Check("every line",
                [] {
-                   EXPECT_EQ(ListLines(hWndList),
-                             (std::vector<std::string>{"AMOUNT      \t( N,   8)\t  3.5",
-                                                       "DUE         \t( D,   8)\t  1990/04/18",
-                                                       "NAME        \t( C,   5)\t  'Smith'",
-                                                       "PAID        \t( L,   1)\t  .T.",
-                                                       "STAMP       \t( T,  8.0)  "}));
+                   EXPECT_EQ(
+                       ListLines(hWndList),
+                       (std::vector<std::string>{"AMOUNT      \t( N,   8)\t  3.5",
+                                                 "DUE         \t( D,   8)\t  1990/04/18",
+                                                 "NAME        \t( C,   5)\t  'Smith'",
+                                                 "PAID        \t( L,   1)\t  .T.",
+                                                 "STAMP       \t( T,  8.0)  1990/04/18 12:34:56"}));
                })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
