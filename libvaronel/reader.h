@@ -66,8 +66,15 @@ struct varonel_reader {
     bool ahead_failed = false;
     char encoding_reason[256] = {};
 
+    // No encoding named: the first entry's code-page mark decides.
+    bool mark_encoding = false;
+
     MEM_DEF header{};
-    unsigned char* value = nullptr;  // MEM_VALUE_MAX bytes
+    unsigned char* value = nullptr;  // value_cap bytes, at least MEM_VALUE_MAX
+    uint32_t value_cap = 0;
+    unsigned char* long_name = nullptr;  // MEM_LONG_NAME_MAX bytes, once one is met
+    char* long_name_text = nullptr;
+    size_t long_name_text_cap = 0;
     char* text = nullptr;
     size_t text_cap = 0;
     char name_text[3 * (SYSTEM_OUT_PER_BYTE * varonel::NAME_BYTES + SYSTEM_OUT_SLACK) + 1] = {};

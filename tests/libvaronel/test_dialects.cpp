@@ -176,16 +176,28 @@ TEST(Arrays, CutShortIsAVerdict)
     }
 }
 
-// A lower-case type letter without bit 7 starts a layout of its own (a long
-// name): the walk stops there, naming it, instead of reading its bytes as
-// entries. With bit 7 it is an other type, as always.
-TEST(Unread, ALongNameEntryStopsTheWalkWithAVerdict)
+// A long name (a lower-case letter and an empty name field) is read with
+// its entry, in and out of an array, and the walk stays in step. A
+// lower-case letter without bit 7 and a name in its header starts a layout
+// no rule reads: the walk stops there, naming it. With bit 7 it is an other
+// type, as always.
+TEST(Unread, LowerCaseTypeLetters)
 {
+    Walk longs = walk(mem_bytes("bit7 off\nN ONE 1\nC PACUSTOMERNAME \"x\"\n"
+                                "A PAARRAYOFVALUES 2\nL PAARRAYOFVALUES T\nY PAARRAYOFVALUES 1\n"
+                                "N TWO 2"));
+    std::vector<std::string> names;
+    for (const Seen& s : longs.entries) names.push_back(s.name + (s.element ? "[]" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"ONE", "PACUSTOMERNAME", "PAARRAYOFVALUES",
+                                               "PAARRAYOFVALUES[]", "PAARRAYOFVALUES[]", "TWO"}));
+    EXPECT_EQ(longs.verdict, "");
+    EXPECT_EQ(longs.dialect, "visual-foxpro");
+
     Walk w = walk(mem_bytes("bit7 off\nN ONE 1\nc LONGNAME\nhex 0A 00 4C 4F 4E 47\nN TWO 2"));
     ASSERT_EQ(w.entries.size(), 1u);
     EXPECT_EQ(w.verdict,
-              "type byte 0x63 at offset 40: a lower-case type letter without bit 7 (a long-name "
-              "entry), which is not read");
+              "type byte 0x63 at offset 40: a lower-case type letter without bit 7, with a name "
+              "in its header, which is not read");
     EXPECT_EQ(w.verdict_offset, 40);
     EXPECT_EQ(w.dialect, "foxpro");
 
@@ -210,6 +222,17 @@ TEST(Dialect, DecidedFromWhatTheEntriesShow)
         {"C A \"x\"\nT S 2448000.5", "harbour", "timestamps (type byte 0xD4)"},
         {"C A \"x\"\nN B 1 type=0x4E", "unknown", "type bytes both with and without bit 7"},
         {"A L 1\nT L 2448000.5", "unknown", "arrays and 0xD4 timestamps together"},
+        {"bit7 off\nC PALONGNAMEXY \"x\"", "visual-foxpro",
+         "long names (a lower-case type letter and an empty name field)"},
+        {"bit7 off\nY C 1\nN B 1", "visual-foxpro",
+         "types of Visual FoxPro (Y, 0, H, or T without bit 7)"},
+        {"bit7 off\nT C 2448000.5", "visual-foxpro",
+         "types of Visual FoxPro (Y, 0, H, or T without bit 7)"},
+        {"bit7 off\nmark 0x03\nC A \"x\"", "visual-foxpro", "a code-page mark in header byte 25"},
+        // A mark's byte in a dBase file's header says nothing.
+        {"mark 0x03\nC A \"x\"", "dbase", "every type byte has bit 7 set"},
+        // Bytes that are not a .MEM file from the start are no dialect.
+        {"C 9X \"x\"\nN B 1", "unknown", "the first entry is not one a program saves"},
     };
     for (const auto& c : cases) {
         Walk w = walk(mem_bytes(c.description));
@@ -223,10 +246,11 @@ TEST(Dialect, DecidedFromWhatTheEntriesShow)
 TEST(Dialect, OfEveryExampleAndFieldFile)
 {
     const std::map<std::string, std::string> want = {
-        {"examples/basic.mem", "dbase"},   {"examples/broken.mem", "dbase"},
-        {"examples/pages.mem", "dbase"},   {"examples/timestamp.mem", "harbour"},
-        {"examples/types.mem", "dbase"},   {"examples/foxpro.mem", "foxpro"},
-        {"tests/data/basic.mem", "dbase"}, {"tests/data/long.mem", "dbase"},
+        {"examples/basic.mem", "dbase"},          {"examples/broken.mem", "dbase"},
+        {"examples/pages.mem", "dbase"},          {"examples/timestamp.mem", "harbour"},
+        {"examples/types.mem", "dbase"},          {"examples/foxpro.mem", "foxpro"},
+        {"tests/data/basic.mem", "dbase"},        {"tests/data/long.mem", "dbase"},
+        {"examples/visual.mem", "visual-foxpro"},
     };
     size_t seen = 0;
     for (const char* folder : {"examples", "tests/data"}) {
@@ -241,6 +265,14 @@ TEST(Dialect, OfEveryExampleAndFieldFile)
         }
     }
     EXPECT_EQ(seen, want.size());
+    // A text file and an executable are no program's .MEM file, whatever
+    // their type bytes look like.
+    for (const fs::path& other :
+         {fs::path(VARONEL_SOURCE_DIR) / "README.md", fs::path("/proc/self/exe")}) {
+        Walk w = walk(slurp(other));
+        EXPECT_EQ(w.dialect, "unknown") << other << ": " << w.reason;
+        EXPECT_EQ(w.verdict_offset, 0) << other;
+    }
 }
 
 // What "auto" chose for bytes, and why; the first entry's text.
