@@ -46,7 +46,8 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
             run.replaced_said = true;
             run.warn(name + ": variable " + std::string(e->name_text, e->name_text_len) +
                      " at offset " + std::to_string(e->offset) +
-                     " has bytes with no character in " + run.encoding +
+                     " has bytes with no character in " +
+                     (run.encoding.empty() ? std::string(reader.encoding(nullptr)) : run.encoding) +
                      "; written as U+FFFD, here and wherever they recur");
         }
         run.writer.entry(*e);
@@ -57,7 +58,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
     run.writer.dialect = dialect ? dialect : "unknown";
     if (run.options.dialect && dialect) run.warn(name + ": dialect " + dialect + " (" + why + ")");
     const char* chosen = nullptr;
-    if (reader.encoding(&chosen) && chosen)
+    if (reader.encoding(&chosen) && chosen && !run.options.encoding.empty())
         run.warn(name + ": --encoding=auto read it as " + chosen);
     run.writer.end_file();
     if (unsaid)

@@ -41,11 +41,14 @@ char* put_date(char* p, const varonel_entry& e)
 Shape shape(const varonel_entry& e)
 {
     // A character value cut short is written as far as it goes.
-    if (e.kind == VARONEL_CHARACTER) return e.text ? Shape::TEXT : Shape::NUL;
+    if (e.kind == VARONEL_CHARACTER || e.kind == VARONEL_LONG_TEXT)
+        return e.text ? Shape::TEXT : Shape::NUL;
     if (e.special != VARONEL_SPECIAL_NONE) return Shape::NUL;
     switch (e.kind) {
     case VARONEL_NUMBER:
         return Shape::NUMBER;
+    case VARONEL_CURRENCY:
+        return e.truncated ? Shape::NUL : Shape::CURRENCY;
     case VARONEL_LOGICAL:
         return Shape::LOGICAL;
     case VARONEL_DATE:
@@ -61,6 +64,19 @@ char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json)
     switch (sh) {
     case Shape::NUMBER:
         return put_double(p, e.number);
+    case Shape::CURRENCY: {
+        // From the integer, all four decimals: never through a double.
+        uint64_t u = e.currency < 0 ? 0 - static_cast<uint64_t>(e.currency)
+                                    : static_cast<uint64_t>(e.currency);
+        if (e.currency < 0) *p++ = '-';
+        p = std::to_chars(p, p + 24, u / 10000).ptr;
+        *p++ = '.';
+        char digits[8];
+        char* end = std::to_chars(digits, digits + sizeof digits, u % 10000).ptr;
+        for (long k = end - digits; k < 4; ++k) *p++ = '0';
+        std::memcpy(p, digits, static_cast<size_t>(end - digits));
+        return p + (end - digits);
+    }
     case Shape::LOGICAL:
         return e.logical ? cat(p, "true") : cat(p, "false");
     case Shape::DATE:

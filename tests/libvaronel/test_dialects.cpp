@@ -408,3 +408,81 @@ TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A file's code-page mark decides its page unless an encoding is named;
+// "auto" takes the mark before any guess.
+TEST(CodePageMark, DecidesThePageUnlessOneIsNamed)
+{
+    const struct {
+        const char* mark;      // the memgen line, "" for none
+        const char* encoding;  // the option, nullptr for none
+        const char* text;      // the bytes \x8F\xE0\xA8 decoded
+        const char* used;
+        const char* reason;  // "" for none
+    } cases[] = {
+        {"mark 0x01", nullptr, "Åα¿", "cp437", "cp437: the file's code-page mark 0x01: MS-DOS 437"},
+        {"mark 0x03", nullptr,
+         "\xEF\xBF\xBD"
+         "à¨",
+         "cp1252", "cp1252: the file's code-page mark 0x03: Windows 1252"},
+        {"mark 0x65", nullptr, "При", "cp866", "cp866: the file's code-page mark 0x65: MS-DOS 866"},
+        {"mark 0xC9", nullptr, "ЏаЁ", "cp1251",
+         "cp1251: the file's code-page mark 0xC9: Windows 1251"},
+        {"", nullptr, "Åα¿", "cp437", ""},
+        {"mark 0x65", "cp1251", "ЏаЁ", "cp1251", ""},
+        {"mark 0x65", "auto", "При", "cp866", "cp866: the file's code-page mark 0x65: MS-DOS 866"},
+        {"", "auto", "ĆÓĘ", "cp852", "cp852: it reads 3 of the 3"},
+        // A mark the table does not hold is named, and the default applies.
+        {"mark 0xEE", nullptr, "Åα¿", "cp437",
+         "cp437: the file's code-page mark 0xEE names no code page known here"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes =
+            mem_bytes(std::string("bit7 off\n") + c.mark + "\nC A \"\\x8F\\xE0\\xA8\"\n");
+        varonel_options o{sizeof(varonel_options), c.encoding, VARONEL_ERRORS_REPLACE, 0};
+        varonel_reader* r;
+        ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+        const varonel_entry* e;
+        ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << c.mark;
+        EXPECT_EQ(std::string(e->text, e->text_len), c.text) << c.mark << " " << c.encoding;
+        const char* reason = nullptr;
+        EXPECT_STREQ(varonel_encoding(r, &reason), c.used) << c.mark;
+        std::string why = reason ? reason : "";
+        EXPECT_EQ(why.substr(0, std::strlen(c.reason)), c.reason) << c.mark;
+        if (!*c.reason) {
+            EXPECT_EQ(why, "") << c.mark;
+        }
+        varonel_close(r);
+    }
+}
+
+// The library's fields of the new kinds, on the bundled Visual FoxPro file.
+TEST(VisualFoxPro, KindsAndFields)
+{
+    std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/visual.mem");
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    std::map<std::string, varonel_entry> by_name;
+    const varonel_entry* e;
+    while (varonel_next(r, &e) == VARONEL_ENTRY)
+        if (!e->element) by_name[std::string(e->name_text, e->name_text_len)] = *e;
+    EXPECT_EQ(varonel_verdict(r, nullptr), nullptr);
+    const varonel_entry& y = by_name["PACURRENCY"];
+    EXPECT_EQ(y.kind, VARONEL_CURRENCY);
+    EXPECT_EQ(y.currency, 402090);
+    EXPECT_EQ(y.code_page_mark, 0x03);
+    EXPECT_EQ(by_name["PANEGATIVEAMOUNT"].currency, -12345000);
+    EXPECT_EQ(by_name["PANEGATIVEAMOUNT"].long_name, 1);
+    EXPECT_EQ(by_name["PACURRENCY"].long_name, 0);
+    const varonel_entry& h = by_name["PABROWSEPROD"];
+    EXPECT_EQ(h.kind, VARONEL_LONG_TEXT);
+    EXPECT_EQ(h.stored_length, 56u);
+    EXPECT_EQ(h.type_byte, 'h');
+    EXPECT_EQ(by_name["STAMP"].kind, VARONEL_TIMESTAMP);
+    EXPECT_EQ(by_name["STAMP"].millisecond, (17 * 3600 + 43 * 60 + 18) * 1000);
+    varonel_close(r);
+}
+
+}  // namespace
