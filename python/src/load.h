@@ -3,15 +3,16 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 
 namespace varonel_python {
 
 namespace py = pybind11;
 
-py::dict load(py::object source, const std::string& encoding, const std::string& errors,
-              bool strict, bool default_ext);
-py::dict loads(py::object data, const std::string& encoding, const std::string& errors,
-               bool strict);
+py::dict load(py::object source, const std::optional<std::string>& encoding,
+              const std::string& errors, bool strict, bool default_ext);
+py::dict loads(py::object data, const std::optional<std::string>& encoding,
+               const std::string& errors, bool strict);
 
 }  // namespace varonel_python

@@ -61,7 +61,9 @@ const varonel_entry* Walk::entry(const varonel_entry* e)
         warn(shown(source_.filename) + ": variable " +
              shown(py::str(e->name_text, e->name_text_len)) + " at offset " +
              std::to_string(e->offset) + " has bytes with no character in " +
-             source_.options.encoding + "; written as U+FFFD, here and wherever they recur");
+             (source_.options.named ? source_.options.encoding
+                                    : std::string(varonel_encoding(reader_.r, nullptr))) +
+             "; written as U+FFFD, here and wherever they recur");
     }
     ++count;
     return e;

@@ -2,6 +2,7 @@
 cut at every byte. None may crash the interpreter or read past the data;
 every entry must still add up."""
 
+import decimal
 import random
 
 import pytest
@@ -12,7 +13,7 @@ from conftest import DATA, header, mem
 # Such bytes do not look like a .MEM file: each walk warns so.
 pytestmark = pytest.mark.filterwarnings("ignore::varonel.MemWarning")
 
-ENTRY_TYPES = (str, float, bool, bytes, type(None), int)
+ENTRY_TYPES = (str, float, bool, bytes, type(None), int, decimal.Decimal)
 
 
 def long_name_bytes(data, offset):
