@@ -87,6 +87,10 @@ struct MEM_WALK {
     const unsigned char* data;
     size_t size;
     size_t pos;  // offset of the next entry; may pass size after a long entry
+    // A Visual dBase file (mem_vdbase.h): each entry is handed out in the
+    // form above, made in form.
+    int visual_dbase;
+    unsigned char form[MEM_HEADER_SIZE + 2 + 255 + 8];
 };
 
 MEM_WALK mem_walk_begin(const unsigned char* data, size_t size);

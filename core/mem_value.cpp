@@ -223,9 +223,7 @@ int mem_name_plausible(const unsigned char* header)
     return n >= 1 && n <= 10;
 }
 
-namespace {
-
-MEM_MALFORMED value_malformed(const MEM_VALUE& v)
+MEM_MALFORMED mem_malformed_value(const MEM_VALUE& v)
 {
     switch (v.kind) {
     case MEM_LONG_TEXT:
@@ -264,12 +262,10 @@ MEM_MALFORMED value_malformed(const MEM_VALUE& v)
     return MEM_WELL_FORMED;
 }
 
-}  // namespace
-
 MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v)
 {
     if (!mem_name_plausible(header)) return MEM_BAD_NAME;
-    return value_malformed(v);
+    return mem_malformed_value(v);
 }
 
 MEM_MALFORMED mem_malformed_named(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
@@ -277,7 +273,7 @@ MEM_MALFORMED mem_malformed_named(const MEM_DEF& mem, const unsigned char* name,
 {
     if (!mem_long_name(mem)) return mem_malformed_code(name, v);
     if (!mem_long_name_plausible(name, name_len)) return MEM_BAD_NAME;
-    return value_malformed(v);
+    return mem_malformed_value(v);
 }
 
 const char* mem_malformed_text(MEM_MALFORMED code)

@@ -134,6 +134,8 @@ enum MEM_MALFORMED {
 MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v);
 // The same for an entry whose name is given apart (a long name: 11 to 254
 // name characters, as Visual FoxPro allows them).
+// The value's part of the test alone.
+MEM_MALFORMED mem_malformed_value(const MEM_VALUE& v);
 MEM_MALFORMED mem_malformed_named(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
                                   const MEM_VALUE& v);
 const char* mem_malformed_text(MEM_MALFORMED code);

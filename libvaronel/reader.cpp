@@ -130,13 +130,13 @@ static_assert(int(VARONEL_MALFORMED_TRUNCATED) == int(MEM_BAD_TRUNCATED) &&
 // The one place the value model becomes an entry (text aside: that is the
 // decoder's).
 void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* long_name,
-                size_t long_name_len, const MEM_VALUE& v, int64_t offset)
+                size_t long_name_len, const MEM_VALUE& v, int64_t offset, bool given_name = false)
 {
     const unsigned char* head = reinterpret_cast<const unsigned char*>(&header);
     e = varonel_entry{};
     e.offset = offset;
-    e.long_name = mem_long_name(header);
-    if (e.long_name) {
+    e.long_name = mem_long_name(header) && long_name;
+    if (e.long_name || given_name) {
         e.name = long_name;
         e.name_len = long_name_len;
     } else {
@@ -152,9 +152,21 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
     e.shown_length = v.shown_length;
     e.stored_length = v.stored_length;
     e.truncated = v.truncated;
-    e.name_valid =
-        e.long_name ? mem_long_name_plausible(e.name, e.name_len) : mem_name_plausible(head);
-    MEM_MALFORMED why = mem_malformed_named(header, e.name, e.name_len, v);
+    MEM_MALFORMED why;
+    if (given_name) {
+        // Visual dBase: a name of up to 255 bytes; its 0xC6 entries' two
+        // bytes are stepped over as the one file shows them.
+        e.name_valid = e.name_len <= 10 ? mem_name_plausible(head)
+                                        : mem_long_name_plausible(e.name, e.name_len);
+        why = !e.name_valid ? MEM_BAD_NAME
+              : static_cast<unsigned char>(header.mtype) == 0xC6 && v.bytes_len == 0 && !v.truncated
+                  ? MEM_WELL_FORMED
+                  : mem_malformed_value(v);
+    } else {
+        e.name_valid =
+            e.long_name ? mem_long_name_plausible(e.name, e.name_len) : mem_name_plausible(head);
+        why = mem_malformed_named(header, e.name, e.name_len, v);
+    }
     e.malformed = mem_malformed_text(why);
     e.malformed_code = static_cast<varonel_malformed>(why);
     e.kind = kind_of(v.kind);
@@ -350,6 +362,15 @@ int open_auto_encoding(varonel_reader* r)
     return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
 }
 
+size_t take_vdb(void* ctx, unsigned char* buf, size_t n)
+{
+    varonel_reader* r = static_cast<varonel_reader*>(ctx);
+    size_t got = 0;
+    for (; got < n && r->vdb_pending_pos < r->vdb_pending_len; ++got)
+        buf[got] = r->vdb_pending[r->vdb_pending_pos++];
+    return got + mem_read_value(&r->stream, buf + got, static_cast<uint32_t>(n - got));
+}
+
 // The end of a walk, said again by every later call.
 int finish(varonel_reader* r, int code)
 {
@@ -402,6 +423,39 @@ int undecoded(varonel_reader* r, const varonel_entry& e, const DecodeResult& nam
                 in_name ? "name" : "value", enc_shown);
 }
 
+// The name, then a character value, through the code page; the entry handed
+// out, or the failure's code.
+int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_entry** entry);
+
+// The next entry of a Visual dBase file.
+int next_vdb(varonel_reader* r, const varonel_entry** entry)
+{
+    int64_t offset = r->vdb_offset;
+    MEM_VDB_STEP step = mem_vdb_next(take_vdb, r, &r->vdb);
+    if (r->stream.error) return read_failed(r, offset);
+    if (step == MEM_VDB_END) return finish(r, VARONEL_END);
+    if (step == MEM_VDB_UNREAD) {
+        int64_t at = offset + r->vdb.unread;
+        set_verdict(r, at, "type byte 0x%02X at offset %lld: a Visual dBase type that is not read",
+                    static_cast<unsigned char>(r->vdb.mem.mtype), static_cast<long long>(at));
+        return finish(r, VARONEL_END);
+    }
+    ++r->evidence.entries;
+    r->vdb_offset += r->vdb.size;
+    r->header = r->vdb.mem;
+    MEM_VALUE v = mem_value(r->header, r->vdb.value, r->vdb.got);
+    varonel_entry& e = r->entry;
+    fill_entry(e, r->header, r->vdb.name, r->vdb.name_len, v, offset, true);
+    // The bytes the value takes in this layout (a date's ten), not the model's.
+    e.stored_length =
+        r->vdb.size - static_cast<uint32_t>(1 + r->vdb.name_len + 1 + MEM_VDB_TYPE_AND_FILLER);
+    if (e.malformed && !r->verdict) {
+        r->verdict = e.malformed;
+        r->verdict_offset = offset;
+    }
+    return decode_and_hand_out(r, v, entry);
+}
+
 }  // namespace
 
 int start(varonel_reader* r, const varonel_options* options)
@@ -452,6 +506,44 @@ int opened(int rc, varonel_reader** reader)
 
 }  // namespace varonel
 
+namespace varonel {
+namespace {
+
+int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_entry** entry)
+{
+    varonel_entry& e = r->entry;
+    DecodeResult name, text{0, 0, SIZE_MAX};
+    char* name_out = r->name_text;
+    if (e.long_name) {
+        size_t need = text_capacity(&r->decoder, e.name_len);
+        if (need > r->long_name_text_cap) {
+            char* t = static_cast<char*>(std::realloc(r->long_name_text, need));
+            if (!t) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+            r->long_name_text = t;
+            r->long_name_text_cap = need;
+        }
+        name_out = r->long_name_text;
+    }
+    if (!text_decode(&r->decoder, e.name, e.name_len, name_out, &name))
+        return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+    e.name_text = name_out;
+    e.name_text_len = name.len;
+    if ((v.kind == MEM_CHARACTER || v.kind == MEM_LONG_TEXT) && !(r->flags & VARONEL_RAW_VALUES)) {
+        if (!text_room(r, v.bytes_len) ||
+            !text_decode(&r->decoder, v.bytes, v.bytes_len, r->text, &text))
+            return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+        e.text = r->text;
+        e.text_len = text.len;
+    }
+    e.replaced = static_cast<int>(name.replaced + text.replaced);
+    *entry = &e;
+    if (r->strict && e.replaced) return undecoded(r, e, name, text);
+    return VARONEL_ENTRY;
+}
+
+}  // namespace
+}  // namespace varonel
+
 using namespace varonel;
 
 extern "C" {
@@ -500,8 +592,24 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
         if (rc != VARONEL_OK) return finish(r, rc);
     }
 
+    if (r->visual_dbase) return next_vdb(r, entry);
     int64_t offset = r->stream.offset;
     bool have = mem_read_header(&r->stream, &r->header);
+    if (have && offset == 0 &&
+        mem_vdb_file(reinterpret_cast<const unsigned char*>(&r->header), MEM_HEADER_SIZE)) {
+        r->visual_dbase = true;
+        r->evidence.visual_dbase = 1;
+        std::memcpy(r->vdb_pending,
+                    reinterpret_cast<const unsigned char*>(&r->header) + MEM_VDB_HEADER_SIZE,
+                    MEM_HEADER_SIZE - MEM_VDB_HEADER_SIZE);
+        r->vdb_pending_len = MEM_HEADER_SIZE - MEM_VDB_HEADER_SIZE;
+        r->vdb_offset = MEM_VDB_HEADER_SIZE;
+        if (!r->decoder_open) {
+            int rc = open_marked_encoding(r, nullptr);
+            if (rc != VARONEL_OK) return finish(r, rc);
+        }
+        return next_vdb(r, entry);
+    }
     if (!r->decoder_open) {
         int rc = open_marked_encoding(r, have ? &r->header : nullptr);
         if (rc != VARONEL_OK) return finish(r, rc);
@@ -549,34 +657,7 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
         r->verdict_offset = offset;
     }
 
-    // The name, then a character value, through the code page.
-    DecodeResult name, text{0, 0, SIZE_MAX};
-    char* name_out = r->name_text;
-    if (e.long_name) {
-        size_t need = text_capacity(&r->decoder, e.name_len);
-        if (need > r->long_name_text_cap) {
-            char* t = static_cast<char*>(std::realloc(r->long_name_text, need));
-            if (!t) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-            r->long_name_text = t;
-            r->long_name_text_cap = need;
-        }
-        name_out = r->long_name_text;
-    }
-    if (!text_decode(&r->decoder, e.name, e.name_len, name_out, &name))
-        return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-    e.name_text = name_out;
-    e.name_text_len = name.len;
-    if ((v.kind == MEM_CHARACTER || v.kind == MEM_LONG_TEXT) && !(r->flags & VARONEL_RAW_VALUES)) {
-        if (!text_room(r, v.bytes_len) ||
-            !text_decode(&r->decoder, v.bytes, v.bytes_len, r->text, &text))
-            return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-        e.text = r->text;
-        e.text_len = text.len;
-    }
-    e.replaced = static_cast<int>(name.replaced + text.replaced);
-    *entry = &e;
-    if (r->strict && e.replaced) return undecoded(r, e, name, text);
-    return VARONEL_ENTRY;
+    return decode_and_hand_out(r, v, entry);
 }
 
 const char* varonel_verdict(const varonel_reader* r, int64_t* offset)

@@ -19,8 +19,37 @@ MARKS = {0x01: "cp437", 0x02: "cp850", 0x03: "cp1252", 0x64: "cp852", 0x65: "cp8
          0xC8: "cp1250", 0xC9: "cp1251"}
 
 
+VDB_SIZE = {0xC4: 10, 0xCC: 1, 0xC6: 2}
+
+
+def read_visual_dbase(data):
+    """Visual dBase's layout: behind the 12-byte file header, entries of a
+    name's length, the name, a NUL, the type byte, 20 bytes and the value."""
+    entries, pos = [], 12
+    while pos < len(data) and data[pos] != 0x1A:
+        n = data[pos]
+        name = data[pos + 1:pos + 1 + n]
+        tb = data[pos + 2 + n]
+        if tb not in VDB_SIZE:
+            break
+        size = VDB_SIZE[tb]
+        value = data[pos + 23 + n:pos + 23 + n + size]
+        e = {"offset": pos, "name": name.decode("cp437"), "type": chr(tb & 0x7F),
+             "stored_length": size}
+        if tb == 0xC4:
+            mantissa, exponent = struct.unpack("<QH", value)
+            e["julian_day"] = math.trunc(math.ldexp(mantissa, exponent - 16383 - 63))
+        elif tb == 0xCC:
+            e["value"] = value[0] != 0
+        entries.append(e)
+        pos += 23 + n + size
+    return entries, "visual-dbase"
+
+
 def read(data):
     """The entries, as the page's walk gives them, and the dialect."""
+    if data[:12] == b"DBASE\x01\x00\x00\x00\x40\x28\xff":
+        return read_visual_dbase(data)
     entries, pos = [], 0
     array = None  # [name, count, seen, columns, offset]
     high = low = arrays = stamps = visual = 0

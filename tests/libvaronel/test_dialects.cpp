@@ -250,7 +250,7 @@ TEST(Dialect, OfEveryExampleAndFieldFile)
         {"examples/pages.mem", "dbase"},          {"examples/timestamp.mem", "harbour"},
         {"examples/types.mem", "dbase"},          {"examples/foxpro.mem", "foxpro"},
         {"tests/data/basic.mem", "dbase"},        {"tests/data/long.mem", "dbase"},
-        {"examples/visual.mem", "visual-foxpro"},
+        {"examples/visual.mem", "visual-foxpro"}, {"examples/visual_dbase.mem", "visual-dbase"},
     };
     size_t seen = 0;
     for (const char* folder : {"examples", "tests/data"}) {
@@ -483,6 +483,37 @@ TEST(VisualFoxPro, KindsAndFields)
     EXPECT_EQ(by_name["STAMP"].kind, VARONEL_TIMESTAMP);
     EXPECT_EQ(by_name["STAMP"].millisecond, (17 * 3600 + 43 * 60 + 18) * 1000);
     varonel_close(r);
+}
+
+// Visual dBase's layout: each entry at its offset behind the 12-byte file
+// header, the date from its extended float, names of any length; a type
+// no rule reads is a verdict naming it and its offset, and the walk ends.
+TEST(VisualDbase, EntriesInStepAndTheVerdictAtAnUnknownType)
+{
+    Walk w = walk(slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/visual_dbase.mem"));
+    std::vector<std::string> got;
+    for (const Seen& s : w.entries) got.push_back(s.name + "@" + std::to_string(s.offset));
+    EXPECT_EQ(got, (std::vector<std::string>{"DTODAY@12", "LREADY@51", "LISTOFPRICESOK@81",
+                                             "NCOUNT@119", "DLONGERNAMEFORDATE@150"}));
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "visual-dbase");
+
+    std::vector<unsigned char> bytes = mem_bytes("visual-dbase\nD DAY 2450417\nL B T\nL C T");
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const varonel_entry* e;
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(e->kind, VARONEL_DATE);
+    EXPECT_EQ(e->date.julian_day, 2450417);
+    EXPECT_EQ(e->type_byte, 0xC4);
+    EXPECT_EQ(e->stored_length, 10u);
+    varonel_close(r);
+
+    bytes[12 + 1 + 3 + 1 + 1 + 20 + 10 + 1 + 1 + 1] = 0xC3;  // B's type byte
+    Walk odd = walk(bytes);
+    EXPECT_EQ(odd.entries.size(), 1u);
+    EXPECT_EQ(odd.verdict, "type byte 0xC3 at offset 51: a Visual dBase type that is not read");
+    EXPECT_EQ(odd.verdict_offset, 51);
 }
 
 }  // namespace
