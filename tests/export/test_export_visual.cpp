@@ -79,4 +79,32 @@ TEST(ExportVisual, TheMarkGivesWayToANamedEncoding)
                                "0x03: Windows 1252\n");
 }
 
+// Visual dBase's entries: at their offsets, dates from their extended
+// floats, a long name whole, the 0xC6 entry's value null; --wide alike.
+TEST(ExportVisual, VisualDbaseInEveryFormat)
+{
+    const std::string file = std::string(VARONEL_SOURCE_DIR) + "/examples/visual_dbase.mem";
+    ExportRun jsonl = run_export({"--dialect", file});
+    ASSERT_EQ(exit_code(jsonl.status), 0) << jsonl.err;
+    EXPECT_EQ(jsonl.err, "varonel-export: " + file +
+                             ": dialect visual-dbase (the Visual dBase file header (DBASE))\n");
+    std::vector<json> rows = parse_jsonl(jsonl.out);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0]["offset"], 12);
+    EXPECT_EQ(rows[0]["value"], "1996-11-29");
+    EXPECT_EQ(rows[0]["type_byte"], 0xC4);
+    EXPECT_EQ(rows[2]["name"], "LISTOFPRICESOK");
+    EXPECT_EQ(rows[2]["value"], false);
+    EXPECT_EQ(rows[3]["type"], "F");
+    EXPECT_TRUE(rows[3]["value"].is_null());
+    ExportRun csv = run_export({"--format=csv", file});
+    std::vector<std::vector<std::string>> table = parse_csv(csv.out);
+    ASSERT_EQ(table.size(), 6u);
+    EXPECT_EQ(table[5][2], "DLONGERNAMEFORDATE");
+    EXPECT_EQ(table[5][6], "2022-01-01");
+    json wide = json::parse(run_export({"--wide", file}).out);
+    EXPECT_EQ(wide["values"]["DTODAY"], "1996-11-29");
+    EXPECT_EQ(wide["dialect"], "visual-dbase");
+}
+
 }  // namespace

@@ -33,3 +33,17 @@ def test_frame_columns_take_the_new_kinds():
     assert isinstance(row["value"], decimal.Decimal)
     assert frame[frame["name"] == "PABROWSEPROD"].iloc[0]["text"].startswith("codbrow")
     assert pd.isna(frame[frame["type"] == "0"].iloc[0]["value"])
+
+
+def test_visual_dbase_values():
+    values = varonel.load(VISUAL.with_name("visual_dbase.mem"))
+    assert values == {
+        "DTODAY": datetime.date(1996, 11, 29),
+        "LREADY": True,
+        "LISTOFPRICESOK": False,
+        "NCOUNT": None,
+        "DLONGERNAMEFORDATE": datetime.date(2022, 1, 1),
+    }
+    with varonel.MemFile(VISUAL.with_name("visual_dbase.mem")) as f:
+        list(f)
+        assert f.dialect == "visual-dbase"
