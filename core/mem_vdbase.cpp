@@ -36,8 +36,9 @@ double mem_extended(const unsigned char* p)
     for (int i = 7; i >= 0; --i) mantissa = mantissa << 8 | p[i];
     unsigned se = p[8] | static_cast<unsigned>(p[9]) << 8;
     int exponent = static_cast<int>(se & 0x7FFF);
-    double v = exponent == 0x7FFF ? (mantissa << 1 ? NAN : INFINITY)
-                                  : std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+    double v = exponent == 0x7FFF
+                   ? (mantissa << 1 ? NAN : INFINITY)
+                   : std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
     return se & 0x8000 ? -v : v;
 }
 

@@ -30,9 +30,9 @@ struct MEM_VDB_ENTRY {
     unsigned char name[MEM_VDB_NAME_MAX];
     size_t name_len;
     unsigned char value[8];
-    size_t got;         // value bytes present: fewer when the file ends inside it
-    uint32_t size;      // bytes the entry takes in the file
-    uint32_t unread;    // for MEM_VDB_UNREAD: the offset of the type byte within the entry
+    size_t got;       // value bytes present: fewer when the file ends inside it
+    uint32_t size;    // bytes the entry takes in the file
+    uint32_t unread;  // for MEM_VDB_UNREAD: the offset of the type byte within the entry
 };
 
 enum MEM_VDB_STEP {
