@@ -44,6 +44,10 @@ MEM_SPECIAL non_finite(double v)
 // date; OUT_OF_RANGE when it has none.
 MEM_SPECIAL set_day(double day, MEM_VALUE& v)
 {
+    if (day >= -9.2e18 && day <= 9.2e18) {
+        v.day_number = static_cast<int64_t>(day);
+        v.has_day = 1;
+    }
     if (day >= -2147483648.0 && day <= 2147483647.0) v.julian_day = static_cast<int32_t>(day);
     if (day < MEM_DAY_MIN || day > MEM_DAY_MAX) return MEM_SPECIAL_OUT_OF_RANGE;
     mem_day_date(v.julian_day, &v.year, &v.month, &v.day);
@@ -122,6 +126,11 @@ size_t mem_currency_text(int64_t v, char* out)
                           static_cast<unsigned long long>(u % 10000));
     std::memcpy(out, tmp, static_cast<size_t>(n) + 1);
     return static_cast<size_t>(n);
+}
+
+const char* mem_view_date(const MEM_VALUE& v)
+{
+    return v.empty_marker ? "//" : date_text(v.number);
 }
 
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
@@ -301,9 +310,4 @@ const char* mem_malformed_text(MEM_MALFORMED code)
         return "an array of no elements";
     }
     return nullptr;
-}
-
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
-{
-    return mem_malformed_text(mem_malformed_code(header, v));
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "varonel.h"
+
 enum class Format { JSONL, JSON, CSV };
 
 struct ExportOptions {

@@ -17,6 +17,7 @@
 #include "convert.h"
 #include "load.h"
 #include "mem_file.h"
+#include "screen.h"
 #include "types.h"
 #include "varonel.h"
 
@@ -83,6 +84,8 @@ PYBIND11_MODULE(_varonel, m)
           py::kw_only(), py::arg("strict") = false);
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
     m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
+    m.attr("DEFAULT_ENCODING") = VARONEL_DEFAULT_ENCODING;
+    add_screen_functions(m);
 
     py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })
@@ -109,6 +112,7 @@ PYBIND11_MODULE(_varonel, m)
             py::arg("raw") = false, py::kw_only(), py::arg("strict") = false)
         .def("__iter__", [](py::object self) { return MemFileIterator(std::move(self)); })
         .def("__len__", &MemFile::len)
+        .def("_values", &MemFile::values, "load()'s dict of a walk over the file.")
         .def("__repr__", &MemFile::repr)
         .def("close", &MemFile::close, "Lets the file go; iterating then raises ValueError.")
         .def("__enter__", [](py::object self) { return self; })
