@@ -9,6 +9,7 @@ namespace {
 
 const char USAGE_HEAD[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
+    "  or:  varonel-export --compare [OPTION]... FILE1 FILE2\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
     "in the formats below. A FILE without a full stop that cannot be\n"
     "opened as given is tried with .MEM added. A FILE of - is standard input.\n"
@@ -37,6 +38,10 @@ const char USAGE_REST[] =
     "                      always carry it\n"
     "  --no-header         csv: no header row\n"
     "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
+    "  --compare           compare two files: the variables added (+), removed (-)\n"
+    "                      and changed (~), values whole, an array element by\n"
+    "                      element, a line each (--format: a record each); exit\n"
+    "                      status 0 for the same, 1 for different, 2 for trouble\n"
     "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
     "                      (default, or -: standard output)\n"
     "      --help          show this help and exit\n"
@@ -72,6 +77,7 @@ enum {
     OPT_NO_HEADER,
     OPT_BOM,
     OPT_DIALECT,
+    OPT_COMPARE,
     OPT_HELP,
     OPT_VERSION
 };
@@ -88,6 +94,7 @@ const option LONG_OPTIONS[] = {
     {"strict", no_argument, nullptr, OPT_STRICT},
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
     {"bom", no_argument, nullptr, OPT_BOM},
+    {"compare", no_argument, nullptr, OPT_COMPARE},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -104,6 +111,7 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     while ((c = getopt_long(argc, argv, ":o:r", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
+            options.format_given = true;
             const FormatRow* row = format_named(optarg);
             if (!row) {
                 message = "unknown format '" + std::string(optarg) + "' (" + format_names() + ")";
@@ -145,6 +153,9 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         case OPT_BOM:
             options.out.bom = true;
             break;
+        case OPT_COMPARE:
+            options.compare = true;
+            break;
         case 'o':
             if (!*optarg) {
                 message = "the output file name is empty";
@@ -178,6 +189,17 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     options.files = expand_wildcards(std::vector<std::string>(argv + optind, argv + argc));
     if (options.files.empty()) {
         message = "no FILE given";
+        return Parse::USAGE;
+    }
+    // The differences are records of their own: the formats of text records only.
+    Format f = options.out.format;
+    if (options.compare && f != Format::JSONL && f != Format::JSON && f != Format::CSV) {
+        message = "--compare writes lines, jsonl, json or csv";
+        return Parse::USAGE;
+    }
+    if (options.compare && (options.files.size() != 2 || options.out.wide || options.recursive)) {
+        message = options.files.size() != 2 ? "--compare takes two files"
+                                            : "--compare takes neither --wide nor --recursive";
         return Parse::USAGE;
     }
     return Parse::RUN;

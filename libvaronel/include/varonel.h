@@ -365,6 +365,36 @@ enum {
 };
 VARONEL_API const char* varonel_say(varonel_reader* reader, int what);
 
+/* --- Saved screens and colour settings ---------------------------------
+ * Two kinds of character value that old applications save, told apart from
+ * ordinary text by their bytes (docs/format.md, "Saved screens"). */
+
+/* 1 when the len bytes (a C value's, without its terminator) read as a
+ * saved text screen: 2 x 80 x 25, 43 or 50 bytes of character and
+ * attribute pairs, row by row, whose attribute bytes take at most 16
+ * values, not all of them text bytes (printable ASCII, tab, CR, LF) and
+ * not all 0. Then *rows and *columns (when not NULL) get its shape; else 0
+ * and they are untouched. */
+VARONEL_API int varonel_screen_shape(const void* bytes, size_t len, int* rows, int* columns);
+
+/* One pair of a colour setting. */
+typedef struct varonel_colour {
+    int foreground; /* 0 to 7 (N B G BG R RB GR W); -1 for an empty slot */
+    int background; /* 0 to 7; -1 for an empty slot */
+    int bright;     /* '+' */
+    int blink;      /* '*' */
+} varonel_colour;
+
+/* 1 when the len bytes of text parse whole as an xBase colour setting
+ * ("W+/B,N/W,GR+/R": pairs FOREGROUND[/BACKGROUND] separated by commas,
+ * at least one of them with its '/'), else 0. Up to room pairs go to out
+ * (NULL with room 0 only asks); *count (when not NULL) gets how many the
+ * setting holds. VARONEL_E_NOMEM when room is over 16 and its buffer
+ * cannot be had. */
+VARONEL_API int varonel_colours(const char* text, size_t len, varonel_colour* out, size_t room,
+                                size_t* count);
+/* --- end of saved screens and colour settings --- */
+
 #ifdef __cplusplus
 }
 #endif

@@ -16,6 +16,7 @@
 #include "convert.h"
 #include "load.h"
 #include "mem_file.h"
+#include "screen.h"
 #include "types.h"
 #include "varonel.h"
 
@@ -83,6 +84,7 @@ PYBIND11_MODULE(_varonel, m)
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
     m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
     m.attr("DEFAULT_ENCODING") = VARONEL_DEFAULT_ENCODING;
+    add_screen_functions(m);
 
     py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })

@@ -11,6 +11,12 @@ load() gives a dict of names and values; MemFile streams Entry records
 with every field of each variable's header; to_dataframe() puts one or
 more files into a pandas DataFrame.
 
+Screen(value) shows a character value that holds a saved text screen
+(SAVE SCREEN TO: 4,000 bytes of characters and attributes) as rows of text
+and attributes, ANSI for a terminal and a picture in a notebook;
+colours(text) parses a colour setting ("W+/B,N/W") into pairs; compare(a,
+b) lists what was added, removed and changed between two files.
+
 Values by type letter:
 
     C  str, decoded through the code page (bytes with raw=True)
@@ -55,6 +61,9 @@ from typing import Any, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
 from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
+from ._colours import Colour, colours
+from ._compare import Difference, Differences, compare
+from ._screen import Screen
 
 __all__ = [
     "Entry",
@@ -66,6 +75,12 @@ __all__ = [
     "loads",
     "to_dataframe",
     "library_version",
+    "Screen",
+    "Colour",
+    "colours",
+    "Difference",
+    "Differences",
+    "compare",
 ]
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
