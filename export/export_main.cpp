@@ -90,7 +90,7 @@ void export_fd(Run& r, int fd, const std::string& path)
     if (!fd_reader_init(&input, fd, FD_READER_BUF_SIZE)) {
         r.status = fail("cannot read " + path, ENOMEM);
     } else {
-        EntryReader reader(r.decoder, read_fd_reader, &input);
+        EntryReader reader(r.decoder, read_fd_reader, &input, rewind_fd_reader);
         StreamResult s = export_stream(r.run, reader, path);
         if (s.outcome == Outcome::READ_ERROR) r.status = fail("cannot read " + path, input.error);
         if (s.outcome == Outcome::STOPPED) r.status = 1;

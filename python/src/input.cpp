@@ -128,6 +128,21 @@ ptrdiff_t read_input(void* ctx, void* out, size_t n)
     return ptrdiff_t(k);
 }
 
+int rewind_input(void* ctx)
+{
+    Input& in = *static_cast<Input*>(ctx);
+    if (in.python_error || in.os_error) return -1;
+    if (in.fd < 0) {
+        // A file object is read with the GIL held: at is Python's to set.
+        if (in.start.is_none()) return -1;
+        in.at = in.start;
+    } else if (in.wait || ::lseek(in.fd, 0, SEEK_SET) < 0) {
+        return -1;
+    }
+    in.pos = in.len = 0;
+    return 0;
+}
+
 [[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,
                               const varonel_entry* entry)
 {

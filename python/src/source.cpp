@@ -140,10 +140,13 @@ void open_source(Reader& reader, const Source& s, bool again)
             throw py::value_error("this file object cannot seek: it is read once");
         reader.input.file = s.object;
         reader.input.at = s.start;
+        reader.input.start = s.start;
     }
     reader.input.buf.reset(new unsigned char[Input::CAP]);
     open_reader(reader, s.options, s.filename, [&](const varonel_options* c, varonel_reader** r) {
-        return varonel_open_callback(read_input, &reader.input, c, r);
+        varonel_options with_rewind = *c;
+        with_rewind.rewind = rewind_input;
+        return varonel_open_callback(read_input, &reader.input, &with_rewind, r);
     });
 }
 

@@ -1,0 +1,84 @@
+"""Where a file meets the edges of what is read: the code-page guess across
+its 64 KiB look-ahead, through the module and varonel-export alike."""
+
+import io
+import os
+import re
+import subprocess
+import threading
+
+import pytest
+
+import varonel
+from conftest import char, mem, number
+
+EXPORT = os.environ.get("VARONEL_EXPORT")
+needs_export = pytest.mark.skipif(not EXPORT, reason="VARONEL_EXPORT names no varonel-export")
+
+# A UTF-8 "é" whose two bytes straddle offset 65,536, then more UTF-8.
+CUT = mem(char("T", b"a" * 65503 + "é".encode()), char("U", "Größe".encode()))
+# 80,000 bytes of numbers, and only then text (cp866).
+LATE = mem(*[number(f"N{i}", i) for i in range(2000)], char("U", "Привет, мир".encode("cp866")))
+# 80,000 bytes of ASCII text before the cp866: past what a stream looks at.
+DEEP = mem(char("A", b"a" * 40000), char("B", b"b" * 40000), char("U", "Привет, мир".encode("cp866")))
+
+# (fixture, the last value as cp866/utf-8 shows it, the page a file reads as,
+# the page a stream read once reads as)
+CASES = [
+    ("cut", CUT, "Größe", "utf-8", "utf-8"),
+    ("late", LATE, "Привет, мир", "cp866", "cp866"),
+    ("deep", DEEP, "Привет, мир", "cp866", "cp437"),
+]
+
+
+def piped(data):
+    """A binary file object over a pipe whose writer sends data from a thread."""
+    r, w = os.pipe()
+
+    def send():
+        with open(w, "wb") as f:
+            f.write(data)
+
+    threading.Thread(target=send, daemon=True).start()
+    return open(r, "rb")
+
+
+@pytest.mark.parametrize("name,data,last,whole,stream", CASES, ids=[c[0] for c in CASES])
+def test_auto_encoding_at_the_look_aheads_edge(tmp_path, name, data, last, whole, stream):
+    path = tmp_path / f"{name}.mem"
+    path.write_bytes(data)
+    sources = {
+        "path": (path, whole),
+        "bytes": (data, whole),
+        "seekable file": (io.BytesIO(data), whole),
+        "pipe": (piped(data), stream),
+    }
+    for kind, (source, want) in sources.items():
+        f = varonel.MemFile.from_bytes(source, "auto") if kind == "bytes" else varonel.MemFile(source, "auto")
+        with f:
+            entries = list(f)
+            assert (kind, f.decoded_as) == (kind, want), f.decoded_reason
+            reason = f.decoded_reason
+        assert reason.startswith(want + ":")
+        assert ("stream, read once" in reason) == (want != whole), reason
+        if want == whole:
+            assert entries[-1].value == last, kind
+
+
+@needs_export
+@pytest.mark.parametrize("name,data,last,whole,stream", CASES, ids=[c[0] for c in CASES])
+def test_export_auto_encoding_at_the_look_aheads_edge(tmp_path, name, data, last, whole, stream):
+    path = tmp_path / f"{name}.mem"
+    path.write_bytes(data)
+    for kind, args, given, want in [
+        ("file", [str(path)], None, whole),
+        ("pipe", ["-"], data, stream),
+    ]:
+        r = subprocess.run([EXPORT, "--encoding=auto", *args], input=given, capture_output=True, timeout=30)
+        assert r.returncode == 0, r.stderr
+        err = r.stderr.decode()
+        said = re.search(r"--encoding=auto read it as (\S+): (.*)", err)
+        assert said and said.group(1) == want, (kind, err)
+        assert ("stream, read once" in said.group(2)) == (want != whole), err
+        if want == whole:
+            assert r.stdout.decode().splitlines()[-1].count(f'"value":"{last}"') == 1, kind
