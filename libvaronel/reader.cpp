@@ -380,15 +380,23 @@ int open_auto_encoding(varonel_reader* r)
     return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
 }
 
+// A file shorter than one entry: the end mark alone is what a program
+// writes when it saves no variables, an empty .MEM file; anything else
+// this short (nothing at all included) is not a .MEM file.
+void tiny_file(varonel_reader* r, long long size)
+{
+    const unsigned char* head = reinterpret_cast<const unsigned char*>(&r->header);
+    if (size == 1 && head[0] == MEM_EOF_BYTE) return;
+    if (size == 0) return set_verdict(r, 0, "the file is empty");
+    set_verdict(r, 0, "it holds %lld byte%s, fewer than the 32 of an entry", size,
+                size == 1 ? "" : "s");
+}
+
 // The end of a walk, said again by every later call.
 int finish(varonel_reader* r, int code)
 {
     r->done = true;
     r->finished = code;
-    if (code == VARONEL_END && r->stream.offset == 0 && !r->verdict) {
-        r->verdict = "the file is empty";
-        r->verdict_offset = 0;
-    }
     return code;
 }
 
@@ -529,6 +537,7 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     if (!mem_read_header(&r->stream, &r->header)) {
         if (r->stream.error) return read_failed(r, offset);
         if (mem_array_waiting(&r->array)) array_cut(r, "the end of the file");
+        if (offset == 0) tiny_file(r, r->stream.offset);
         return finish(r, VARONEL_END);
     }
     mem_dialect_note(&r->evidence, r->header);

@@ -244,8 +244,10 @@ VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry
 /* After the walk: NULL when the input looks like a .MEM file, else why not
  * (one line of English, valid until varonel_close()), with *offset (when
  * offset is not NULL) where it starts. The first of: a malformed entry (its
- * reason); "the file is empty", since a program that saves no variables
- * still writes the end mark 0x1A; an array cut short by the end of the file
+ * reason); a file shorter than one entry that is not the end mark 0x1A
+ * alone (which a program that saves no variables writes: an empty .MEM
+ * file, no verdict): "the file is empty" for 0 bytes, else "it holds N
+ * bytes, fewer than the 32 of an entry"; an array cut short by the end of the file
  * or by an entry that is not its element (naming the array, its offset and
  * how many of its elements came); an entry no rule reads, a lower-case type
  * letter without bit 7 as a FoxPro long-name entry has, where the walk

@@ -6,6 +6,7 @@ import os
 import re
 import subprocess
 import threading
+import warnings
 
 import pytest
 
@@ -82,3 +83,38 @@ def test_export_auto_encoding_at_the_look_aheads_edge(tmp_path, name, data, last
         assert ("stream, read once" in said.group(2)) == (want != whole), err
         if want == whole:
             assert r.stdout.decode().splitlines()[-1].count(f'"value":"{last}"') == 1, kind
+
+
+# Files shorter than an entry: the end mark alone is an empty .MEM file,
+# anything else this short is not one. (bytes, the verdict or None)
+TINY = [
+    (b"", "the file is empty"),
+    (b"\x1a", None),
+    (b"this is plain text!!\n\n", "it holds 22 bytes, fewer than the 32 of an entry"),
+    (b"\0" * 31, "it holds 31 bytes, fewer than the 32 of an entry"),
+    (b"\0" * 32, "not a variable name"),
+]
+
+
+@pytest.mark.parametrize("data,verdict", TINY, ids=[str(len(t[0])) for t in TINY])
+def test_tiny_files_one_verdict(write_mem, data, verdict):
+    path = write_mem(data)
+    said = f"does not look like a .MEM file from offset 0 ({verdict})"
+    with warnings.catch_warnings(record=True) as warned:
+        warnings.simplefilter("always")
+        with varonel.MemFile(path) as f:
+            entries = list(f)
+            assert f.verdict == (said if verdict else None)
+    assert {str(w.message) for w in warned} == ({f"{path}: {said}"} if verdict else set())
+    assert len(entries) == (len(data) == 32)
+    if verdict:
+        with pytest.raises(varonel.MemError, match=verdict):
+            varonel.load(path, strict=True)
+    else:
+        assert varonel.load(path, strict=True) == {}
+    if not EXPORT:
+        return
+    for strict in ([], ["--strict"]):
+        r = subprocess.run([EXPORT, *strict, str(path)], capture_output=True, timeout=30)
+        assert r.returncode == (1 if verdict and strict else 0), r.stderr
+        assert r.stderr.decode() == (f"varonel-export: {path}: {said}\n" if verdict else "")
