@@ -111,17 +111,23 @@ void export_named(Run& r, const std::string& name)
             r.status = fail(name, EISDIR);
             return;
         }
-        walk_mem_files(
-            name,
-            [&](const std::string& path) {
-                if (r.stop || r.run.sink.error()) return;
-                int fd = open_read_only(path.c_str(), 0);
-                if (fd < 0)
-                    r.status = fail("cannot open " + path, errno);
-                else
-                    export_fd(r, fd, path);
-            },
-            [&](const std::string& dir, int err) { r.status = fail("cannot read " + dir, err); });
+        MemWalk walk;
+        walk.found = [&](const std::string& path) {
+            if (r.stop || r.run.sink.error()) return;
+            int fd = open_read_only(path.c_str(), 0);
+            if (fd < 0)
+                r.status = fail("cannot open " + path, errno);
+            else
+                export_fd(r, fd, path);
+        };
+        walk.unreadable = [&](const std::string& dir, int err) {
+            r.status = fail("cannot read " + dir, err);
+        };
+        // Said, not failed: the files beside it are exported.
+        walk.skipped = [&](const std::string& path, const char* what) {
+            say(path + ": skipped: " + what);
+        };
+        walk_mem_files(name, true, walk);
         return;
     }
     std::string opened;

@@ -58,9 +58,8 @@ const varonel_entry* Walk::entry(const varonel_entry* e)
 {
     if (e->replaced && !replaced_said_) {
         replaced_said_ = true;
-        warn(shown(source_.filename) + ": variable " +
-             shown(py::str(e->name_text, e->name_text_len)) + " at offset " +
-             std::to_string(e->offset) + " has bytes with no character in " +
+        warn(source_.label + ": variable " + shown(py::str(e->name_text, e->name_text_len)) +
+             " at offset " + std::to_string(e->offset) + " has bytes with no character in " +
              source_.options.encoding + "; written as U+FFFD, here and wherever they recur");
     }
     ++count;
@@ -122,7 +121,7 @@ void Walk::judge(const char* why, int64_t offset)
         PyErr_SetObject(mem_error_type, err.ptr());
         throw py::error_already_set();
     }
-    warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+    warn(source_.label + ": " + std::string(py::str(verdict)));
 }
 
 }  // namespace varonel_python
