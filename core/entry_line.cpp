@@ -126,7 +126,7 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
     case MEM_DATE:
         putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (!v.truncated) puts_(o, v.empty_marker ? "//" : date_text(v.number));
+        if (!v.truncated) puts_(o, mem_view_date(v));
         return;
     case MEM_LOGICAL:
         putd(o, v.shown_length, 3);

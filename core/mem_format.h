@@ -40,9 +40,6 @@ inline uint32_t mem_char_len(const MEM_DEF& mem) { return mem.mlen + 256u * mem.
 // that even the largest entry (65567 bytes) moves a walk forward by its full size.
 uint32_t entry_size(const MEM_DEF& mem);
 
-// Number of value bytes behind the header.
-inline uint32_t mem_value_len(const MEM_DEF& mem) { return entry_size(mem) - MEM_HEADER_SIZE; }
-
 // Length of the name text: the bytes up to the first NUL, bounded by the
 // 32-byte header so that a name without a NUL cannot run past it.
 unsigned mem_name_len(const unsigned char* header);

@@ -42,6 +42,10 @@ MEM_SPECIAL non_finite(double v)
 // date; OUT_OF_RANGE when it has none.
 MEM_SPECIAL set_day(double day, MEM_VALUE& v)
 {
+    if (day >= -9.2e18 && day <= 9.2e18) {
+        v.day_number = static_cast<int64_t>(day);
+        v.has_day = 1;
+    }
     if (day >= -2147483648.0 && day <= 2147483647.0) v.julian_day = static_cast<int32_t>(day);
     if (day < MEM_DAY_MIN || day > MEM_DAY_MAX) return MEM_SPECIAL_OUT_OF_RANGE;
     mem_day_date(v.julian_day, &v.year, &v.month, &v.day);
@@ -99,6 +103,11 @@ uint32_t mem_value_size(const MEM_DEF& mem)
 {
     const MEM_TYPE& t = mem_type_info(mem_type(mem));
     return t.kind == MEM_CHARACTER ? mem_char_len(mem) : t.value_size;
+}
+
+const char* mem_view_date(const MEM_VALUE& v)
+{
+    return v.empty_marker ? "//" : date_text(v.number);
 }
 
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
@@ -234,9 +243,4 @@ const char* mem_malformed_text(MEM_MALFORMED code)
         return "an array of no elements";
     }
     return nullptr;
-}
-
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
-{
-    return mem_malformed_text(mem_malformed_code(header, v));
 }

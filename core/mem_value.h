@@ -73,9 +73,16 @@ struct MEM_VALUE {
     int32_t julian_day;  // D, and T's day
     int32_t year, month, day;
     int32_t millisecond;  // T: of the day
-    int empty_marker;     // D: the first byte is MEM_EMPTY_DATE_BYTE
-    uint32_t rows;        // A: rows, or the elements of a one-dimensional array
-    uint32_t columns;     // A: columns; 0 for one dimension
+    // D and T: the day number the value names (a date's truncated, a
+    // timestamp's floored after its fraction is rounded to the
+    // millisecond), also when it gives no calendar date; has_day is 0 where
+    // there is none (an empty, non-finite or cut-short value, or one beyond
+    // a 64-bit integer).
+    int64_t day_number;
+    int has_day;
+    int empty_marker;  // D: the first byte is MEM_EMPTY_DATE_BYTE
+    uint32_t rows;     // A: rows, or the elements of a one-dimensional array
+    uint32_t columns;  // A: columns; 0 for one dimension
 };
 
 // The value bytes the entry takes behind its header, by the type table.
@@ -85,6 +92,12 @@ uint32_t mem_value_size(const MEM_DEF& mem);
 // the value size when the file ends inside it).
 MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got);
 
+// The viewers' date, a view over the value: "//" for the empty marker
+// alone (a date of 0.0, empty to the library, shows day 0 as the calendar
+// gives it), else the calendar's text of the stored double taken literally
+// (core/jtod). Static text, valid until the next call.
+const char* mem_view_date(const MEM_VALUE& v);
+
 // The calendar date of a day number; returns 0 (parts untouched) when the
 // day number is outside MEM_DAY_MIN..MEM_DAY_MAX.
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
@@ -93,12 +106,9 @@ int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day);
 // desktop edition's name test, then a name of 1 to 10 characters (a letter
 // or underscore, then letters, digits and underscores) with a NUL in its 11
 // bytes, a type letter of C N D L T (or an A of at least one row), a
-// plausible length for the type, and the whole value present. Returns NULL
-// when it does, else a static reason.
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v);
-
-// The same test's reason as a code (the library hands out both), and each
-// code's text (NULL for MEM_WELL_FORMED).
+// plausible length for the type, and the whole value present. Its reason
+// as a code (MEM_WELL_FORMED when it does), and each code's static text
+// (NULL for MEM_WELL_FORMED): the library hands out both.
 enum MEM_MALFORMED {
     MEM_WELL_FORMED = 0,
     MEM_BAD_NAME,

@@ -81,6 +81,21 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
         if (e.text) {
             check(e.text[e.text_len] == '\0' && valid_utf8(e.text, e.text_len));
             check(e.kind == VARONEL_CHARACTER);
+            // A colour setting's pairs are colours, its count the same with
+            // room or without; a screen is one of the three shapes.
+            varonel_colour pairs[4];
+            size_t n = 0, asked = 0;
+            if (varonel_colours(e.text, e.text_len, pairs, 4, &n) == 1) {
+                check(varonel_colours(e.text, e.text_len, nullptr, 0, &asked) == 1 && asked == n);
+                for (size_t i = 0; i < n && i < 4; i++)
+                    check(pairs[i].foreground >= -1 && pairs[i].foreground <= 7 &&
+                          pairs[i].background >= -1 && pairs[i].background <= 7);
+            }
+        }
+        if (e.kind == VARONEL_CHARACTER) {
+            int screen_rows = 0, screen_columns = 0;
+            if (varonel_screen_shape(e.bytes, e.bytes_len, &screen_rows, &screen_columns))
+                check(screen_columns == 80 && e.bytes_len == 160u * screen_rows);
         }
         check(rc == VARONEL_ENTRY || rc == VARONEL_W_DECODE);
         if (rc == VARONEL_W_DECODE) check(e.replaced > 0 && *varonel_errmsg(r));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "mem_value.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(EntrySize, ByTypeAndLength)
         MEM_DEF mem = header(c.type, c.mlen, c.mdec);
         EXPECT_EQ(entry_size(mem), c.size) << "type 0x" << std::hex << int(c.type) << std::dec
                                            << " mlen " << int(c.mlen) << " mdec " << int(c.mdec);
-        EXPECT_EQ(mem_value_len(mem), c.size - 32);
+        EXPECT_EQ(mem_value_size(mem), c.size - 32);
     }
 }
 

@@ -64,7 +64,8 @@ TEST(WellFormed, LengthsByType)
         std::vector<unsigned char> e = mem_bytes(c.description);
         size_t got = e.size() - MEM_HEADER_SIZE;
         MEM_DEF mem = mem_header(e.data());
-        const char* reason = mem_malformed(e.data(), mem_value(mem, e.data() + 32, got));
+        const char* reason =
+            mem_malformed_text(mem_malformed_code(e.data(), mem_value(mem, e.data() + 32, got)));
         EXPECT_STREQ(reason, c.reason) << c.description;
     }
 }
