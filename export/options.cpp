@@ -122,6 +122,10 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         }
         case OPT_ENCODING:
             options.out.encoding = optarg;
+            if (options.out.encoding.empty()) {
+                message = "unknown encoding ''";
+                return Parse::USAGE;
+            }
             break;
         case OPT_WIDE:
             options.out.wide = true;

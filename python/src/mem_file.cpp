@@ -9,8 +9,9 @@ namespace py = pybind11;
 
 namespace varonel_python {
 
-MemFile::MemFile(py::object source, const std::string& encoding, const std::string& errors,
-                 bool raw, bool strict, bool default_ext, bool bytes_are_data)
+MemFile::MemFile(py::object source, const std::optional<std::string>& encoding,
+                 const std::string& errors, bool raw, bool strict, bool default_ext,
+                 bool bytes_are_data)
     : source_(Source::of(std::move(source),
                          make_options(encoding, errors, raw, strict, default_ext), bytes_are_data))
 {

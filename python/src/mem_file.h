@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "source.h"
@@ -22,8 +23,9 @@ class MemFileIterator;
 // one that ends, or one made for them).
 class MemFile {
   public:
-    MemFile(py::object source, const std::string& encoding, const std::string& errors, bool raw,
-            bool strict, bool default_ext, bool bytes_are_data = false);
+    MemFile(py::object source, const std::optional<std::string>& encoding,
+            const std::string& errors, bool raw, bool strict, bool default_ext,
+            bool bytes_are_data = false);
 
     // A new walk: the one opened by the constructor first, then new ones
     // (which say nothing the first walk to end has said).
@@ -50,7 +52,12 @@ class MemFile {
         return source_.kind == Source::MEMORY ? none_ : source_.object;
     }
     const py::object& name() const { return source_.filename; }
-    const std::string& encoding() const { return source_.options.encoding; }
+    // The encoding named, None when the file's mark (else cp437) decides.
+    pybind11::object encoding() const
+    {
+        if (!source_.options.named) return pybind11::none();
+        return pybind11::str(source_.options.encoding);
+    }
     std::string errors() const
     {
         return source_.options.errors == VARONEL_ERRORS_STRICT ? "strict" : "replace";

@@ -57,7 +57,7 @@ from __future__ import annotations
 
 import glob
 import os
-from typing import Any, Union
+from typing import Any, Optional, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
 from ._varonel import DEFAULT_ENCODING, MemFile, __version__, _mem_files, library_version, load, loads
@@ -158,7 +158,7 @@ def _typed(pd: Any, column: Any) -> Any:
 
 def to_dataframe(
     sources: Any,
-    encoding: str = DEFAULT_ENCODING,
+    encoding: Optional[str] = None,
     errors: str = "replace",
     *,
     raw: bool = False,
@@ -177,9 +177,10 @@ def to_dataframe(
 
     By default there is one row per variable, in file order: the column
     "file" (the path as a str, or a file object's name), then every field
-    of Entry, with beside "value" the typed columns "number" (float64),
+    of Entry, with beside "value" the typed columns "number" (float64; a
+    currency's too, whose exact decimal.Decimal stays in "value"),
     "date" (datetime64; NaT for a day it cannot hold, which "value" keeps),
-    "text" (str) and "logical" (nullable boolean), each empty where the
+    "text" (str, H's too) and "logical" (nullable boolean), each empty where the
     entry is of another type.
 
     With wide=True there is one row per file, indexed by "varonel.file"
@@ -220,11 +221,16 @@ def to_dataframe(
     frame = pd.DataFrame.from_records(records, columns=columns)
     kind, value = frame["type"], frame["value"]
     typed = {
-        "number": pd.to_numeric(value.where(kind == "N"), errors="coerce").astype("float64"),
+        # Currency too, as float64: one numeric column to compute with; its
+        # exact Decimal stays in "value".
+        "number": pd.to_numeric(
+            value.where(kind.isin(["N", "Y"])).map(lambda v: v if v is None else float(v)),
+            errors="coerce",
+        ).astype("float64"),
         "date": pd.to_datetime(
             value.where(kind.isin(["D", "T"]) & value.map(_fits_datetime64)), errors="coerce"
         ),
-        "text": value.where(kind == "C").astype("object"),
+        "text": value.where(kind.isin(["C", "H"])).astype("object"),
         "logical": value.where(kind == "L").astype("boolean"),
     }
     at = frame.columns.get_loc("value") + 1
