@@ -60,7 +60,7 @@ import os
 from typing import Any, Optional, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
+from ._varonel import DEFAULT_ENCODING, MemFile, __version__, _mem_files, library_version, load, loads
 from ._colours import Colour, colours
 from ._compare import Difference, Differences, compare
 from ._screen import Screen
@@ -90,8 +90,20 @@ PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 WIDE_INDEX = "varonel.file"
 
 
-def _is_mem(name: Union[str, bytes]) -> bool:
-    return os.path.splitext(os.fsdecode(name))[1].lower() == ".mem"
+def _folder(path: Union[str, bytes], recursive: bool) -> list:
+    """A directory's .mem files as varonel-export -r takes them, by the
+    host's one walk: what it skips (a FIFO, a device, a symbolic link) and
+    a sub-directory it cannot read are warned of, as the export says them."""
+    import warnings
+
+    files, skipped, unreadable = _mem_files(path, recursive)
+    for where, err in unreadable:
+        if os.fsdecode(where) == os.fsdecode(path):
+            raise OSError(err, os.strerror(err), where)
+        warnings.warn(f"cannot read {os.fsdecode(where)}: {os.strerror(err)}", MemWarning, stacklevel=4)
+    for where, what in skipped:
+        warnings.warn(f"{os.fsdecode(where)}: skipped: {what}", MemWarning, stacklevel=4)
+    return files
 
 
 def _expand(source: Any, recursive: bool) -> list:
@@ -102,11 +114,7 @@ def _expand(source: Any, recursive: bool) -> list:
         return [source]
     path = os.fspath(source)
     if os.path.isdir(path):
-        if recursive:
-            found = [os.path.join(d, f) for d, _, files in os.walk(path) for f in files]
-        else:
-            found = [os.path.join(path, f) for f in os.listdir(path)]
-        return sorted(f for f in found if _is_mem(f) and not os.path.isdir(f))
+        return _folder(path, recursive)
     if not os.path.lexists(path) and glob.has_magic(path):
         return sorted(glob.glob(path, recursive=recursive))
     return [source]
@@ -119,12 +127,12 @@ def _sources(sources: Any, recursive: bool) -> list:
 
 
 def _label(source: Any) -> str:
-    """What names a source in a frame: its path as a str, or a file
-    object's name."""
+    """What names a source in a frame, as in the module's messages: its
+    path as a str, a file object's name, else its type ("<BytesIO>")."""
     if isinstance(source, (str, bytes, os.PathLike)):
         return os.fsdecode(source)
     name = getattr(source, "name", None)
-    return os.fsdecode(name) if isinstance(name, (str, bytes, os.PathLike)) else repr(source)
+    return os.fsdecode(name) if isinstance(name, (str, bytes, os.PathLike)) else f"<{type(source).__name__}>"
 
 
 def _typed(pd: Any, column: Any) -> Any:

@@ -299,6 +299,29 @@ cmp -s "$work/env-before.reg" "$work/env-after.reg" ||
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varonel' >/dev/null 2>&1 &&
   fail "the uninstaller left its entry"
 
+# The folder on the user's PATH before the install is theirs: it is there,
+# byte for byte, after the install and after the uninstall. An empty REG_SZ
+# Path comes back empty, not deleted. A folder holding ';' is refused.
+path_round() {  # TYPE DATA: install and uninstall with PATH so; its export unchanged
+  wine reg add 'HKCU\Environment' /v Path /t "$1" /d "$2" /f >/dev/null 2>&1
+  wine reg export 'HKCU\Environment' "$work/env-before.reg" /y >/dev/null 2>&1
+  wine "$setup" /S /PATH || fail "the installer ended with status $? (Path $1 \"$2\")"
+  [ "$(reg_value 'HKCU\Environment' Path)" = "${3-$2}" ] ||
+    fail "PATH after the install is \"$(reg_value 'HKCU\Environment' Path | tail -c 120)\", not \"${3-$2}\""
+  wine "$uninstaller" /S
+  for _ in $(seq 100); do [ -e "$link" ] || [ -e "$(dirname "$uninstaller")" ] || break; sleep 0.2; done
+  wine reg export 'HKCU\Environment' "$work/env-after.reg" /y >/dev/null 2>&1
+  cmp -s "$work/env-before.reg" "$work/env-after.reg" ||
+    fail "PATH ($1 \"$2\") not given back: $(diff "$work/env-before.reg" "$work/env-after.reg" | head -4)"
+}
+path_round REG_EXPAND_SZ "C:\\first;$instdir;C:\\last"
+path_round REG_SZ "" "$instdir"
+wine reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -q REG_SZ || fail "the empty REG_SZ Path was deleted"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\first' /f >/dev/null 2>&1
+wine "$setup" /S /PATH '/D=C:\Var;onel' && fail "the installer took the folder C:\Var;onel"
+[ ! -e "$WINEPREFIX/drive_c/Var;onel" ] || fail "the refused install made C:\Var;onel"
+[ "$(reg_value 'HKCU\Environment' Path)" = 'C:\first' ] || fail "the refused install changed PATH"
+
 # 4. Where another program owns .MEM, it keeps it, through both.
 wine reg add "$classes\.mem" /ve /d Other.MemFile /f >/dev/null 2>&1
 wine "$setup" /S || fail "the installer ended with status $?"
