@@ -29,18 +29,20 @@ int hdl_key(void);
 // of the entry whose header is mem and of whose value got bytes were read
 // into cstr. Returns the number of lines printed: 1, or 0 when the poll read
 // Ctrl-C, which ends the listing.
-int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
+// An array's element (index row nonzero) shows its index after its name.
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const MEM_INDEX& index);
 
 namespace {
 
-int mem_handle;   // the open .MEM file
-MEM_STREAM walk;  // its entries, one after the other
-MEM_DEF mem;      // header of the current entry
-int lines;        // entry lines since the last page wait
-PAGE_TABLE page;  // where each page starts
-int pi;           // the page being shown
-int ctrl_c;       // Ctrl-C was read while a page was printed
-char* filenam;    // the name as opened, ".MEM" added if it was
+int mem_handle;        // the open .MEM file
+MEM_STREAM walk;       // its entries, one after the other
+MEM_DEF mem;           // header of the current entry
+int lines;             // entry lines since the last page wait
+PAGE_TABLE page;       // where each page starts
+int pi;                // the page being shown
+int ctrl_c;            // Ctrl-C was read while a page was printed
+char* filenam;         // the name as opened, ".MEM" added if it was
+MEM_ARRAY_WALK array;  // the array whose elements are being listed
 
 // The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
 // characters and colours, about the longest value the programs of the time
@@ -87,21 +89,46 @@ void print_name_line(const char* format, const char* name)
 // forward from the one held before it, 25 entries a page, as the listing
 // went. Returns 0, leaving the page shown where it was, when the position
 // cannot be had: an input that can be read only once and has forgotten it.
+// Reads the entry at walk.offset with no more of its value than an array's
+// shape (4 bytes) and places it in the array walk; the position is then at
+// the next entry.
+int skip_entry(MEM_ARRAY_WALK* a)
+{
+    long at = static_cast<long>(walk.offset);
+    MEM_DEF skipped;
+    if (!mem_read_header(&walk, &skipped)) return 0;
+    unsigned char shape[4];
+    size_t got = 0;
+    if (mem_kind(skipped) == MEM_ARRAY) got = mem_read_value(&walk, shape, sizeof shape);
+    MEM_INDEX index;
+    mem_array_place(a, reinterpret_cast<const unsigned char*>(&skipped),
+                    mem_value(skipped, shape, got), at, &index);
+    long next = at + static_cast<long>(MEM_HEADER_SIZE + mem_value_size(skipped));
+    if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
+    walk.offset = next;
+    return 1;
+}
+
 int seek_page(size_t to)
 {
     size_t held;
-    long pos = page_before(&page, to, &held);
-    if (pos < 0 || dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
-    walk.offset = pos;
-    for (; held < to; ++held) {
-        MEM_DEF skipped;
-        for (int i = 0; i < PAGE_LINES; ++i) {
-            if (!mem_read_header(&walk, &skipped)) return 0;
-            long next = walk.offset + mem_value_size(skipped);
-            if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
-            walk.offset = next;
-        }
+    PAGE_START start;
+    long pos = page_before(&page, to, &held, &start);
+    if (pos < 0) return 0;
+    // The array the page starts inside, from its own entry.
+    MEM_ARRAY_WALK a{};
+    if (start.array_pos >= 0) {
+        if (dos_lseek(mem_handle, start.array_pos, DOS_SEEK_SET) != start.array_pos) return 0;
+        walk.offset = start.array_pos;
+        if (!skip_entry(&a)) return 0;
+        a.seen = start.seen;
     }
+    if (dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
+    walk.offset = pos;
+    for (; held < to; ++held)
+        for (int i = 0; i < PAGE_LINES; ++i)
+            if (!skip_entry(&a)) return 0;
+    array = a;
     return 1;
 }
 
@@ -140,7 +167,7 @@ int pgm_init(const char* file)
     return handle;
 }
 
-int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const MEM_INDEX& index)
 {
     // Keys pressed while a page prints are used up here, one per entry, so
     // that only a key pressed after the page reaches the wait.
@@ -149,7 +176,7 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
         return 0;
     }
     char line[DOS_LINE_MAX];
-    size_t n = dos_entry_text(mem, cstr, got, line);
+    size_t n = dos_entry_text_at(mem, cstr, got, &index, line);
     std::fwrite(line, 1, n, stdout);
     return 1;
 }
@@ -172,7 +199,9 @@ int hdl_key(void)
             break;
         default:
             ++pi;
-            if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR)))
+            if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR),
+                           mem_array_waiting(&array) ? static_cast<long>(array.offset) : -1,
+                           array.seen))
                 out_of_memory("for the page table");
             return 1;  // the listing goes on where it stands
         }
@@ -202,8 +231,10 @@ int dravell_main(const char* file)
     pi = 0;
     lines = 0;
     ctrl_c = 0;
+    array = MEM_ARRAY_WALK{};
     for (;;) {
         if (lines >= PAGE_LINES && !hdl_key()) break;
+        long long at = walk.offset;
         if (!mem_read_header(&walk, &mem)) break;
         size_t len = mem_value_size(mem);
         if (len > clen) {
@@ -219,7 +250,10 @@ int dravell_main(const char* file)
         }
         // A value cut short by the end of the file shows only what was read.
         size_t got = mem_read_value(&walk, cstr, static_cast<uint32_t>(len));
-        lines += print_entry(mem, cstr, got);
+        MEM_INDEX index;
+        mem_array_place(&array, reinterpret_cast<const unsigned char*>(&mem),
+                        mem_value(mem, cstr, got), at, &index);
+        lines += print_entry(mem, cstr, got, index);
         if (ctrl_c) break;
     }
     if (c_alloc) std::free(cstr);

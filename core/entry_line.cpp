@@ -62,12 +62,28 @@ enum Form { WIN, DOS };
 // The console form shows a byte that is not printable as "<HH>", so that
 // nothing in a file can reach the terminal as a control byte; the desktop
 // form's list box shows text, not a terminal's controls.
-void put_name(Out& o, Form form, const unsigned char* header)
+// An array's element carries its index after the name ("STAFF[1,2]"),
+// counted in the padding; a name made longer than 10 so is not cut either.
+void put_name(Out& o, Form form, const unsigned char* header, const MEM_INDEX* index)
 {
     unsigned n = mem_name_len(header);
+    char ix[32] = "";
+    size_t ixn = 0;
+    if (index && index->row) {
+        char* p = ix;
+        *p++ = '[';
+        p = int_text(p, static_cast<int>(index->row), 0, ' ');
+        if (index->column) {
+            *p++ = ',';
+            p = int_text(p, static_cast<int>(index->column), 0, ' ');
+        }
+        *p++ = ']';
+        ixn = static_cast<size_t>(p - ix);
+    }
     if (form == WIN) {
         put(o, reinterpret_cast<const char*>(header), n);
-        for (; n < 10; ++n) putc_(o, ' ');
+        put(o, ix, ixn);
+        for (size_t shown = n + ixn; shown < 10; ++shown) putc_(o, ' ');
         return;
     }
     size_t shown = 0;
@@ -83,6 +99,8 @@ void put_name(Out& o, Form form, const unsigned char* header)
         shown += k;
         i = run;
     }
+    put(o, ix, ixn);
+    shown += ixn;
     for (; shown < 10; ++shown) putc_(o, ' ');
 }
 
@@ -141,10 +159,18 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
             put(o, num, format_g(v.number, form == WIN ? 3 : 2, num));
         }
         return;
+    case MEM_ARRAY:
+        // The shape where the other types put width and decimals: rows,
+        // then columns (0 for one dimension). The elements follow as lines
+        // of their own.
+        putd(o, static_cast<int>(v.rows), 2);
+        putc_(o, '.');
+        putd(o, static_cast<int>(v.columns), 0);
+        puts_(o, ")  ");
+        return;
     default:
-        // A timestamp, an array (whose elements follow as lines of their
-        // own) and a type without a value: the header's width and decimals,
-        // nothing after them.
+        // A timestamp and a type without a value: the header's width and
+        // decimals, nothing after them.
         putd(o, v.width, 2);
         putc_(o, '.');
         putd(o, v.decimals, 0);
@@ -214,11 +240,16 @@ size_t format_g(double v, int exp_digits, char* out)
 
 int disp_entry(const unsigned char* entry, size_t avail, char* line)
 {
+    return disp_entry_at(entry, avail, nullptr, line);
+}
+
+int disp_entry_at(const unsigned char* entry, size_t avail, const MEM_INDEX* index, char* line)
+{
     if (!mem_name_ok(entry)) return 0;
     MEM_DEF mem = mem_header(entry);
     char szWork[LINE_BUF_SIZE];
     Out o{szWork, sizeof szWork, 0};
-    put_name(o, WIN, entry);
+    put_name(o, WIN, entry, index);
     puts_(o, "  \t( ");
     put_type(o, WIN, mem);
     puts_(o, ", ");
@@ -229,10 +260,16 @@ int disp_entry(const unsigned char* entry, size_t avail, char* line)
 
 size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got, char* out)
 {
+    return dos_entry_text_at(mem, value, got, nullptr, out);
+}
+
+size_t dos_entry_text_at(const MEM_DEF& mem, const unsigned char* value, size_t got,
+                         const MEM_INDEX* index, char* out)
+{
     Out o{out, DOS_LINE_MAX, 0};
     out[0] = '\0';
     putc_(o, '\n');
-    put_name(o, DOS, reinterpret_cast<const unsigned char*>(&mem));
+    put_name(o, DOS, reinterpret_cast<const unsigned char*>(&mem), index);
     puts_(o, "  ( ");
     put_type(o, DOS, mem);
     puts_(o, ", ");

@@ -32,3 +32,12 @@ MEM_ARRAY_STEP mem_array_step(MEM_ARRAY_WALK* a, const unsigned char* header, co
     *column = a->columns ? i % per_row + 1 : 0;
     return MEM_ARRAY_ELEMENT;
 }
+
+void mem_array_place(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_VALUE& v,
+                     long long offset, MEM_INDEX* index)
+{
+    *index = MEM_INDEX{};
+    if (mem_array_step(a, header, v, &index->row, &index->column) != MEM_ARRAY_ELEMENT)
+        *index = MEM_INDEX{};
+    if (v.kind == MEM_ARRAY) mem_array_begin(a, header, v, offset);
+}

@@ -287,6 +287,8 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     const unsigned char* lpEntry;
     size_t cbAvail;
     MEM_WALK walk;
+    MEM_ARRAY_WALK array = {};
+    MEM_INDEX index;
 
     if (nBytes <= 0) return;  // nothing read, or the read failed
     lpData = (const unsigned char*)LocalLock(hData);
@@ -296,7 +298,13 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     // end of the file is shown with what there is, never read past it.
     walk = mem_walk_begin(lpData, (size_t)nBytes);
     while (mem_walk_next(&walk, &lpEntry, &cbAvail)) {
-        if (!disp_entry(lpEntry, cbAvail, szWork)) {
+        // An array's elements carry their index, so that the sorted list
+        // keeps them under their array and tells them apart.
+        mem_array_place(
+            &array, lpEntry,
+            mem_value(mem_header(lpEntry), lpEntry + MEM_HEADER_SIZE, cbAvail - MEM_HEADER_SIZE),
+            (long long)(lpEntry - lpData), &index);
+        if (!disp_entry_at(lpEntry, cbAvail, &index, szWork)) {
             MessageBox(GetFocus(), "Not a valid MEM file", szAppCaption, MB_OK | MB_ICONHAND);
             break;
         }

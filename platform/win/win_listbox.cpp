@@ -1,5 +1,6 @@
 // The list box: a list view over lines of its own, sorted adds, tab stops.
 #include "name_match.h"
+#include "list_order.h"
 #include "win_internal.h"
 
 #include <QAbstractListModel>
@@ -14,7 +15,7 @@ using namespace winl;
 
 bool winl::sort_less(const std::string& a, const std::string& b)
 {
-    return name_order_less(a.data(), a.size(), b.data(), b.size());
+    return list_order_less(a.data(), a.size(), b.data(), b.size());
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "name_match.h"
+#include "list_order.h"
 #include "w32.h"
 #include "w32_system.h"
 
@@ -73,7 +74,7 @@ LRESULT sorted_add(HWND list, const char* text)
         if (len < 0) return LB_ERR;
         line.assign(size_t(len) + 1, '\0');
         SendMessageA(list, LB_GETTEXT, WPARAM(mid), reinterpret_cast<LPARAM>(line.data()));
-        if (name_order_less(text ? text : "", n, line.data(), strlen(line.data())))
+        if (list_order_less(text ? text : "", n, line.data(), strlen(line.data())))
             hi = mid;
         else
             lo = mid + 1;
