@@ -81,11 +81,14 @@ BOOL InitListWindow(void)
 
     // Hidden until the first load. LBS_SORT orders the lines by their bytes
     // with the letters A-Z taken as a-z, and lines equal so by their plain
-    // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed".
+    // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed"; an
+    // array's elements under it ("M", "M[2]", "M[10]", "M1"). The text is not
+    // shown: it names the list for a screen reader.
     GetClientRect(hWndMain, &rc);
-    hWndList = CreateWindow(
-        "Listbox", nullptr, WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
-        rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST, hAppInstance, nullptr);
+    hWndList = CreateWindow("Listbox", "Variables",
+                            WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
+                            rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST,
+                            hAppInstance, nullptr);
     return hWndList != 0;
 }
 
