@@ -46,10 +46,7 @@ class MenuItem : public QAccessibleInterface, public QAccessibleActionInterface 
 
     bool isValid() const override { return owner && action; }
     QObject* object() const override { return action; }
-    QWindow* window() const override
-    {
-        return owner ? owner->window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return owner ? owner->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
     {
         return QAccessible::queryAccessibleInterface(owner.data());
@@ -174,8 +171,8 @@ void winl::label_controls(Wnd* dlg)
             continue;
         for (size_t j = i + 1; j < kids.size(); ++j) {
             Wnd* c = wnd(kids[j]);
-            if (!c || !(c->type == Type::Edit || c->type == Type::ListBox ||
-                        c->type == Type::Button))
+            if (!c ||
+                !(c->type == Type::Edit || c->type == Type::ListBox || c->type == Type::Button))
                 continue;
             if (c->type != Type::Button) {
                 // A buddy takes the mnemonic of the label's shown text as a
