@@ -8,6 +8,7 @@
 #include "dosio.h"
 #include "entry_line.h"
 #include "mem_stream.h"
+#include "mem_vdbase.h"
 #include "page_table.h"
 #include "program_texts.h"
 #include "value_block.h"
@@ -34,15 +35,69 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const
 
 namespace {
 
-int mem_handle;        // the open .MEM file
-MEM_STREAM walk;       // its entries, one after the other
-MEM_DEF mem;           // header of the current entry
-int lines;             // entry lines since the last page wait
-PAGE_TABLE page;       // where each page starts
-int pi;                // the page being shown
-int ctrl_c;            // Ctrl-C was read while a page was printed
-char* filenam;         // the name as opened, ".MEM" added if it was
+int mem_handle;   // the open .MEM file
+MEM_STREAM walk;  // its entries, one after the other
+MEM_DEF mem;      // header of the current entry
+int lines;        // entry lines since the last page wait
+PAGE_TABLE page;  // where each page starts
+int pi;           // the page being shown
+int ctrl_c;       // Ctrl-C was read while a page was printed
+char* filenam;    // the name as opened, ".MEM" added if it was
+
+// A long name read behind its header, and how many of its bytes came.
+unsigned char long_name[MEM_LONG_NAME_MAX];
+uint32_t long_name_len;
+
 MEM_ARRAY_WALK array;  // the array whose elements are being listed
+
+// The entry's name: its long name, or the header's.
+const unsigned char* entry_name(const MEM_DEF& m, size_t* len)
+{
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(&m);
+    *len = mem_long_name(m) ? long_name_len : mem_name_len(header);
+    return mem_long_name(m) ? long_name : header;
+}
+
+// Places the entry at offset in the array walk; its index into *index.
+void place_entry(const MEM_DEF& m, const unsigned char* value, size_t got, long long at,
+                 MEM_INDEX* index)
+{
+    size_t n;
+    const unsigned char* name = entry_name(m, &n);
+    mem_array_place(&array, name, n, mem_value(m, value, got), at, index);
+}
+
+// A Visual dBase file: its entries are read in their own layout. The first
+// header's read took 20 bytes of the first entry, which are taken first.
+int visual_dbase;
+unsigned char vdb_pending[MEM_HEADER_SIZE];
+unsigned vdb_pending_len, vdb_pending_pos;
+
+size_t take_vdb(void*, unsigned char* buf, size_t n)
+{
+    size_t got = 0;
+    for (; got < n && vdb_pending_pos < vdb_pending_len; ++got)
+        buf[got] = vdb_pending[vdb_pending_pos++];
+    return got + mem_read_value(&walk, buf + got, static_cast<uint32_t>(n - got));
+}
+
+// Reads a Visual dBase entry into the header, long name and value as the
+// other entries are read. Returns 0 when the walk has ended.
+int read_vdb_entry(MEM_DEF* header, unsigned char* value, size_t* got)
+{
+    MEM_VDB_ENTRY e;
+    if (mem_vdb_next(take_vdb, nullptr, &e) != MEM_VDB_READ) return 0;
+    unsigned char form[MEM_VDB_FORM_MAX];
+    MEM_PARTS p = mem_parts(form, mem_vdb_form(e, form));
+    *header = p.mem;
+    if (mem_long_name(p.mem)) {
+        std::memcpy(long_name, p.name, p.name_len);
+        long_name_len = static_cast<uint32_t>(p.name_len);
+    }
+    std::memcpy(value, p.value, p.got);
+    *got = p.got;
+    return 1;
+}
 
 // The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
 // characters and colours, about the longest value the programs of the time
@@ -92,18 +147,18 @@ void print_name_line(const char* format, const char* name)
 // Reads the entry at walk.offset with no more of its value than an array's
 // shape (4 bytes) and places it in the array walk; the position is then at
 // the next entry.
-int skip_entry(MEM_ARRAY_WALK* a)
+int skip_entry()
 {
-    long at = static_cast<long>(walk.offset);
+    long long at = walk.offset;
     MEM_DEF skipped;
     if (!mem_read_header(&walk, &skipped)) return 0;
+    if (mem_long_name(skipped)) long_name_len = mem_read_long_name(&walk, long_name);
+    long next = static_cast<long>(walk.offset + mem_value_size(skipped));
     unsigned char shape[4];
     size_t got = 0;
     if (mem_kind(skipped) == MEM_ARRAY) got = mem_read_value(&walk, shape, sizeof shape);
     MEM_INDEX index;
-    mem_array_place(a, reinterpret_cast<const unsigned char*>(&skipped),
-                    mem_value(skipped, shape, got), at, &index);
-    long next = at + static_cast<long>(MEM_HEADER_SIZE + mem_value_size(skipped));
+    place_entry(skipped, shape, got, at, &index);
     if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
     walk.offset = next;
     return 1;
@@ -116,19 +171,33 @@ int seek_page(size_t to)
     long pos = page_before(&page, to, &held, &start);
     if (pos < 0) return 0;
     // The array the page starts inside, from its own entry.
-    MEM_ARRAY_WALK a{};
-    if (start.array_pos >= 0) {
+    array = MEM_ARRAY_WALK{};
+    if (start.array_pos >= 0 && !visual_dbase) {
         if (dos_lseek(mem_handle, start.array_pos, DOS_SEEK_SET) != start.array_pos) return 0;
         walk.offset = start.array_pos;
-        if (!skip_entry(&a)) return 0;
-        a.seen = start.seen;
+        if (!skip_entry()) return 0;
+        array.seen = start.seen;
     }
     if (dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
     walk.offset = pos;
-    for (; held < to; ++held)
-        for (int i = 0; i < PAGE_LINES; ++i)
-            if (!skip_entry(&a)) return 0;
-    array = a;
+    if (visual_dbase) {
+        vdb_pending_len = vdb_pending_pos = 0;
+        if (pos < static_cast<long>(MEM_VDB_HEADER_SIZE)) {
+            pos = MEM_VDB_HEADER_SIZE;
+            if (dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
+            walk.offset = pos;
+        }
+    }
+    for (; held < to; ++held) {
+        for (int i = 0; i < PAGE_LINES; ++i) {
+            if (visual_dbase) {
+                MEM_VDB_ENTRY e;
+                if (mem_vdb_next(take_vdb, nullptr, &e) != MEM_VDB_READ) return 0;
+                continue;
+            }
+            if (!skip_entry()) return 0;
+        }
+    }
     return 1;
 }
 
@@ -175,8 +244,11 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const
         ctrl_c = 1;
         return 0;
     }
-    char line[DOS_LINE_MAX];
-    size_t n = dos_entry_text_at(mem, cstr, got, &index, line);
+    // Room for a long name shown whole, every byte as "<HH>" at worst.
+    static char line[DOS_LINE_MAX + 4 * MEM_LONG_NAME_MAX];
+    size_t name_len;
+    const unsigned char* name = entry_name(mem, &name_len);
+    size_t n = dos_entry_line_at(mem, name, name_len, cstr, got, &index, line, sizeof line);
     std::fwrite(line, 1, n, stdout);
     return 1;
 }
@@ -229,13 +301,35 @@ int dravell_main(const char* file)
     if (!page_init(&page)) out_of_memory("for the page table");
     walk = mem_stream_begin(read_mem_file, &mem_handle);
     pi = 0;
+    visual_dbase = 0;
+    vdb_pending_len = vdb_pending_pos = 0;
     lines = 0;
     ctrl_c = 0;
     array = MEM_ARRAY_WALK{};
     for (;;) {
         if (lines >= PAGE_LINES && !hdl_key()) break;
+        if (visual_dbase) {
+            size_t got;
+            long long at = walk.offset;
+            if (!read_vdb_entry(&mem, cstr, &got)) break;
+            MEM_INDEX index;
+            place_entry(mem, cstr, got, at, &index);
+            lines += print_entry(mem, cstr, got, index);
+            if (ctrl_c) break;
+            continue;
+        }
         long long at = walk.offset;
         if (!mem_read_header(&walk, &mem)) break;
+        if (at == 0 && mem_vdb_file(reinterpret_cast<const unsigned char*>(&mem), sizeof mem)) {
+            visual_dbase = 1;
+            std::memcpy(vdb_pending,
+                        reinterpret_cast<const unsigned char*>(&mem) + MEM_VDB_HEADER_SIZE,
+                        sizeof mem - MEM_VDB_HEADER_SIZE);
+            vdb_pending_len = sizeof mem - MEM_VDB_HEADER_SIZE;
+            vdb_pending_pos = 0;
+            continue;
+        }
+        if (mem_long_name(mem)) long_name_len = mem_read_long_name(&walk, long_name);
         size_t len = mem_value_size(mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);
@@ -251,8 +345,7 @@ int dravell_main(const char* file)
         // A value cut short by the end of the file shows only what was read.
         size_t got = mem_read_value(&walk, cstr, static_cast<uint32_t>(len));
         MEM_INDEX index;
-        mem_array_place(&array, reinterpret_cast<const unsigned char*>(&mem),
-                        mem_value(mem, cstr, got), at, &index);
+        place_entry(mem, cstr, got, at, &index);
         lines += print_entry(mem, cstr, got, index);
         if (ctrl_c) break;
     }

@@ -303,10 +303,9 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     while (mem_walk_next(&walk, &lpEntry, &cbAvail)) {
         // An array's elements carry their index, so that the sorted list
         // keeps them under their array and tells them apart.
-        mem_array_place(
-            &array, lpEntry,
-            mem_value(mem_header(lpEntry), lpEntry + MEM_HEADER_SIZE, cbAvail - MEM_HEADER_SIZE),
-            (long long)(lpEntry - lpData), &index);
+        MEM_PARTS e = mem_parts(lpEntry, cbAvail);
+        mem_array_place(&array, e.name, e.name_len, mem_value(e.mem, e.value, e.got),
+                        (long long)(lpEntry - lpData), &index);
         if (!disp_entry_at(lpEntry, cbAvail, &index, szWork)) {
             MessageBox(GetFocus(), "Not a valid MEM file", szAppCaption, MB_OK | MB_ICONHAND);
             break;

@@ -10,10 +10,9 @@ std::string mem_listing(const unsigned char* data, size_t size)
     size_t avail;
     MEM_ARRAY_WALK array{};
     while (mem_walk_next(&walk, &entry, &avail)) {
-        MEM_DEF mem = mem_header(entry);
+        MEM_PARTS e = mem_parts(entry, avail);
         MEM_INDEX index;
-        mem_array_place(&array, entry,
-                        mem_value(mem, entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE),
+        mem_array_place(&array, e.name, e.name_len, mem_value(e.mem, e.value, e.got),
                         static_cast<long long>(entry - data), &index);
         char line[LINE_BUF_SIZE];
         out += "win: ";
@@ -27,10 +26,11 @@ std::string mem_listing(const unsigned char* data, size_t size)
                     out += *p;
             }
         }
-        char text[DOS_LINE_MAX];
-        dos_entry_text_at(mem, entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE, &index, text);
+        std::string text(DOS_LINE_MAX + 4 * e.name_len, '\0');
+        text.resize(dos_entry_line_at(e.mem, e.name, e.name_len, e.value, e.got, &index,
+                                      text.data(), text.size()));
         out += "\ndos: ";
-        out += text + 1;  // the console line's leading line break
+        out += text.c_str() + 1;  // the console line's leading line break
         out += '\n';
     }
     return out;
