@@ -17,7 +17,7 @@ ComparedValue value_of(const varonel_entry& e)
     Shape sh = shape(e);
     if (sh == Shape::TEXT) {
         v.key.append(e.text, e.text_len);
-        v.json = "\"";
+        v.json.assign(1, '"');
         json_text(v.json, e.text, e.text_len);
         v.json += '"';
         v.plain.assign(e.text, e.text_len);
@@ -44,9 +44,13 @@ ComparedValue shape_of(uint32_t rows, uint32_t columns)
 {
     ComparedValue v;
     v.type = 'A';
-    v.key = "A" + std::to_string(rows) + "x" + std::to_string(columns);
-    v.json = "{\"rows\":" + std::to_string(rows) + ",\"columns\":" + std::to_string(columns) + "}";
-    v.plain = std::to_string(rows) + (columns ? "x" + std::to_string(columns) : "");
+    // Built by appends: mingw-w64's GCC 12 takes a literal + string for an
+    // overlapping copy (-Wrestrict) and stops the Windows build.
+    const std::string r = std::to_string(rows), c = std::to_string(columns);
+    v.key.assign(1, 'A').append(r).append(1, 'x').append(c);
+    v.json.assign("{\"rows\":").append(r).append(",\"columns\":").append(c).append(1, '}');
+    v.plain.assign(r);
+    if (columns) v.plain.append(1, 'x').append(c);
     return v;
 }
 
@@ -80,9 +84,11 @@ ComparedValue whole(const ComparedVariable& v)
 
 std::string index_text(const std::pair<uint32_t, uint32_t>& i)
 {
-    std::string s = "[" + std::to_string(i.first);
-    if (i.second) s += "," + std::to_string(i.second);
-    return s + "]";
+    std::string s(1, '[');
+    s.append(std::to_string(i.first));
+    if (i.second) s.append(1, ',').append(std::to_string(i.second));
+    s.append(1, ']');
+    return s;
 }
 
 void csv_quoted(std::string& out, const std::string& s)

@@ -199,7 +199,8 @@ try {
     usageError(`unknown encoding '${o.encoding}'`);
   }
   if (!toStdout) fs.rmSync(partial, { force: true });
-  say(e.code ? `cannot write ${o.output}: ${words(e)}` : String(e.message ?? e));
+  // A reader that stopped early (| head) is no error to tell.
+  if (!(toStdout && e.code === 'EPIPE')) say(e.code ? `cannot write ${o.output}: ${words(e)}` : String(e.message ?? e));
   process.exit(1);
 }
 process.exitCode = failed.count || bad ? 1 : 0;
