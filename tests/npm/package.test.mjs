@@ -26,7 +26,13 @@ test('read gives the native records of every sample, in every code page', async 
   for (const p of SAMPLES) {
     for (const encoding of ['cp437', 'cp1252', 'utf-8', 'auto']) {
       const want = native(['--encoding=' + encoding, path.basename(p)], path.dirname(p)).stdout
-        .toString().split('\n').filter(Boolean).map(l => { const r = JSON.parse(l); delete r.file; return r; });
+        .toString().split('\n').filter(Boolean).map(l => {
+          const r = JSON.parse(l);
+          delete r.file;
+          // A currency's exact decimal, as read() gives it.
+          if (r.type === 'Y' && typeof r.value === 'number') r.value = /"value":(-?[0-9.]+)/.exec(l)[1];
+          return r;
+        });
       const got = await read(bytesOf(p), { encoding, name: path.basename(p) });
       assert.deepEqual(got.entries, want, `${p} in ${encoding}`);
     }

@@ -56,6 +56,16 @@ const DIALECT = /^dialect (\S+) \((.*)\)$/s;
 const AUTO = /^--encoding=auto read it as (\S+): (.*)$/s;
 const VERDICT = /^does not look like a \.MEM file from offset (\d+) \((.*)\)$/s;
 
+// A currency (Y) is written as a JSON number with all four decimals, which
+// JSON.parse would turn into a double: its exact decimal is the record's
+// own text.
+const CURRENCY_TEXT = /"value":(-?[0-9]+\.[0-9]{4})[,}]/;
+function exactCurrency(record, text) {
+  if (record.type !== 'Y' || typeof record.value !== 'number') return;
+  const m = CURRENCY_TEXT.exec(text);
+  if (m) record.value = m[1];
+}
+
 // One file read through the module: its entries (the JSON Lines records
 // without their "file"), its dialect and code page with their reasons, the
 // verdict and the other warnings.
@@ -75,6 +85,7 @@ export function readFile(wasm, bytes, name, encoding) {
     if (!text) continue;
     const record = JSON.parse(text);
     delete record.file;
+    exactCurrency(record, text);
     entries.push(record);
   }
   const result = {
