@@ -24,11 +24,12 @@ PYTHON = os.environ.get("PYTHON") or "/usr/bin/python3"
 # The examples, and the tests' samples (every dialect, broken files).
 EXAMPLES = sorted((ROOT / "examples").glob("*.mem")) + sorted((ROOT / "tests" / "data").glob("*.mem"))
 
-# Every example as a module reads it: values, entries, dialect, code page,
-# verdict, one line a file; run by the interpreter being compared.
+# The module's version, then every example as it reads it: values, entries,
+# dialect, code page, verdict, one line a file; run by the interpreter being compared.
 READS = r"""
 import sys, warnings, varonel
 warnings.simplefilter("ignore", varonel.MemWarning)  # broken.mem is broken
+print("version", varonel.__version__)
 for path in sys.argv[1:]:
     f = varonel.MemFile(path, encoding="auto")
     print(path, repr(varonel.load(path)), [repr(e) for e in f], f.dialect, f.decoded_as, f.verdict)
@@ -178,4 +179,4 @@ def test_the_sdists_wheel_reads_every_example_as_the_build_tree(dist, work, tmp_
     tree_env = dict(os.environ, PYTHONPATH=str(tree))
     from_tree = run(PYTHON, "-c", READS, *examples, cwd=tmp_path, env=tree_env)
     assert from_wheel.splitlines() == from_tree.splitlines()
-    assert len(from_wheel.splitlines()) == len(EXAMPLES)
+    assert len(from_wheel.splitlines()) == 1 + len(EXAMPLES)
