@@ -19,6 +19,8 @@
 #include "output_file.h"
 #include "program_texts.h"
 #include "sink.h"
+#include "sql_writers.h"
+#include "sqlite_writer.h"
 #include "std_streams.h"
 #include "writers.h"
 
@@ -133,6 +135,45 @@ void export_named(Run& r, const std::string& name)
     export_fd(r, fd, opened);
 }
 
+// Nothing is written to standard output: the rows go into the database.
+int discard(void*, const char*, size_t) { return 0; }
+
+// --format=sqlite: the database at -o, in one transaction that is committed
+// only when every input has had its turn.
+int export_database(const Options& options, const Decoder& decoder)
+{
+    if (!sqlite_available())
+        return usage_error("this build has no SQLite: use --format=sql and load its output "
+                           "with sqlite3 DB < FILE.sql");
+    FileIdentity out_id = identity_of(options.output);
+    DbMode mode = options.append    ? DbMode::APPEND
+                  : options.replace ? DbMode::REPLACE
+                                    : DbMode::CREATE;
+    std::string error;
+    std::unique_ptr<Writer> writer =
+        open_sqlite_writer(options.output, mode, options.out, say, &error);
+    if (!writer) {
+        say(options.output + ": " + error);
+        return 1;
+    }
+    auto sink = std::make_unique<Sink>(discard, nullptr);
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
+                      say,         options.out.encoding};
+    Run r{options, run, decoder, out_id};
+    writer->begin();
+    for (const std::string& name : options.files) {
+        if (r.stop || writer->failure()) break;
+        export_named(r, name);
+    }
+    if (r.stop) return r.status;
+    if (!writer->failure()) writer->end();
+    if (const std::string* why = writer->failure()) {
+        say(options.output + ": " + *why + "; the database is left as it was");
+        return 1;
+    }
+    return r.status;
+}
+
 }  // namespace
 
 int export_main(int argc, char** argv)
@@ -156,6 +197,8 @@ int export_main(int argc, char** argv)
     std::unique_ptr<Decoder> decoder = Decoder::open(options.out);
     if (!decoder) return usage_error("unknown encoding '" + options.out.encoding + "'");
 
+    if (options.out.format == Format::SQLITE) return export_database(options, *decoder);
+
     OutputFile file;
     int out_fd = STDOUT_FILENO;
     // The rename at the end would put the output in place of an input that
@@ -169,7 +212,9 @@ int export_main(int argc, char** argv)
         out_fd = file.fd();
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
-    std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
+    std::unique_ptr<Writer> writer = options.out.format == Format::SQL
+                                         ? make_sql_text_writer(options.out, *sink, say)
+                                         : make_writer(options.out, *sink);
     ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
                       say,         options.out.encoding};
     Run r{options, run, *decoder, out_id};

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-enum class Format { JSONL, JSON, CSV };
+// SQLITE is the program's alone: it writes a database file, not a stream.
+enum class Format { JSONL, JSON, CSV, SQL, SQLITE };
 
 struct ExportOptions {
     Format format = Format::JSONL;

@@ -18,6 +18,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
                  " occurs more than once; the first is kept");
     };
     run.writer.file(name);
+    run.writer.verdict.clear();
     const varonel_entry* e;
     int r = VARONEL_OK;
     // The library's verdict, said once: when the first malformed entry comes,
@@ -27,6 +28,8 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
         const char* why = result.malformed ? nullptr : reader.verdict(&offset);
         if (!why) return;
         result.malformed = true;
+        run.writer.verdict = why;
+        run.writer.verdict_offset = offset;
         run.warn(name + ": does not look like a .MEM file from offset " + std::to_string(offset) +
                  " (" + why + ")");
     };
@@ -55,10 +58,13 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
     const char* why = nullptr;
     const char* dialect = reader.dialect(&why);
     run.writer.dialect = dialect ? dialect : "unknown";
+    run.writer.dialect_reason = why ? why : "";
     if (run.options.dialect && dialect) run.warn(name + ": dialect " + dialect + " (" + why + ")");
     const char* chosen = nullptr;
-    if (reader.encoding(&chosen) && chosen)
-        run.warn(name + ": --encoding=auto read it as " + chosen);
+    const char* used = reader.encoding(&chosen);
+    run.writer.encoding = used ? used : run.encoding;
+    run.writer.encoding_reason = chosen ? chosen : "";
+    if (used && chosen) run.warn(name + ": --encoding=auto read it as " + chosen);
     run.writer.end_file();
     if (unsaid)
         run.warn(name + ": " + std::to_string(unsaid) +

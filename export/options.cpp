@@ -56,7 +56,9 @@ enum {
     OPT_BOM,
     OPT_DIALECT,
     OPT_HELP,
-    OPT_VERSION
+    OPT_VERSION,
+    OPT_APPEND,
+    OPT_REPLACE,
 };
 
 const option LONG_OPTIONS[] = {
@@ -71,6 +73,8 @@ const option LONG_OPTIONS[] = {
     {"strict", no_argument, nullptr, OPT_STRICT},
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
     {"bom", no_argument, nullptr, OPT_BOM},
+    {"append", no_argument, nullptr, OPT_APPEND},
+    {"replace", no_argument, nullptr, OPT_REPLACE},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -94,8 +98,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
                 options.out.format = Format::JSON;
             else if (f == "csv")
                 options.out.format = Format::CSV;
+            else if (f == "sql")
+                options.out.format = Format::SQL;
+            else if (f == "sqlite")
+                options.out.format = Format::SQLITE;
             else {
-                message = "unknown format '" + f + "' (jsonl, json or csv)";
+                message = "unknown format '" + f + "' (jsonl, json, csv, sql or sqlite)";
                 return Parse::USAGE;
             }
             break;
@@ -140,6 +148,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             }
             options.output = std::string(optarg) == "-" ? "" : optarg;
             break;
+        case OPT_APPEND:
+            options.append = true;
+            break;
+        case OPT_REPLACE:
+            options.replace = true;
+            break;
         case OPT_HELP:
             return Parse::HELP;
         case OPT_VERSION:
@@ -166,6 +180,23 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     options.files = expand_wildcards(std::vector<std::string>(argv + optind, argv + argc));
     if (options.files.empty()) {
         message = "no FILE given";
+        return Parse::USAGE;
+    }
+    if (options.append && options.replace) {
+        message = "--append and --replace exclude each other";
+        return Parse::USAGE;
+    }
+    if ((options.append || options.replace) && options.out.format != Format::SQLITE) {
+        message = "--append and --replace are for --format=sqlite";
+        return Parse::USAGE;
+    }
+    if (options.out.format == Format::SQLITE && options.output.empty()) {
+        message = "--format=sqlite writes a database file: name it with -o FILE";
+        return Parse::USAGE;
+    }
+    bool database = options.out.format == Format::SQLITE || options.out.format == Format::SQL;
+    if (database && options.out.wide) {
+        message = "the database formats always have the view wide; leave out --wide";
         return Parse::USAGE;
     }
     return Parse::RUN;

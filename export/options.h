@@ -11,6 +11,8 @@ struct Options {
     std::string output;      // empty: standard output ("-" too)
     bool recursive = false;  // directories are walked for .mem files
     bool strict = false;     // a file that does not look like a .MEM file makes the status 1
+    bool append = false;     // --format=sqlite: add to the tables the database holds
+    bool replace = false;    // --format=sqlite: drop them first
     std::vector<std::string> files;
 };
 
