@@ -63,7 +63,8 @@ class CsvWriter : public Writer {
     void begin() override
     {
         if (bom_) sink_.put(BOM, 3);
-        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width,index\r\n");
+        if (header_)
+            sink_.put("file,offset,name,type,length,decimals,value,width,index,special,shape\r\n");
     }
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
@@ -96,6 +97,19 @@ class CsvWriter : public Writer {
                 row_ += ',';
                 row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_column) - buf));
                 row_ += '"';
+            }
+        }
+        // Added after the first nine, so that readers by position still work:
+        // why there is no value (an empty date, a day out of range and a NaN
+        // differ), and an array's shape, "rows" or "rowsxcolumns".
+        row_ += ',';
+        if (const char* special = special_text(e)) row_ += special;
+        row_ += ',';
+        if (e.kind == VARONEL_ARRAY) {
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_rows) - buf));
+            if (e.array_columns) {
+                row_ += 'x';
+                row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_columns) - buf));
             }
         }
         row_ += "\r\n";

@@ -30,27 +30,6 @@ const char* kind_name(varonel_kind k)
     }
 }
 
-// Why an entry has no value (or only part of one), or nullptr.
-const char* special_name(const varonel_entry& e)
-{
-    switch (e.special) {
-    case VARONEL_SPECIAL_EMPTY:
-        return "empty";
-    case VARONEL_SPECIAL_NAN:
-        return "nan";
-    case VARONEL_SPECIAL_INF:
-        return "inf";
-    case VARONEL_SPECIAL_NEG_INF:
-        return "-inf";
-    case VARONEL_SPECIAL_OUT_OF_RANGE:
-        return "out_of_range";
-    case VARONEL_SPECIAL_TRUNCATED:
-        return "truncated";
-    default:
-        return e.truncated ? "truncated" : nullptr;
-    }
-}
-
 // Text that is valid UTF-8: each byte that is not part of a sequence
 // becomes U+FFFD (a path's bytes are whatever the file system holds).
 std::string valid_utf8(const std::string& s)
@@ -84,14 +63,6 @@ void quote_text(std::string& out, std::string_view s)
 {
     SqlValue v = SqlValue::text(s);
     sql_literal(out, v);
-}
-
-std::string lower_ascii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 enum KindBit : unsigned {
@@ -146,7 +117,7 @@ class SqlWriter : public Writer {
         if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
             row[7] = SqlValue::integer(e.decimals);
         row[8] = value(e);
-        if (const char* s = special_name(e)) row[9] = SqlValue::text(s);
+        if (const char* s = special_text(e)) row[9] = SqlValue::text(s);
         if (e.kind == VARONEL_ARRAY) {
             row[10] = SqlValue::integer(e.array_rows);
             if (e.array_columns) row[11] = SqlValue::integer(e.array_columns);
@@ -180,9 +151,8 @@ class SqlWriter : public Writer {
 
     void end() override
     {
-        if (columns_.size() > WIDE_MAX_NAMES && warn_)
-            warn_("the view wide has the first " + std::to_string(WIDE_MAX_NAMES) + " of " +
-                  std::to_string(columns_.size()) +
+        if (left_out_ && warn_)
+            warn_("the view wide has the first " + std::to_string(WIDE_MAX_NAMES) +
                   " names; the others are in the table variables alone");
         target_.exec("DROP VIEW IF EXISTS wide");
         target_.exec(sql_wide_view(columns_));
@@ -210,38 +180,48 @@ class SqlWriter : public Writer {
         case Shape::LOGICAL:
             return SqlValue::integer(e.logical ? 1 : 0);
         case Shape::DATE:
-            return SqlValue::text(std::string_view(date_, static_cast<size_t>(put_date(date_, e) - date_)));
+            return SqlValue::text(
+                std::string_view(date_, static_cast<size_t>(put_date(date_, e) - date_)));
         default:
             return {};
         }
     }
 
-    size_t add_column(const std::string& name, unsigned kinds)
+    // The column of a name (any case), added while the view has room;
+    // SIZE_MAX past that, the names left out only counted.
+    size_t column(std::string_view name)
     {
-        std::string key = lower_ascii(name);
-        auto [index, added] = names_.insert(key.data(), key.size());
+        key_.assign(name);
+        for (char& c : key_)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (columns_.size() >= WIDE_MAX_NAMES) {
+            size_t i = names_.find(key_.data(), key_.size());
+            left_out_ |= i == SIZE_MAX;
+            return i;
+        }
+        auto [index, added] = names_.insert(key_.data(), key_.size());
         if (added) {
-            columns_.push_back(WideColumn{name, 0});
+            columns_.push_back(WideColumn{std::string(name), 0});
             marks_.push_back(0);
         }
-        columns_[index].kinds |= kinds;
         return index;
+    }
+
+    void add_column(const std::string& name, unsigned kinds)
+    {
+        size_t i = column(name);
+        if (i != SIZE_MAX) columns_[i].kinds |= kinds;
     }
 
     // The first entry of a name in a file gives the view's column its kind.
     void seen(std::string_view name, const varonel_entry& e)
     {
+        size_t index = column(name);
+        if (index == SIZE_MAX || marks_[index] == file_mark_) return;
+        marks_[index] = file_mark_;
         unsigned bit = wide_kind_bit(kind_name(e.kind));
         if (e.kind == VARONEL_DATE || e.kind == VARONEL_TIMESTAMP || e.kind == VARONEL_NUMBER)
             if (e.special != VARONEL_SPECIAL_NONE) bit = 0;  // a NULL agrees with any kind
-        std::string key = lower_ascii(name);
-        auto [index, added] = names_.insert(key.data(), key.size());
-        if (added) {
-            columns_.push_back(WideColumn{std::string(name), 0});
-            marks_.push_back(0);
-        }
-        if (marks_[index] == file_mark_) return;
-        marks_[index] = file_mark_;
         columns_[index].kinds |= bit;
     }
 
@@ -256,6 +236,8 @@ class SqlWriter : public Writer {
     std::vector<WideColumn> columns_;
     std::vector<size_t> marks_;  // by column: the file_mark_ that last saw it
     size_t file_mark_ = 0;
+    std::string key_;
+    bool left_out_ = false;  // a name found no room in the view
 };
 
 }  // namespace
@@ -384,7 +366,8 @@ void SqlTextTarget::exec(const std::string& sql)
 void SqlTextTarget::insert(SqlTable table, const SqlValue* values)
 {
     size_t n = table == SqlTable::FILES ? FILES_COLUMNS : VARIABLES_COLUMNS;
-    line_ = table == SqlTable::FILES ? "INSERT INTO files VALUES(" : "INSERT INTO variables VALUES(";
+    line_ =
+        table == SqlTable::FILES ? "INSERT INTO files VALUES(" : "INSERT INTO variables VALUES(";
     for (size_t i = 0; i < n; ++i) {
         if (i) line_ += ',';
         sql_literal(line_, values[i]);

@@ -71,8 +71,7 @@ class SqliteTarget : public SqlTarget {
             case SqlValue::TEXT:
                 // The step below is done with the text before the caller's
                 // buffer changes.
-                sqlite3_bind_text(stmt, c, v.s.data(), static_cast<int>(v.s.size()),
-                                  SQLITE_STATIC);
+                sqlite3_bind_text(stmt, c, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
                 break;
             }
         }
@@ -199,8 +198,9 @@ std::unique_ptr<Writer> open_sqlite_writer(const std::string& path, DbMode mode,
     struct stat st;
     bool made = ::stat(path.c_str(), &st) != 0;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         *error = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
         return nullptr;
@@ -214,11 +214,13 @@ std::unique_ptr<Writer> open_sqlite_writer(const std::string& path, DbMode mode,
     // The journal stays on: an --append that fails leaves the database as
     // it was. Only the waits for the disk are fewer.
     sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    // A database made now has nothing to roll back to: were the run to
+    // fail, the file is removed.
+    if (made) sqlite3_exec(db, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
     std::string why;
     long long held = query_integer(
-        db,
-        "SELECT count(*) FROM sqlite_schema WHERE name IN ('files', 'variables', 'wide')", &why);
+        db, "SELECT count(*) FROM sqlite_schema WHERE name IN ('files', 'variables', 'wide')",
+        &why);
     if (held < 0) return fail(why);
     SqlWriterSetup setup;
     if (held > 0 && mode == DbMode::CREATE)

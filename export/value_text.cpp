@@ -73,3 +73,23 @@ char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json)
         return json ? cat(p, "null") : p;
     }
 }
+
+const char* special_text(const varonel_entry& e)
+{
+    switch (e.special) {
+    case VARONEL_SPECIAL_EMPTY:
+        return "empty";
+    case VARONEL_SPECIAL_NAN:
+        return "nan";
+    case VARONEL_SPECIAL_INF:
+        return "inf";
+    case VARONEL_SPECIAL_NEG_INF:
+        return "-inf";
+    case VARONEL_SPECIAL_OUT_OF_RANGE:
+        return "out_of_range";
+    case VARONEL_SPECIAL_TRUNCATED:
+        return "truncated";
+    default:
+        return e.truncated ? "truncated" : nullptr;
+    }
+}
