@@ -16,6 +16,7 @@ BUILD=(
   "${CONSOLE[@]}" pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev  # the window layer (XKB: Qt's, else configure warns)
   python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
+  libsqlite3-dev                      # the export's --format=sqlite (without it, --format=sql only)
 )
 TEST=(
   git clang-format                    # the formatting check
