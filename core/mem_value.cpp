@@ -42,6 +42,10 @@ MEM_SPECIAL non_finite(double v)
 // date; OUT_OF_RANGE when it has none.
 MEM_SPECIAL set_day(double day, MEM_VALUE& v)
 {
+    if (day >= -9.2e18 && day <= 9.2e18) {
+        v.day_number = static_cast<int64_t>(day);
+        v.has_day = 1;
+    }
     if (day >= -2147483648.0 && day <= 2147483647.0) v.julian_day = static_cast<int32_t>(day);
     if (day < MEM_DAY_MIN || day > MEM_DAY_MAX) return MEM_SPECIAL_OUT_OF_RANGE;
     mem_day_date(v.julian_day, &v.year, &v.month, &v.day);

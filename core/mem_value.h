@@ -73,9 +73,16 @@ struct MEM_VALUE {
     int32_t julian_day;  // D, and T's day
     int32_t year, month, day;
     int32_t millisecond;  // T: of the day
-    int empty_marker;     // D: the first byte is MEM_EMPTY_DATE_BYTE
-    uint32_t rows;        // A: rows, or the elements of a one-dimensional array
-    uint32_t columns;     // A: columns; 0 for one dimension
+    // D and T: the day number the value names (a date's truncated, a
+    // timestamp's floored after its fraction is rounded to the
+    // millisecond), also when it gives no calendar date; has_day is 0 where
+    // there is none (an empty, non-finite or cut-short value, or one beyond
+    // a 64-bit integer).
+    int64_t day_number;
+    int has_day;
+    int empty_marker;  // D: the first byte is MEM_EMPTY_DATE_BYTE
+    uint32_t rows;     // A: rows, or the elements of a one-dimensional array
+    uint32_t columns;  // A: columns; 0 for one dimension
 };
 
 // The value bytes the entry takes behind its header, by the type table.

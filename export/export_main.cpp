@@ -157,8 +157,7 @@ int export_database(const Options& options, const Decoder& decoder)
         return 1;
     }
     auto sink = std::make_unique<Sink>(discard, nullptr);
-    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
-                      say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, decoder, out_id};
     writer->begin();
     for (const std::string& name : options.files) {
@@ -215,8 +214,7 @@ int export_main(int argc, char** argv)
     std::unique_ptr<Writer> writer = options.out.format == Format::SQL
                                          ? make_sql_text_writer(options.out, *sink, say)
                                          : make_writer(options.out, *sink);
-    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
-                      say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, *decoder, out_id};
 
     writer->begin();

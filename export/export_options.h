@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "varonel.h"
+
 // SQLITE is the program's alone: it writes a database file, not a stream.
 enum class Format { JSONL, JSON, CSV, SQL, SQLITE };
 
@@ -13,7 +15,7 @@ struct ExportOptions {
     bool wide = false;   // one record per file, its variables by name
     bool header = true;  // CSV: the header row
     bool bom = false;    // a UTF-8 byte-order mark first
-    std::string encoding = "cp437";
+    std::string encoding = VARONEL_DEFAULT_ENCODING;
     bool errors_strict = false;      // a byte the code page cannot map stops the file
     bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable

@@ -22,7 +22,6 @@ struct ExportSession {
     Writer& writer;
     Sink& sink;
     Warn warn;
-    std::string encoding;
     bool replaced_said = false;  // the U+FFFD warning is given once a run
 };
 

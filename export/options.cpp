@@ -19,7 +19,8 @@ const char USAGE_TEXT[] =
     "  -r, --recursive     read each directory FILE's .mem files (any case), in\n"
     "                      the order of their names\n"
     "  --encoding=NAME     code page of the names and character values, converted\n"
-    "                      to UTF-8: cp437 (the default), cp850, cp852, cp866,\n"
+    "                      to UTF-8: " VARONEL_DEFAULT_ENCODING
+    " (the default), cp850, cp852, cp866,\n"
     "                      cp1252, latin1, any name iconv knows, or auto (the\n"
     "                      built-in page the text reads best in, told for each\n"
     "                      file on standard error)\n"

@@ -10,25 +10,7 @@
 
 namespace {
 
-const char* kind_name(varonel_kind k)
-{
-    switch (k) {
-    case VARONEL_CHARACTER:
-        return "character";
-    case VARONEL_NUMBER:
-        return "number";
-    case VARONEL_DATE:
-        return "date";
-    case VARONEL_LOGICAL:
-        return "logical";
-    case VARONEL_TIMESTAMP:
-        return "timestamp";
-    case VARONEL_ARRAY:
-        return "array";
-    default:
-        return "other";
-    }
-}
+const char* kind_name(varonel_kind k) { return varonel_kind_name(k); }
 
 // Text that is valid UTF-8: each byte that is not part of a sequence
 // becomes U+FFFD (a path's bytes are whatever the file system holds).
@@ -39,7 +21,7 @@ std::string valid_utf8(const std::string& s)
     for (size_t i = 0; i < s.size();) {
         size_t k = utf8_sequence(u + i, s.size() - i);
         if (!k) {
-            out.append(REPLACEMENT, 3);
+            out.append(VARONEL_REPLACEMENT, 3);
             ++i;
             continue;
         }

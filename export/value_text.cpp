@@ -27,15 +27,14 @@ char* put_date(char* p, const varonel_entry& e)
     *p++ = '-';
     p = put_num(p, e.date.day, 2);
     if (e.kind != VARONEL_TIMESTAMP) return p;
-    long t = e.millisecond;
     *p++ = 'T';
-    p = put_num(p, t / 3600000, 2);
+    p = put_num(p, e.hour, 2);
     *p++ = ':';
-    p = put_num(p, t / 60000 % 60, 2);
+    p = put_num(p, e.minute, 2);
     *p++ = ':';
-    p = put_num(p, t / 1000 % 60, 2);
+    p = put_num(p, e.second, 2);
     *p++ = '.';
-    return put_num(p, t % 1000, 3);
+    return put_num(p, e.fraction_ms, 3);
 }
 
 Shape shape(const varonel_entry& e)
@@ -76,20 +75,6 @@ char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json)
 
 const char* special_text(const varonel_entry& e)
 {
-    switch (e.special) {
-    case VARONEL_SPECIAL_EMPTY:
-        return "empty";
-    case VARONEL_SPECIAL_NAN:
-        return "nan";
-    case VARONEL_SPECIAL_INF:
-        return "inf";
-    case VARONEL_SPECIAL_NEG_INF:
-        return "-inf";
-    case VARONEL_SPECIAL_OUT_OF_RANGE:
-        return "out_of_range";
-    case VARONEL_SPECIAL_TRUNCATED:
-        return "truncated";
-    default:
-        return e.truncated ? "truncated" : nullptr;
-    }
+    if (e.special != VARONEL_SPECIAL_NONE) return varonel_special_name(e.special);
+    return e.truncated ? varonel_special_name(VARONEL_SPECIAL_TRUNCATED) : nullptr;
 }

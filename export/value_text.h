@@ -12,7 +12,6 @@
 #include "varonel.h"
 
 constexpr char BOM[] = "\xEF\xBB\xBF";
-constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD, for a byte that is not UTF-8
 
 template <size_t N> char* cat(char* p, const char (&s)[N])
 {
@@ -38,6 +37,17 @@ inline char* put_ll(char* p, long long v)
 // "YYYY-MM-DD" (more digits, or a sign, only outside years 0 to 9999), with
 // "THH:MM:SS.mmm" for a timestamp; at most 40 bytes.
 char* put_date(char* p, const varonel_entry& e);
+
+// The "special" a writer states: the library's name of why a value is null,
+// or nullptr for an empty or cut-short value, which the other fields already
+// say.
+inline const char* stated_special(const varonel_entry& e)
+{
+    if (e.special == VARONEL_SPECIAL_NONE || e.special == VARONEL_SPECIAL_EMPTY ||
+        e.special == VARONEL_SPECIAL_TRUNCATED)
+        return nullptr;
+    return varonel_special_name(e.special);
+}
 
 // What a value is written as.
 enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };

@@ -34,6 +34,21 @@ const char* shown(const unsigned char* s, size_t n, char* out, size_t cap)
     return out;
 }
 
+const char* shown_text(const char* s, size_t n, char* out, size_t cap)
+{
+    // UTF-8 stays; a control byte becomes <HH>.
+    size_t k = 0;
+    for (size_t i = 0; i < n && k + 5 <= cap; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F)
+            k += static_cast<size_t>(std::snprintf(out + k, cap - k, "<%02X>", c));
+        else
+            out[k++] = static_cast<char>(c);
+    }
+    if (cap) out[k < cap ? k : cap - 1] = '\0';
+    return out;
+}
+
 varonel_reader* make_reader() { return new (std::nothrow) varonel_reader; }
 
 namespace {
@@ -150,6 +165,14 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const MEM_VALUE& v, int
     e.logical = v.logical;
     e.date = varonel_date{v.julian_day, v.year, v.month, v.day};
     e.millisecond = v.millisecond;
+    e.day_number = v.day_number;
+    e.has_day_number = v.has_day;
+    if (v.kind == MEM_TIMESTAMP && v.special == MEM_SPECIAL_NONE) {
+        e.hour = v.millisecond / 3600000;
+        e.minute = v.millisecond / 60000 % 60;
+        e.second = v.millisecond / 1000 % 60;
+        e.fraction_ms = v.millisecond % 1000;
+    }
 }
 
 // The value text's buffer, grown to hold the text of n bytes.
@@ -338,7 +361,7 @@ int start(varonel_reader* r, const varonel_options* options)
         return fail(r, VARONEL_E_ARGUMENT, 0, "unknown flags 0x%x", static_cast<unsigned>(o.flags));
     r->flags = o.flags;
     r->strict = o.errors == VARONEL_ERRORS_STRICT;
-    const char* encoding = o.encoding ? o.encoding : "cp437";
+    const char* encoding = o.encoding ? o.encoding : VARONEL_DEFAULT_ENCODING;
     r->auto_encoding = std::strcmp(encoding, "auto") == 0;
     int known = r->auto_encoding ? 1 : text_decoder_open(&r->decoder, encoding);
     r->decoder_open = !r->auto_encoding;
@@ -547,6 +570,119 @@ const char* varonel_builtin_encoding(size_t index)
 {
     if (index < CODE_PAGE_COUNT) return CODE_PAGES[index].name;
     return index == CODE_PAGE_COUNT ? "utf-8" : nullptr;
+}
+
+const char* varonel_kind_name(int kind)
+{
+    switch (kind) {
+    case VARONEL_CHARACTER:
+        return "character";
+    case VARONEL_NUMBER:
+        return "number";
+    case VARONEL_DATE:
+        return "date";
+    case VARONEL_LOGICAL:
+        return "logical";
+    case VARONEL_TIMESTAMP:
+        return "timestamp";
+    case VARONEL_OTHER:
+        return "other";
+    case VARONEL_ARRAY:
+        return "array";
+    default:
+        return "unknown";
+    }
+}
+
+const char* varonel_special_name(int special)
+{
+    switch (special) {
+    case VARONEL_SPECIAL_NONE:
+        return "none";
+    case VARONEL_SPECIAL_EMPTY:
+        return "empty";
+    case VARONEL_SPECIAL_NAN:
+        return "nan";
+    case VARONEL_SPECIAL_INF:
+        return "inf";
+    case VARONEL_SPECIAL_NEG_INF:
+        return "-inf";
+    case VARONEL_SPECIAL_OUT_OF_RANGE:
+        return "out_of_range";
+    case VARONEL_SPECIAL_TRUNCATED:
+        return "truncated";
+    default:
+        return "unknown";
+    }
+}
+
+unsigned varonel_kind_fields(int kind)
+{
+    switch (kind) {
+    case VARONEL_CHARACTER:
+        return VARONEL_FIELD_TEXT;
+    case VARONEL_NUMBER:
+        return VARONEL_FIELD_WIDTH | VARONEL_FIELD_DECIMALS | VARONEL_FIELD_NUMBER;
+    case VARONEL_DATE:
+        return VARONEL_FIELD_DATE;
+    case VARONEL_LOGICAL:
+        return VARONEL_FIELD_LOGICAL;
+    case VARONEL_TIMESTAMP:
+        return VARONEL_FIELD_DATE | VARONEL_FIELD_TIME;
+    case VARONEL_OTHER:
+        return VARONEL_FIELD_DECIMALS;
+    case VARONEL_ARRAY:
+        return VARONEL_FIELD_SHAPE;
+    default:
+        return 0;
+    }
+}
+
+const char* varonel_say(varonel_reader* r, int what)
+{
+    if (!r) return nullptr;
+    char* out = r->said;
+    const size_t cap = sizeof r->said;
+    switch (what) {
+    case VARONEL_SAY_VERDICT: {
+        int64_t offset = 0;
+        const char* why = varonel_verdict(r, &offset);
+        if (!why) return nullptr;
+        std::snprintf(out, cap, "does not look like a .MEM file from offset %lld (%s)",
+                      static_cast<long long>(offset), why);
+        return out;
+    }
+    case VARONEL_SAY_REPLACED: {
+        const varonel_entry& e = r->entry;
+        if (!r->decoder_open || !e.replaced || !e.name_text) return nullptr;
+        char name[4 * sizeof r->name_text];
+        const char* enc = r->decoder.name;
+        char enc_shown[256];
+        shown(reinterpret_cast<const unsigned char*>(enc), strnlen(enc, 60), enc_shown,
+              sizeof enc_shown);
+        std::snprintf(out, cap,
+                      "variable %s at offset %lld has bytes with no character in %s; written as "
+                      "U+FFFD, here and wherever they recur",
+                      shown_text(e.name_text, e.name_text_len, name, sizeof name),
+                      static_cast<long long>(e.offset), enc_shown);
+        return out;
+    }
+    case VARONEL_SAY_DIALECT: {
+        const char* why = nullptr;
+        const char* name = varonel_dialect(r, &why);
+        std::snprintf(out, cap, "dialect %s (%s)", name, why ? why : "no entries");
+        return out;
+    }
+    case VARONEL_SAY_ENCODING: {
+        const char* why = nullptr;
+        const char* name = varonel_encoding(r, &why);
+        if (!why || !name) return nullptr;
+        std::snprintf(out, cap, "--encoding=auto read it as %s", why);
+        return out;
+    }
+    default:
+        return nullptr;
+    }
 }
 
 const char* varonel_version(void) { return VARONEL_VERSION_STRING; }

@@ -76,6 +76,7 @@ struct varonel_reader {
     int code = VARONEL_OK;
     int os_error = 0;
     char message[varonel::MESSAGE_SIZE] = {};
+    char said[2 * varonel::MESSAGE_SIZE] = {};  // varonel_say's last line
 };
 
 namespace varonel {
@@ -86,6 +87,10 @@ int fail(varonel_reader* r, int code, int os_error, const char* format, ...)
 // The text of a name or path for a message: a byte that is not printable
 // ASCII as <HH>, so that a message cannot drive a terminal.
 const char* shown(const unsigned char* s, size_t n, char* out, size_t cap);
+
+// The UTF-8 text of a decoded name for a message: a control byte as <HH>,
+// the rest as it is.
+const char* shown_text(const char* s, size_t n, char* out, size_t cap);
 
 // A new reader, or nullptr without memory.
 varonel_reader* make_reader();

@@ -171,6 +171,21 @@ typedef struct varonel_entry {
     uint32_t index_row;     /* element: its 1-based row, or its index for one dimension */
     uint32_t index_column;  /* element: its 1-based column; 0 for one dimension */
     int64_t array_offset;   /* element: the offset of its array's entry */
+
+    /* --- appended: the value model's day and time, computed once here --- */
+    /* D and T: the day number the value names, also when it gives no
+     * calendar date (VARONEL_SPECIAL_OUT_OF_RANGE): a date's stored double
+     * truncated, a timestamp's floored once its fraction is rounded to the
+     * millisecond (so -2000.5 is day -2001). has_day_number is 0 where there
+     * is none: an empty, non-finite or cut-short value, or one beyond a
+     * 64-bit integer. Callers take the day from here and compute none. */
+    int64_t day_number;
+    int has_day_number;
+    /* T with a date: millisecond as the time of day's parts. */
+    int32_t hour;        /* 0 to 23 */
+    int32_t minute;      /* 0 to 59 */
+    int32_t second;      /* 0 to 59 */
+    int32_t fraction_ms; /* 0 to 999 */
 } varonel_entry;
 
 /* Reads up to size bytes into buf. Returns the count read (0 at the end of
@@ -197,8 +212,8 @@ enum {
  * working. Set it up with varonel_options_init() or VARONEL_OPTIONS_INIT. */
 typedef struct varonel_options {
     size_t size;
-    const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
-                             utf-8, any name the system's converter knows, and
+    const char* encoding; /* NULL: VARONEL_DEFAULT_ENCODING (cp437). Also cp850, cp852, cp866,
+                             cp1252, latin1, utf-8, any name the system's converter knows, and
                              "auto" (see varonel_encoding) */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
@@ -295,6 +310,60 @@ VARONEL_API const char* varonel_builtin_encoding(size_t index);
  * library linked), and as MAJOR * 10000 + MINOR * 100 + PATCH. */
 VARONEL_API const char* varonel_version(void);
 VARONEL_API int varonel_version_number(void);
+
+/* --- appended: the value model's names, tables and sentences ---
+ * Every program on the library writes what these give, so that a kind, a
+ * field or a message is added here once. */
+
+/* The code page of names and character values when the options name none. */
+#define VARONEL_DEFAULT_ENCODING "cp437"
+/* U+FFFD in UTF-8: what a byte that does not decode becomes. */
+#define VARONEL_REPLACEMENT "\xEF\xBF\xBD"
+
+/* A kind's name: "character", "number", "date", "logical", "timestamp",
+ * "other", "array"; "unknown" for a number that is no kind. Static, never
+ * NULL. */
+VARONEL_API const char* varonel_kind_name(int kind);
+/* A special's name: "none", "empty", "nan", "inf", "-inf", "out_of_range",
+ * "truncated"; "unknown" for a number that is none. Static, never NULL. */
+VARONEL_API const char* varonel_special_name(int special);
+
+/* Which of an entry's fields an entry of a kind carries, beyond those every
+ * entry has (offset, name, type, lengths, special, and for an element its
+ * index_row and index_column): */
+enum {
+    VARONEL_FIELD_WIDTH = 1,    /* width is a declared width (N) */
+    VARONEL_FIELD_DECIMALS = 2, /* decimals is a declared figure (N, and other types) */
+    VARONEL_FIELD_TEXT = 4,     /* bytes and text are the value (C) */
+    VARONEL_FIELD_NUMBER = 8,   /* number is the value (N) */
+    VARONEL_FIELD_LOGICAL = 16, /* logical is the value (L) */
+    VARONEL_FIELD_DATE = 32,    /* date and day_number (D T) */
+    VARONEL_FIELD_TIME = 64,    /* millisecond, hour ... fraction_ms (T) */
+    VARONEL_FIELD_SHAPE = 128   /* array_rows and array_columns (A) */
+};
+/* The VARONEL_FIELD_ bits of a kind; 0 for a number that is no kind. */
+VARONEL_API unsigned varonel_kind_fields(int kind);
+
+/* The sentences a program says of a reader, in English, one line each
+ * without a file's name before it (a caller puts "FILE: " first). Each
+ * text is the reader's, valid until the next varonel_next() or
+ * varonel_close(); NULL when there is nothing to say. */
+enum {
+    /* "does not look like a .MEM file from offset N (why)": the verdict's
+     * line, once there is a verdict (see varonel_verdict). */
+    VARONEL_SAY_VERDICT = 1,
+    /* "variable NAME at offset N has bytes with no character in CODEPAGE;
+     * written as U+FFFD, here and wherever they recur": of the entry last
+     * read, when it has replaced bytes; CODEPAGE is the one the reader
+     * decodes with (the chosen one for "auto"). */
+    VARONEL_SAY_REPLACED = 2,
+    /* "dialect NAME (why)": varonel_dialect's answer and reason. */
+    VARONEL_SAY_DIALECT = 3,
+    /* "--encoding=auto read it as CODEPAGE: why": for an "auto" reader once
+     * it has decided; NULL for an encoding that was named. */
+    VARONEL_SAY_ENCODING = 4
+};
+VARONEL_API const char* varonel_say(varonel_reader* reader, int what);
 
 #ifdef __cplusplus
 }

@@ -2,8 +2,6 @@
 
 #include <datetime.h>
 
-#include <cmath>
-
 #include "types.h"
 
 namespace py = pybind11;
@@ -37,11 +35,14 @@ bool date_fits(const varonel_date& d)
     return d.day <= last;
 }
 
+// The library's day number, with the date and the time where it gives them;
+// None where it gives no day.
 PyObject* julian_day(const varonel_entry& e, bool has_date, bool has_ms)
 {
+    if (!e.has_day_number) return new_ref(Py_None);
     // Every argument a new reference, None too: all are released after the call.
     PyObject* args[5] = {
-        has_date ? PyLong_FromLong(e.date.julian_day) : PyLong_FromDouble(std::trunc(e.number)),
+        PyLong_FromLongLong(e.day_number),
         has_date ? PyLong_FromLong(e.date.year) : new_ref(Py_None),
         has_date ? PyLong_FromLong(e.date.month) : new_ref(Py_None),
         has_date ? PyLong_FromLong(e.date.day) : new_ref(Py_None),
@@ -128,9 +129,8 @@ PyObject* value_of(const varonel_entry& e)
         if (e.special == VARONEL_SPECIAL_OUT_OF_RANGE) return julian_day(e, false, false);
         if (e.special != VARONEL_SPECIAL_NONE) return new_ref(Py_None);
         if (!date_fits(e.date)) return julian_day(e, true, true);
-        int32_t ms = e.millisecond;
-        return PyDateTime_FromDateAndTime(e.date.year, e.date.month, e.date.day, ms / 3600000,
-                                          ms / 60000 % 60, ms / 1000 % 60, ms % 1000 * 1000);
+        return PyDateTime_FromDateAndTime(e.date.year, e.date.month, e.date.day, e.hour, e.minute,
+                                          e.second, e.fraction_ms * 1000);
     }
     default:
         return new_ref(Py_None);

@@ -39,10 +39,10 @@ void add_element(PyObject* array, bool rows, const varonel_entry& e)
     Py_DECREF(value);
 }
 
-// The dict of a whole walk: names and values straight from each entry.
-py::dict read_dict(const Source& source)
+}  // namespace
+
+py::dict dict_of(Walk& w)
 {
-    Walk w(source, false, true);
     py::dict result;
     // The array whose elements come now (a list in result), or null: its
     // name came before, or the entry before was no array's.
@@ -73,6 +73,14 @@ py::dict read_dict(const Source& source)
         Py_DECREF(value);
     }
     return result;
+}
+
+namespace {
+
+py::dict read_dict(const Source& source)
+{
+    Walk w(source, false, true);
+    return dict_of(w);
 }
 
 }  // namespace

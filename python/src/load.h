@@ -9,6 +9,13 @@ namespace varonel_python {
 
 namespace py = pybind11;
 
+class Walk;
+
+// The one dict builder: the first value of each name of a walk, an array
+// as the list of its elements (of rows for two dimensions), placed by the
+// library's index.
+py::dict dict_of(Walk& w);
+
 py::dict load(py::object source, const std::string& encoding, const std::string& errors,
               bool strict, bool default_ext);
 py::dict loads(py::object data, const std::string& encoding, const std::string& errors,

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "convert.h"
+#include "load.h"
 
 namespace py = pybind11;
 
@@ -36,6 +37,14 @@ void MemFile::ended(const Walk& w)
     decoded_reason_ = w.decoded_reason;
     verdict_ = w.verdict;
     verdict_offset_ = w.verdict_offset;
+}
+
+py::dict MemFile::values()
+{
+    std::unique_ptr<Walk> w = walk();
+    py::dict d = dict_of(*w);
+    ended(*w);
+    return d;
 }
 
 Py_ssize_t MemFile::len()

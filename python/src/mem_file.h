@@ -29,6 +29,8 @@ class MemFile {
     void ended(const Walk& w);
 
     Py_ssize_t len();
+    // A walk as load()'s dict (for to_dataframe(wide=True)).
+    py::dict values();
     py::object verdict();
     py::object dialect(bool reason);
     py::object decoded(bool reason);

@@ -24,8 +24,8 @@ using namespace varonel_python;
 
 namespace {
 
-const char* const LOAD_DOC =
-    R"(load(source, encoding="cp437", errors="replace", *, strict=False, default_ext=False)
+const char* const LOAD_DOC = R"(load(source, encoding=")" VARONEL_DEFAULT_ENCODING
+                             R"(", errors="replace", *, strict=False, default_ext=False)
 
 Reads a whole .MEM file into a dict of each variable's name and its Python
 value, in file order. A name that occurs twice keeps its first value
@@ -50,7 +50,8 @@ when the file cannot be read, LookupError for an unknown encoding, and
 MemError as said.)";
 
 const char* const MEMFILE_DOC =
-    R"(MemFile(source, encoding="cp437", errors="replace", raw=False, *, strict=False, default_ext=False)
+    R"(MemFile(source, encoding=")" VARONEL_DEFAULT_ENCODING
+    R"(", errors="replace", raw=False, *, strict=False, default_ext=False)
 
 A .MEM file as an iterable of Entry, in file order, duplicates included.
 Memory stays the same whatever the size of the file. Each iteration reads
@@ -70,16 +71,18 @@ PYBIND11_MODULE(_varonel, m)
     m.doc() = "The native reader under the varonel package: load(), loads() and MemFile.";
     import_datetime();
     import_types();
-    m.def("load", &load, LOAD_DOC, py::arg("source"), py::arg("encoding") = "cp437",
-          py::arg("errors") = "replace", py::kw_only(), py::arg("strict") = false,
-          py::arg("default_ext") = false);
+    m.def("load", &load, LOAD_DOC, py::arg("source"),
+          py::arg("encoding") = VARONEL_DEFAULT_ENCODING, py::arg("errors") = "replace",
+          py::kw_only(), py::arg("strict") = false, py::arg("default_ext") = false);
     m.def("loads", &loads,
-          "loads(data, encoding=\"cp437\", errors=\"replace\", *, strict=False)\n\n"
+          "loads(data, encoding=\"" VARONEL_DEFAULT_ENCODING
+          "\", errors=\"replace\", *, strict=False)\n\n"
           "load() of a .MEM file's bytes in memory (bytes, bytearray, memoryview ...).",
-          py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "replace",
-          py::kw_only(), py::arg("strict") = false);
+          py::arg("data"), py::arg("encoding") = VARONEL_DEFAULT_ENCODING,
+          py::arg("errors") = "replace", py::kw_only(), py::arg("strict") = false);
     m.def("library_version", &varonel_version, "The C library's version, \"MAJOR.MINOR.PATCH\".");
     m.attr("__version__") = VARONEL_VERSION;  // the programs' version, the package's
+    m.attr("DEFAULT_ENCODING") = VARONEL_DEFAULT_ENCODING;
 
     py::class_<MemFileIterator>(m, "MemFileIterator", "One walk over a MemFile's entries.")
         .def("__iter__", [](py::object self) { return self; })
@@ -87,8 +90,9 @@ PYBIND11_MODULE(_varonel, m)
 
     py::class_<MemFile>(m, "MemFile", MEMFILE_DOC)
         .def(py::init<py::object, std::string, std::string, bool, bool, bool>(), py::arg("source"),
-             py::arg("encoding") = "cp437", py::arg("errors") = "replace", py::arg("raw") = false,
-             py::kw_only(), py::arg("strict") = false, py::arg("default_ext") = false)
+             py::arg("encoding") = VARONEL_DEFAULT_ENCODING, py::arg("errors") = "replace",
+             py::arg("raw") = false, py::kw_only(), py::arg("strict") = false,
+             py::arg("default_ext") = false)
         .def_static(
             "from_bytes",
             [](py::object data, const std::string& encoding, const std::string& errors, bool raw,
@@ -101,10 +105,12 @@ PYBIND11_MODULE(_varonel, m)
             },
             "A MemFile over bytes in memory (bytes, bytearray, memoryview ...; any buffer but "
             "bytes is copied first).",
-            py::arg("data"), py::arg("encoding") = "cp437", py::arg("errors") = "replace",
-            py::arg("raw") = false, py::kw_only(), py::arg("strict") = false)
+            py::arg("data"), py::arg("encoding") = VARONEL_DEFAULT_ENCODING,
+            py::arg("errors") = "replace", py::arg("raw") = false, py::kw_only(),
+            py::arg("strict") = false)
         .def("__iter__", [](py::object self) { return MemFileIterator(std::move(self)); })
         .def("__len__", &MemFile::len)
+        .def("_values", &MemFile::values, "load()'s dict of a walk over the file.")
         .def("__repr__", &MemFile::repr)
         .def("close", &MemFile::close, "Lets the file go; iterating then raises ValueError.")
         .def("__enter__", [](py::object self) { return self; })

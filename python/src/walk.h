@@ -49,14 +49,15 @@ class Walk {
 
   private:
     // What every entry says, and its count.
-    const varonel_entry* entry(const varonel_entry* e);
+    // replaced: the library's line for an entry with replaced bytes.
+    const varonel_entry* entry(const varonel_entry* e, const char* replaced);
 
     // The next record of the thread's chunks, as the entry it was.
     const varonel_entry* next_ahead();
 
-    // The library's verdict, said once: when the first malformed entry
-    // comes, or at the end (an empty input), in the export's words.
-    void judge(const char* why, int64_t offset);
+    // The library's verdict line, said once: when the first malformed
+    // entry comes, or at the end (an empty input).
+    void judge(const char* line, int64_t offset);
 
     const Source& source_;
     Reader reader_;

@@ -51,10 +51,10 @@ from __future__ import annotations
 
 import glob
 import os
-from typing import Any, Iterable, Union
+from typing import Any, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import MemFile, __version__, library_version, load, loads
+from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
 
 __all__ = [
     "Entry",
@@ -135,7 +135,7 @@ def _typed(pd: Any, column: Any) -> Any:
 
 def to_dataframe(
     sources: Any,
-    encoding: str = "cp437",
+    encoding: str = DEFAULT_ENCODING,
     errors: str = "replace",
     *,
     raw: bool = False,
@@ -182,7 +182,7 @@ def to_dataframe(
         rows = []
         for source in files:
             with MemFile(source, encoding, errors, **options) as f:
-                rows.append(_values(f))
+                rows.append(f._values())
         index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
         # Built as objects, then typed column by column: left to itself pandas
         # would make a column of JulianDay plain int64.
@@ -208,30 +208,6 @@ def to_dataframe(
     for offset, (name, column) in enumerate(typed.items()):
         frame.insert(at + offset, name, column)
     return frame
-
-
-def _values(entries: Iterable[Entry]) -> dict:
-    """load()'s dict from entries: the first value of each name, an array
-    as the list of its elements (of rows for two dimensions)."""
-    values: dict = {}
-    array = None  # the list the elements that come now go into
-    for e in entries:
-        if e.index is not None:
-            if array is not None:
-                if len(e.index) == 1:
-                    array.append(e.value)
-                else:
-                    if e.index[1] == 1 or not array:
-                        array.append([])
-                    array[-1].append(e.value)
-            continue
-        array = None
-        if e.shape is not None:
-            if e.name not in values:
-                array = values[e.name] = []
-            continue
-        values.setdefault(e.name, e.value)
-    return values
 
 
 def _fits_datetime64(value: Any) -> bool:

@@ -16,10 +16,7 @@
 
 namespace {
 
-bool have_sqlite3()
-{
-    return on_path("sqlite3");
-}
+bool have_sqlite3() { return on_path("sqlite3"); }
 
 #define REQUIRE_SQLITE3()                                                                          \
     do {                                                                                           \
@@ -87,8 +84,9 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
         {"one row a file, by dialect",
          "SELECT dialect, count(*) FROM files GROUP BY dialect ORDER BY dialect",
          "dbase|100\nfoxpro|100\nharbour|100\n"},
-        {"max() of a number is numeric", "SELECT max(value), typeof(max(value)) FROM variables "
-                                         "WHERE name = 'BALANCE'",
+        {"max() of a number is numeric",
+         "SELECT max(value), typeof(max(value)) FROM variables "
+         "WHERE name = 'BALANCE'",
          "8910.99|real\n"},
         {"numbers compare as numbers",
          "SELECT count(*) FROM variables WHERE name = 'BALANCE' AND value > 5000", "44\n"},
@@ -100,8 +98,9 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
          "SELECT count(*) FROM variables WHERE value IS NULL AND special = 'empty' AND kind = "
          "'date'",
          "200\n"},
-        {"a logical is 0 or 1", "SELECT sum(value), typeof(value) FROM variables WHERE name = "
-                                "'ACTIVE'",
+        {"a logical is 0 or 1",
+         "SELECT sum(value), typeof(value) FROM variables WHERE name = "
+         "'ACTIVE'",
          "50|integer\n"},
         {"an array's element by its index",
          "SELECT v.value, typeof(v.value) FROM variables v JOIN files f ON f.id = v.file_id "
@@ -119,8 +118,8 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
         {"the wide view, typed where the files agree",
          "SELECT count(*), typeof(max(BALANCE)), max(BALANCE), max(PAID) FROM wide",
          "300|real|8910.99|2020-09-06\n"},
-        {"an array in the wide view",
-         "SELECT GRID FROM wide WHERE file LIKE '%f002.mem'", "[21,22,23,24,25,26]\n"},
+        {"an array in the wide view", "SELECT GRID FROM wide WHERE file LIKE '%f002.mem'",
+         "[21,22,23,24,25,26]\n"},
         {"a file's entry count", "SELECT sum(entries) FROM files", "1800\n"},
     };
     for (const Case& c : cases) {
@@ -177,7 +176,9 @@ TEST(ExportDatabase, UsageErrors)
         {{"--format=sqlite", "a.mem"},
          2,
          "varonel-export: --format=sqlite writes a database file: name it with -o FILE\n"},
-        {{"--append", "a.mem"}, 2, "varonel-export: --append and --replace are for --format=sqlite\n"},
+        {{"--append", "a.mem"},
+         2,
+         "varonel-export: --append and --replace are for --format=sqlite\n"},
         {{"--format=sql", "--wide", "a.mem"},
          2,
          "varonel-export: the database formats always have the view wide; leave out --wide\n"},

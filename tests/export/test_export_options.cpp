@@ -56,7 +56,7 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
     std::vector<json> rows = parse_jsonl(j.out);
     Table table = parse_csv(c.out);
     ASSERT_EQ(table.size(), rows.size() + 1);
-    ASSERT_EQ(table[0][table[0].size() - 2], "width");
+    ASSERT_EQ(table[0][7], "width");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto it = std::find_if(rows.begin(), rows.end(),
@@ -321,7 +321,7 @@ TEST(ExportOptions, ControlBytesInFileNames)
          "(an unknown type)\n"},
         {{"gone\x1b"}, "varonel-export: cannot open gone<1B>: No such file or directory\n"},
         {{"--format=\x1b"},
-         "varonel-export: unknown format '<1B>' (jsonl, json or csv)\n"
+         "varonel-export: unknown format '<1B>' (jsonl, json, csv, sql or sqlite)\n"
          "Try 'varonel-export --help'.\n"},
     };
     for (const Case& c : cases) {
@@ -420,8 +420,8 @@ TEST(ExportOptions, NullAndEmptyInCsv)
     };
     const Case cases[] = {
         {{"--format=csv", "--no-header"},
-         "a.mem,0,EMPTY,C,0,,\"\",,\r\na.mem,33,NODATE,D,8,,,,\r\na.mem,73,NAN,N,8,0,,10,\r\n"
-         "a.mem,113,OTHER,X,1,0,,,\r\n"},
+         "a.mem,0,EMPTY,C,0,,\"\",,,,\r\na.mem,33,NODATE,D,8,,,,,empty,\r\n"
+         "a.mem,73,NAN,N,8,0,,10,,nan,\r\na.mem,113,OTHER,X,1,0,,,,,\r\n"},
         {{"--format=csv", "--wide"},
          "file,dialect,EMPTY,NODATE,NAN,OTHER\r\na.mem,dbase,\"\",,,\r\n"},
     };
@@ -528,3 +528,17 @@ TEST(ExportOptions, TreeIntoSqlite)
 }
 
 }  // namespace
+
+// With --encoding=auto the replacement's warning names the page chosen.
+TEST(ExportOptions, AutoNamesTheCodePageItChose)
+{
+    TempDir dir;
+    write_file(dir / "auto.mem", mem_bytes("C A \"caf\\xE9\"\nC B \"\\xE9lan d\\xE9j\\xE0\"\n"
+                                           "C C \"r\\xE9sum\\xE9\"\nC D \"a\\x81b\"\neof\n"));
+    ExportRun r = run_export({"--encoding=auto", "auto.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(r.err, "varonel-export: auto.mem: variable D at offset 118 has bytes with no "
+                     "character in cp1252; written as U+FFFD, here and wherever they recur\n"
+                     "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                     "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n");
+}

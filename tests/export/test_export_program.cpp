@@ -63,8 +63,8 @@ TEST(ExportProgram, UsageErrors)
     const Case cases[] = {
         {{}, "no FILE given"},
         {{"--format=csv"}, "no FILE given"},
-        {{"--format", "xml", "a.mem"}, "unknown format 'xml' (jsonl, json or csv)"},
-        {{"--format="}, "unknown format '' (jsonl, json or csv)"},
+        {{"--format", "xml", "a.mem"}, "unknown format 'xml' (jsonl, json, csv, sql or sqlite)"},
+        {{"--format="}, "unknown format '' (jsonl, json, csv, sql or sqlite)"},
         {{"--encoding=klingon", "a.mem"}, "unknown encoding 'klingon'"},
         {{"--encoding=", "a.mem"}, "unknown encoding ''"},
         {{"--colour", "a.mem"}, "unknown option '--colour'"},
