@@ -39,6 +39,9 @@ awk -v a="${means[0]}" -v b="${means[1]}" -v n="$entries" 'BEGIN {
     printf "--format=sqlite: %.0f entries per second\n", n / a
     if (a > b) print "the typed export is slower than the untyped import"
 }'
+rm -f "$work/typed.db" "$work/import.db"
+"$bin/varonel-export" --format=sqlite -o "$work/typed.db" "$work/big.mem" 2>/dev/null
+sqlite3 "$work/import.db" ".import --csv $work/big.csv vars"
 echo "database: typed $(stat -c %s "$work/typed.db") bytes, imported $(stat -c %s "$work/import.db") bytes"
 
 hyperfine --warmup 1 --runs "$runs" \

@@ -505,8 +505,9 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
         "varonel-export: -: does not look like a .MEM file from offset 0 (the file is empty)\n");
 }
 
-// The README's load of a tree into sqlite, as written there: one row per
-// variable, the CSV header as the columns, an empty field a null.
+// The README's load of a tree into SQLite, as written there, whose answers
+// come typed: max() over numbers (as text 96.25 would beat 8932.28) and a
+// date compared as a date, through the view.
 TEST(ExportOptions, TreeIntoSqlite)
 {
     if (!on_path("sqlite3")) {
@@ -515,16 +516,21 @@ TEST(ExportOptions, TreeIntoSqlite)
     }
     TempDir dir;
     std::filesystem::create_directories(dir / "old-backup/2019");
-    write_file(dir / "old-backup/A.MEM", mem_bytes("C CUSTNAME \"Smith, J\"\nD LAST 0\neof\n"));
-    write_file(dir / "old-backup/2019/b.mem", mem_bytes("C CUSTNAME \"Jones\"\neof\n"));
-    ExportRun r = run_export({"-r", "--format=csv", "-o", "vars.csv", "old-backup/"}, dir.path);
+    write_file(dir / "old-backup/A.MEM",
+               mem_bytes("C CUSTNAME \"Smith, J\"\nN BALANCE 96.25 dec=2\nD PAID 2459000\neof\n"));
+    write_file(dir / "old-backup/2019/b.mem",
+               mem_bytes("C CUSTNAME \"Jones\"\nN BALANCE 8932.28 dec=2\nD PAID 2458000\neof\n"));
+    ExportRun r = run_export({"-r", "--format=sqlite", "-o", "vars.db", "old-backup/"}, dir.path);
     ASSERT_EQ(exit_code(r.status), 0) << r.err;
-    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db", ".import --csv vars.csv vars",
-                          "SELECT file, value FROM vars WHERE name = 'CUSTNAME' ORDER BY file;"
-                          "SELECT count(*) FROM vars WHERE name = 'LAST' AND value = '';"},
+    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db",
+                          "SELECT max(value) FROM variables WHERE name = 'BALANCE'"},
                          dir.path);
+    EXPECT_EQ(q.out, "8932.28\n");
+    q = run_plain({"/usr/bin/env", "sqlite3", "vars.db",
+                   "SELECT file, CUSTNAME FROM wide WHERE PAID >= '2020-01-01'"},
+                  dir.path);
     EXPECT_EQ(exit_code(q.status), 0);
-    EXPECT_EQ(q.out, "old-backup/2019/b.mem|Jones\nold-backup/A.MEM|Smith, J\n1\n");
+    EXPECT_EQ(q.out, "old-backup/A.MEM|Smith, J\n");
 }
 
 }  // namespace
