@@ -18,6 +18,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "program_texts.h"
+#include "list_writer.h"
 #include "sink.h"
 #include "sql_writers.h"
 #include "sqlite_writer.h"
@@ -110,7 +111,8 @@ void export_named(Run& r, const std::string& name)
     }
     if (is_directory(name)) {
         if (!r.options.recursive) {
-            r.status = fail(name, EISDIR);
+            say(name + " is a directory: add -r to read the .mem files in it");
+            r.status = 1;
             return;
         }
         walk_mem_files(
@@ -133,6 +135,16 @@ void export_named(Run& r, const std::string& name)
         return;
     }
     export_fd(r, fd, opened);
+}
+
+// --name that chose nothing in any file says so; the status stays what the
+// files made it, as an empty result is still a result.
+void say_no_match(const Options& options, const ExportSession& run)
+{
+    if (options.out.names.empty() || run.written) return;
+    std::string names;
+    for (const std::string& n : options.out.names) names += (names.empty() ? "" : ", ") + n;
+    say("no variable in any file matched --name " + names);
 }
 
 // Nothing is written to standard output: the rows go into the database.
@@ -165,6 +177,7 @@ int export_database(const Options& options, const Decoder& decoder)
         export_named(r, name);
     }
     if (r.stop) return r.status;
+    say_no_match(options, run);
     if (!writer->failure()) writer->end();
     if (const std::string* why = writer->failure()) {
         say(options.output + ": " + *why + "; the database is left as it was");
@@ -211,7 +224,8 @@ int export_main(int argc, char** argv)
         out_fd = file.fd();
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
-    std::unique_ptr<Writer> writer = options.out.format == Format::SQL
+    std::unique_ptr<Writer> writer = options.list ? make_list_writer(*sink)
+                                     : options.out.format == Format::SQL
                                          ? make_sql_text_writer(options.out, *sink, say)
                                          : make_writer(options.out, *sink);
     ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
@@ -223,6 +237,7 @@ int export_main(int argc, char** argv)
         export_named(r, name);
     }
     if (r.stop) return r.status;
+    say_no_match(options, run);
     writer->end();
     if (!sink->flush()) return fail("write error", sink->error());
     if (!options.output.empty()) {

@@ -48,6 +48,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
             run.replaced_said = true;
             run.warn(name + ": " + reader.say(VARONEL_SAY_REPLACED));
         }
+        ++run.written;
         run.writer.entry(*e);
     }
     if (r == VARONEL_END) judge();

@@ -23,6 +23,7 @@ struct ExportSession {
     Sink& sink;
     Warn warn;
     bool replaced_said = false;  // the U+FFFD warning is given once a run
+    long long written = 0;       // entries that the names chose, over the run
 };
 
 enum class Outcome {

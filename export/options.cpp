@@ -29,6 +29,9 @@ const char USAGE_TEXT[] =
     "                      [...], any case); may be given more than once\n"
     "  -r, --recursive     read each directory FILE's .mem files (any case), in\n"
     "                      the order of their names\n"
+    "  -l, --files-with-matches  only the names of the files that hold a\n"
+    "                      variable --name chose (any variable without --name),\n"
+    "                      one a line, as grep -l lists them\n"
     "  --encoding=NAME     code page of the names and character values, converted\n"
     "                      to UTF-8: " VARONEL_DEFAULT_ENCODING
     " (the default), cp850, cp852, cp866,\n"
@@ -59,6 +62,9 @@ const char USAGE_TEXT[] =
     "  wide                                a view: one row a file, a column a name\n"
     "value is typed: INTEGER or REAL for a number, TEXT for a character value,\n"
     "a date as YYYY-MM-DD, 0 or 1 for a logical, NULL where special says why.\n"
+    "\n"
+    "A --name that matches no variable in any file says so on standard error;\n"
+    "the exit status is what the files made it (0 when all were read).\n"
     "\n"
     "Exit status: 0 when every file was exported, 1 when a file could not be\n"
     "opened or read, stopped on a byte (--errors=strict), did not look like a\n"
@@ -91,6 +97,7 @@ const option LONG_OPTIONS[] = {
     {"dialect", no_argument, nullptr, OPT_DIALECT},
     {"name", required_argument, nullptr, OPT_NAME},
     {"recursive", no_argument, nullptr, 'r'},
+    {"files-with-matches", no_argument, nullptr, 'l'},
     {"errors", required_argument, nullptr, OPT_ERRORS},
     {"strict", no_argument, nullptr, OPT_STRICT},
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
@@ -110,7 +117,7 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     optind = 0;  // glibc: a full restart of the scan, for a second call
     opterr = 0;  // the messages are ours, one line each
     int c;
-    while ((c = getopt_long(argc, argv, ":o:r", LONG_OPTIONS, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:rl", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
             std::string f = optarg;
@@ -144,6 +151,9 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             break;
         case 'r':
             options.recursive = true;
+            break;
+        case 'l':
+            options.list = true;
             break;
         case OPT_ERRORS: {
             std::string m = optarg;
@@ -210,6 +220,10 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     }
     if ((options.append || options.replace) && options.out.format != Format::SQLITE) {
         message = "--append and --replace are for --format=sqlite";
+        return Parse::USAGE;
+    }
+    if (options.list && (options.out.format == Format::SQLITE || options.out.wide)) {
+        message = "-l lists files: leave out --format=sqlite and --wide";
         return Parse::USAGE;
     }
     if (options.out.format == Format::SQLITE && options.output.empty()) {

@@ -13,6 +13,7 @@ struct Options {
     bool strict = false;     // a file that does not look like a .MEM file makes the status 1
     bool append = false;     // --format=sqlite: add to the tables the database holds
     bool replace = false;    // --format=sqlite: drop them first
+    bool list = false;       // -l: the names of the files that hold a chosen variable
     std::vector<std::string> files;
 };
 

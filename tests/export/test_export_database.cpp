@@ -6,6 +6,7 @@
 // without --append.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -193,6 +194,52 @@ TEST(ExportDatabase, UsageErrors)
     }
     // A database this run made, and could not fill, is not left behind.
     EXPECT_EQ(read_file(dir / "junk.db"), std::string(100, 'x'));
+}
+
+}  // namespace
+
+namespace {
+
+// -l over the tree: the files that hold a name, against Python's own count
+// over the JSON Lines of the same tree; a --name that matches nothing says
+// so; a directory without -r says to add it.
+TEST(ExportFind, FilesHoldingAVariable)
+{
+    Tree t;
+    struct Case {
+        const char* pattern;
+        size_t files;
+    } cases[] = {{"BALANCE", 200}, {"gr?d", 100}, {"STAMP", 100}, {"*NAME", 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        ExportRun l =
+            run_export({"-l", "-r", std::string("--name=") + c.pattern, "backup"}, t.dir.path);
+        ASSERT_EQ(exit_code(l.status), 0) << l.err;
+        ExportRun all = run_export({"-r", "-o", "all.jsonl", "backup"}, t.dir.path);
+        ASSERT_EQ(exit_code(all.status), 0) << all.err;
+        Result py = run_plain({PYTHON3_PATH, "-c",
+                               "import fnmatch, json, sys\n"
+                               "pat = sys.argv[1].upper()\n"
+                               "seen = []\n"
+                               "for line in open('all.jsonl'):\n"
+                               "    o = json.loads(line)\n"
+                               "    if fnmatch.fnmatchcase(o['name'].upper(), pat) and o['file'] "
+                               "not in seen:\n"
+                               "        seen.append(o['file'])\n"
+                               "print(''.join(f + '\\n' for f in seen), end='')\n",
+                               c.pattern},
+                              t.dir.path);
+        EXPECT_EQ(l.out, py.out);
+        EXPECT_EQ(std::count(l.out.begin(), l.out.end(), '\n'), static_cast<long>(c.files));
+    }
+    ExportRun none = run_export({"-l", "-r", "--name=NOSUCH*", "backup"}, t.dir.path);
+    EXPECT_EQ(exit_code(none.status), 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "varonel-export: no variable in any file matched --name NOSUCH*\n");
+    ExportRun dir = run_export({"backup"}, t.dir.path);
+    EXPECT_EQ(exit_code(dir.status), 1);
+    EXPECT_EQ(dir.err,
+              "varonel-export: backup is a directory: add -r to read the .mem files in it\n");
 }
 
 }  // namespace

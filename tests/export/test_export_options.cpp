@@ -253,7 +253,9 @@ TEST(ExportOptions, Recursive)
         {{"--recursive", "via/", "top/a.mem"},
          {"via/B.MEM", "via/a.mem", "via/sub/c.Mem", "top/a.mem"},
          "varonel-export: cannot read via/locked: Permission denied\n"},
-        {{"top", "top/a.mem"}, {"top/a.mem"}, "varonel-export: top: Is a directory\n"},
+        {{"top", "top/a.mem"},
+         {"top/a.mem"},
+         "varonel-export: top is a directory: add -r to read the .mem files in it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
