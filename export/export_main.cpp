@@ -178,6 +178,7 @@ int export_database(const Options& options, const Decoder& decoder)
     }
     if (r.stop) return r.status;
     say_no_match(options, run);
+    say_auto_summary(run);
     if (!writer->failure()) writer->end();
     if (const std::string* why = writer->failure()) {
         say(options.output + ": " + *why + "; the database is left as it was");
@@ -238,6 +239,7 @@ int export_main(int argc, char** argv)
     }
     if (r.stop) return r.status;
     say_no_match(options, run);
+    say_auto_summary(run);
     writer->end();
     if (!sink->flush()) return fail("write error", sink->error());
     if (!options.output.empty()) {

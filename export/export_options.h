@@ -19,4 +19,6 @@ struct ExportOptions {
     bool errors_strict = false;      // a byte the code page cannot map stops the file
     bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable
+    bool verbose = false;            // --encoding=auto's choice told for each file
+    bool quiet = false;              // no notes (what auto chose, dialects), only warnings
 };

@@ -36,8 +36,8 @@ const char USAGE_TEXT[] =
     "                      to UTF-8: " VARONEL_DEFAULT_ENCODING
     " (the default), cp850, cp852, cp866,\n"
     "                      cp1252, latin1, any name iconv knows, or auto (the\n"
-    "                      built-in page the text reads best in, told for each\n"
-    "                      file on standard error)\n"
+    "                      built-in page the text reads best in; how many files\n"
+    "                      in each said at the end on standard error)\n"
     "  --errors=MODE       for a byte the code page cannot map: replace (the\n"
     "                      default: U+FFFD and a warning) or strict (the file\n"
     "                      stops there)\n"
@@ -50,6 +50,9 @@ const char USAGE_TEXT[] =
     "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
     "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
     "                      (default, or -: standard output)\n"
+    "  -v, --verbose       tell what --encoding=auto chose for each file, and why\n"
+    "  -q, --quiet         no notes (what auto chose, --dialect's lines); warnings\n"
+    "                      about the files and errors are still said\n"
     "      --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "\n"
@@ -103,6 +106,8 @@ const option LONG_OPTIONS[] = {
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
     {"bom", no_argument, nullptr, OPT_BOM},
     {"append", no_argument, nullptr, OPT_APPEND},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"quiet", no_argument, nullptr, 'q'},
     {"replace", no_argument, nullptr, OPT_REPLACE},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
@@ -117,7 +122,7 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     optind = 0;  // glibc: a full restart of the scan, for a second call
     opterr = 0;  // the messages are ours, one line each
     int c;
-    while ((c = getopt_long(argc, argv, ":o:rl", LONG_OPTIONS, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:rlqv", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
             std::string f = optarg;
@@ -154,6 +159,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             break;
         case 'l':
             options.list = true;
+            break;
+        case 'q':
+            options.out.quiet = true;
+            break;
+        case 'v':
+            options.out.verbose = true;
             break;
         case OPT_ERRORS: {
             std::string m = optarg;

@@ -537,16 +537,37 @@ TEST(ExportOptions, TreeIntoSqlite)
 
 }  // namespace
 
-// With --encoding=auto the replacement's warning names the page chosen.
+// With --encoding=auto the replacement's warning names the page chosen;
+// the choice is one line at the end of the run, or one a file with -v, and
+// none with -q.
 TEST(ExportOptions, AutoNamesTheCodePageItChose)
 {
     TempDir dir;
     write_file(dir / "auto.mem", mem_bytes("C A \"caf\\xE9\"\nC B \"\\xE9lan d\\xE9j\\xE0\"\n"
                                            "C C \"r\\xE9sum\\xE9\"\nC D \"a\\x81b\"\neof\n"));
-    ExportRun r = run_export({"--encoding=auto", "auto.mem"}, dir.path);
-    EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.err, "varonel-export: auto.mem: variable D at offset 118 has bytes with no "
-                     "character in cp1252; written as U+FFFD, here and wherever they recur\n"
-                     "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
-                     "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n");
+    write_file(dir / "plain.mem", mem_bytes("C A \"plain\"\neof\n"));
+    const std::string replaced = "varonel-export: auto.mem: variable D at offset 118 has bytes "
+                                 "with no character in cp1252; written as U+FFFD, here and "
+                                 "wherever they recur\n";
+    struct Case {
+        const char* option;
+        std::string err;
+    } cases[] = {
+        {"--encoding=auto", replaced + "varonel-export: --encoding=auto read 3 files: 2 as cp1252, "
+                                       "1 as cp437 (--verbose says which and why for each file)\n"},
+        {"-v", replaced +
+                   "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                   "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"
+                   "varonel-export: plain.mem: --encoding=auto read it as cp437: no text byte "
+                   "above 0x7F to tell the pages apart\n"
+                   "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                   "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"},
+        {"-q", replaced},
+    };
+    for (const Case& c : cases) {
+        ExportRun r = run_export({"--encoding=auto", c.option, "auto.mem", "plain.mem", "auto.mem"},
+                                 dir.path);
+        EXPECT_EQ(exit_code(r.status), 0);
+        EXPECT_EQ(r.err, c.err) << c.option;
+    }
 }
