@@ -27,9 +27,9 @@ const char CONSOLE_USAGE[] = "USAGE: dravell file.mem\n"
 
 const char DRAVELL_HELP[] =
     "Usage: dravell FILE\n"
-    "Lists the memory variables saved in a dBase or Clipper .MEM file, one line\n"
-    "each, 25 to a page. A FILE that cannot be opened and has no extension is\n"
-    "tried again with .MEM added.\n"
+    "Lists the memory variables saved in a .MEM file of dBase III, Clipper,\n"
+    "FoxPro or Harbour, one line each, 25 to a page. A FILE that cannot be\n"
+    "opened and has no extension is tried again with .MEM added.\n"
     "\n"
     "At each page: PgUp or Up shows the previous page, Home the first one,\n"
     "Ctrl-C ends the listing, and any other key shows the next page.\n"
@@ -39,11 +39,11 @@ const char DRAVELL_HELP[] =
 
 const char VARONEL_HELP[] =
     "Usage: varonel [FILE]\n"
-    "Shows the memory variables saved in a dBase or Clipper .MEM file in a\n"
-    "window. FILE, when given, is opened as if it had been chosen in the Open\n"
-    "dialog (.MEM is added to a name without an extension). Without a display,\n"
-    "the console edition lists FILE instead, as dravell does. A FILE that\n"
-    "begins with '-' follows '--'.\n"
+    "Shows the memory variables saved in a .MEM file of dBase III, Clipper,\n"
+    "FoxPro or Harbour in a window. FILE, when given, is opened as if it had\n"
+    "been chosen in the Open dialog (.MEM is added to a name without an\n"
+    "extension). Without a display, the console edition lists FILE instead,\n"
+    "as dravell does. A FILE that begins with '-' follows '--'.\n"
     "\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n";
