@@ -130,7 +130,8 @@ class CsvWriter : public Writer {
 // the whole table is held until the end, since the header comes first.
 class CsvWideWriter : public Writer {
   public:
-    CsvWideWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom)
+    CsvWideWriter(const ExportOptions& o, Sink& sink)
+        : sink_(sink), header_(o.header), bom_(o.bom), only_matched_(!o.names.empty())
     {
     }
 
@@ -175,6 +176,8 @@ class CsvWideWriter : public Writer {
     {
         close_array();
         rows_.back().dialect = dialect;
+        // --name: a file without any of the names chosen is left out.
+        if (only_matched_ && rows_.back().cells.empty()) rows_.pop_back();
     }
 
     void end() override
@@ -245,7 +248,7 @@ class CsvWideWriter : public Writer {
         size_t repeats;  // in that row, left out
     };
     Sink& sink_;
-    bool header_, bom_;
+    bool header_, bom_, only_matched_;
     WideArray open_array_;
     size_t array_column_ = 0;
     std::string array_json_;

@@ -285,9 +285,17 @@ std::string sql_wide_view(const std::vector<WideColumn>& columns)
         bool mixed = k & (k - 1);  // more than one kind: every value as text
         std::string cell = "v.value";
         if (k & K_ARRAY) {
-            // An array is its elements' values as one JSON array, in row order.
-            std::string json = "(SELECT json_group_array(e.value) FROM variables e"
-                               " WHERE e.file_id = v.file_id AND e.array_offset = v.\"offset\")";
+
+            // For two dimensions, a list of rows, as --wide writes it.
+            std::string json =
+                "CASE WHEN v.array_columns IS NULL THEN"
+                " (SELECT json_group_array(e.value) FROM variables e"
+                " WHERE e.file_id = v.file_id AND e.array_offset = v.\"offset\")"
+                " ELSE (SELECT json_group_array(json((SELECT json_group_array(c.value)"
+                " FROM variables c WHERE c.file_id = v.file_id AND c.array_offset = v.\"offset\""
+                " AND c.index_row = r.index_row))) FROM (SELECT DISTINCT e.index_row FROM"
+                " variables e WHERE e.file_id = v.file_id AND e.array_offset = v.\"offset\""
+                " ORDER BY e.index_row) r) END";
             cell = k == K_ARRAY ? json
                                 : "CASE WHEN v.kind = 'array' THEN " + json +
                                       " ELSE CAST(v.value AS TEXT) END";

@@ -120,7 +120,7 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
          "SELECT count(*), typeof(max(BALANCE)), max(BALANCE), max(PAID) FROM wide",
          "300|real|8910.99|2020-09-06\n"},
         {"an array in the wide view", "SELECT GRID FROM wide WHERE file LIKE '%f002.mem'",
-         "[21,22,23,24,25,26]\n"},
+         "[[21,22,23],[24,25,26]]\n"},
         {"a file's entry count", "SELECT sum(entries) FROM files", "1800\n"},
     };
     for (const Case& c : cases) {
@@ -236,6 +236,18 @@ TEST(ExportFind, FilesHoldingAVariable)
     EXPECT_EQ(exit_code(none.status), 0);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(none.err, "varonel-export: no variable in any file matched --name NOSUCH*\n");
+    // --wide with --name: only the files that have the name.
+    ExportRun wide = run_export({"--wide", "-r", "--name=GRID", "backup"}, t.dir.path);
+    std::vector<nlohmann::json> records = parse_jsonl(wide.out);
+    EXPECT_EQ(records.size(), 100u);
+    for (const nlohmann::json& o : records)
+        EXPECT_EQ(o["values"]["GRID"][1].size(), 3u) << o.dump();
+    ExportRun table =
+        run_export({"--wide", "--format=csv", "-r", "--name=list", "backup"}, t.dir.path);
+    std::vector<std::vector<std::string>> rows = parse_csv(table.out);
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[1][0], "backup/fox/f000.mem");
+    EXPECT_EQ(rows[1][2], "[\"a\",null]");
     ExportRun dir = run_export({"backup"}, t.dir.path);
     EXPECT_EQ(exit_code(dir.status), 1);
     EXPECT_EQ(dir.err,
