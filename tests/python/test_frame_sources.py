@@ -97,3 +97,15 @@ def test_a_files_warning_points_at_the_caller(tmp_path):
         with pytest.raises(varonel.MemError):
             varonel.to_dataframe([bad, junk], encoding="utf-8", strict=True)
     assert [w.filename for w in caught] == [__file__]
+
+
+def test_to_sql_of_a_wide_frame_is_typed(tmp_path):
+    import sqlite3
+
+    (tmp_path / "a.mem").write_bytes(DBASE)
+    (tmp_path / "b.mem").write_bytes(mem(char("NAME", b"Jones"), number("BALANCE", 10.25)))
+    with sqlite3.connect(tmp_path / "vars.db") as db:
+        varonel.to_dataframe(tmp_path, wide=True).to_sql("wide", db)
+        assert db.execute('SELECT max(BALANCE), typeof(max(BALANCE)) FROM wide').fetchone() == (
+            10.25, "real")
+    db.close()
