@@ -23,7 +23,7 @@ TEST=(
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev                  # the export's JSON read back
-  sqlite3                             # the README's load of a tree into sqlite, run by a test
+  sqlite3 jq                          # the README's recipes, run by a test (tests/docs)
   python3-pytest python3-pandas python3-venv python3-build python3-wheel  # the Python module's tests, its wheel
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
