@@ -331,15 +331,29 @@ void sql_literal(std::string& out, const SqlValue& v)
         return;
     }
     case SqlValue::TEXT: {
+        bool control = false;
+        for (char c : v.s)
+            control |= static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t';
+        if (control) {
+            // A NUL byte ends a quoted literal for some clients, and a reader of
+            // lines (sqlite3's own) takes a CR before a line end for part of
+            // it; joining pieces with char(N) nests an expression per byte,
+            // past SQLite's depth limit for a long run of them. The bytes as
+            // a blob, read as text, are the same value.
+            static constexpr char HEX[] = "0123456789ABCDEF";
+            out += "CAST(X'";
+            for (char c : v.s) {
+                unsigned char u = static_cast<unsigned char>(c);
+                out += HEX[u >> 4];
+                out += HEX[u & 15];
+            }
+            out += "' AS TEXT)";
+            return;
+        }
         out += '\'';
         for (char c : v.s) {
-            if (c == '\'') {
-                out += "''";
-            } else if (c == '\0') {
-                out += "'||char(0)||'";
-            } else {
-                out += c;
-            }
+            if (c == '\'') out += '\'';
+            out += c;
         }
         out += '\'';
         return;

@@ -64,7 +64,8 @@ std::string sql_wide_view(const std::vector<WideColumn>& columns);
 constexpr size_t WIDE_MAX_NAMES = 1997;
 
 // A value as an SQL literal (a REAL always with a '.' or an exponent, so
-// that it reads back as REAL; a text with NUL bytes joined with char(0)).
+// that it reads back as REAL; a text with control bytes other than a line
+// feed or a tab as its bytes in hex).
 void sql_literal(std::string& out, const SqlValue& v);
 
 struct SqlWriterSetup {

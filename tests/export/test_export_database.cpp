@@ -164,6 +164,35 @@ TEST(ExportDatabase, ExistingTables)
               "1|b.mem\n1\n");
 }
 
+// Text that SQL text must carry whole: a quote, line breaks, a run of NUL
+// bytes (each once a nested expression, past SQLite's depth), a number
+// with no fraction declared with decimals (REAL, not INTEGER), a file name
+// that is not UTF-8. Both formats make the same database.
+TEST(ExportDatabase, AwkwardValuesTheSameBothWays)
+{
+    REQUIRE_SQLITE3();
+    TempDir dir;
+    std::string nuls(1500, '0');
+    for (size_t i = 0; i < nuls.size(); i += 2) nuls[i] = '\\', nuls[i + 1] = '0';
+    write_file(dir / "o\xE9.mem", mem_bytes("C QUOTE \"it's \\\"x\\\"\\r\\n;\"\nC NULS \"a" + nuls +
+                                            "b\"\nN WHOLE 3 dec=2\nN COUNT 3\neof\n"));
+    ExportRun db = run_export({"--format=sqlite", "-o", "a.db", "o\xE9.mem"}, dir.path);
+    ASSERT_EQ(exit_code(db.status), 0) << db.err;
+    ExportRun sql = run_export({"--format=sql", "-o", "b.sql", "o\xE9.mem"}, dir.path);
+    ASSERT_EQ(exit_code(sql.status), 0) << sql.err;
+    Result load =
+        run_plain({"/usr/bin/env", "sqlite3", "-bail", "b.db"}, dir.path, read_file(dir / "b.sql"));
+    ASSERT_EQ(exit_code(load.status), 0);
+    // .dump stops a text at a NUL byte: the bytes are compared too.
+    const char* bytes = "SELECT name, hex(value) FROM variables";
+    EXPECT_EQ(ask(dir.path, "a.db", ".dump"), ask(dir.path, "b.db", ".dump"));
+    EXPECT_EQ(ask(dir.path, "a.db", bytes), ask(dir.path, "b.db", bytes));
+    EXPECT_EQ(ask(dir.path, "a.db",
+                  "SELECT name, typeof(value), length(CAST(value AS BLOB)) FROM variables;"
+                  "SELECT path FROM files"),
+              "QUOTE|text|11\nNULS|text|752\nWHOLE|real|3\nCOUNT|integer|1\no\xEF\xBF\xBD.mem\n");
+}
+
 TEST(ExportDatabase, UsageErrors)
 {
     TempDir dir;
