@@ -77,7 +77,8 @@ class CsvWriter : public Writer {
         row_ += ',';
         csv_field(e.name_text, e.name_text_len, false, row_);
         row_ += ',';
-        csv_field(&e.type, 1, false, row_);
+        char letter = stated_type(e);
+        csv_field(&letter, 1, false, row_);
         row_ += ',';
         row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
         row_ += ',';

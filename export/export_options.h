@@ -12,10 +12,10 @@ enum class Format { JSONL, JSON, CSV, SQL, SQLITE };
 
 struct ExportOptions {
     Format format = Format::JSONL;
-    bool wide = false;   // one record per file, its variables by name
-    bool header = true;  // CSV: the header row
-    bool bom = false;    // a UTF-8 byte-order mark first
-    std::string encoding = VARONEL_DEFAULT_ENCODING;
+    bool wide = false;               // one record per file, its variables by name
+    bool header = true;              // CSV: the header row
+    bool bom = false;                // a UTF-8 byte-order mark first
+    std::string encoding;            // empty: a file's code-page mark decides, else cp437
     bool errors_strict = false;      // a byte the code page cannot map stops the file
     bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable

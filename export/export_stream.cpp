@@ -119,12 +119,6 @@ ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
     return static_cast<ptrdiff_t>(take);
 }
 
-int append_string(void* ctx, const char* p, size_t n)
-{
-    static_cast<std::string*>(ctx)->append(p, n);
-    return 0;
-}
-
 }  // namespace
 
 bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
@@ -156,16 +150,4 @@ bool export_memory(const unsigned char* data, size_t n, const std::string& file_
 {
     MemoryInput input{data, n, file_name};
     return export_memory(&input, 1, options, write, ctx, warn);
-}
-
-std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
-                          const ExportOptions& options, std::string* warnings)
-{
-    auto warn = [warnings](const std::string& line) {
-        if (warnings) *warnings += line + '\n';
-    };
-    std::string out;
-    if (!export_memory(data, n, file_name, options, append_string, &out, warn))
-        warn("unknown encoding '" + options.encoding + "'");
-    return out;
 }

@@ -94,7 +94,7 @@ class JsonWriter : public JsonFrame {
         sink_.advance(p);
         json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\",\"type\":\"", 10);
-        char letter = e.type;
+        char letter = stated_type(e);
         json_text(sink_, &letter, 1);
         p = sink_.room(64);
         p = cat(p, "\",\"type_byte\":");

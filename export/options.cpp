@@ -3,24 +3,20 @@
 #include <getopt.h>
 
 #include "arg_wildcards.h"
+#include "formats.h"
 
-const char USAGE_TEXT[] =
+namespace {
+
+const char USAGE_HEAD[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
-    "Write every variable of the .MEM files of dBase III, Clipper, FoxPro and\n"
-    "Harbour, whole and typed, as JSON Lines, JSON, CSV, SQL or a SQLite\n"
-    "database. A FILE without a full stop that cannot be opened as given is\n"
+    "  or:  varonel-export --compare [OPTION]... FILE1 FILE2\n"
+    "Write every variable of the .MEM files of dBase III, Clipper, FoxPro,\n"
+    "Visual FoxPro, Harbour and Visual dBase, whole and typed, in the formats\n"
+    "below. A FILE without a full stop that cannot be opened as given is\n"
     "tried with .MEM added. A FILE of - is standard input.\n"
-    "\n"
-    "  --format=FORMAT     jsonl (the default: one object per line), json (one\n"
-    "                      array over all files), csv (RFC 4180, CRLF), sql (the\n"
-    "                      tables below as SQL text, one transaction) or sqlite\n"
-    "                      (those tables in the database -o names"
-#ifdef VARONEL_HAVE_SQLITE
-    ")\n"
-#else
-    ";\n"
-    "                      not in this build, which has no SQLite: use sql)\n"
-#endif
+    "\n";
+
+const char USAGE_REST[] =
     "  --append, --replace sqlite: add to the tables the database holds, or drop\n"
     "                      them first (without either, such a database is refused)\n"
     "  --wide              one record per file: its variables by name, the first\n"
@@ -49,6 +45,10 @@ const char USAGE_TEXT[] =
     "                      always carry it\n"
     "  --no-header         csv: no header row\n"
     "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
+    "  --compare           compare two files: the variables added (+), removed (-)\n"
+    "                      and changed (~), values whole, an array element by\n"
+    "                      element, a line each (--format: a record each); exit\n"
+    "                      status 0 for the same, 1 for different, 2 for trouble\n"
     "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
     "                      (default, or -: standard output)\n"
     "  -v, --verbose       tell what --encoding=auto chose for each file, and why\n"
@@ -75,6 +75,23 @@ const char USAGE_TEXT[] =
     ".MEM file (--strict) or the output could not be written, 2 for a usage\n"
     "error.\n";
 
+}  // namespace
+
+std::string usage_text()
+{
+    std::string text = USAGE_HEAD;
+    const char* lead = "  --format=FORMAT     ";
+    for (size_t i = 0; i < FORMAT_COUNT; ++i) {
+        text += i ? "                      " : lead;
+        text += std::string(FORMATS[i].name) + ": " + FORMATS[i].help + "\n";
+    }
+#ifndef VARONEL_HAVE_SQLITE
+    text += "                      (sqlite is not in this build, which has no SQLite:\n"
+            "                      use sql and load it with sqlite3)\n";
+#endif
+    return text + USAGE_REST;
+}
+
 namespace {
 
 enum {
@@ -87,6 +104,7 @@ enum {
     OPT_NO_HEADER,
     OPT_BOM,
     OPT_DIALECT,
+    OPT_COMPARE,
     OPT_HELP,
     OPT_VERSION,
     OPT_APPEND,
@@ -101,15 +119,16 @@ const option LONG_OPTIONS[] = {
     {"dialect", no_argument, nullptr, OPT_DIALECT},
     {"name", required_argument, nullptr, OPT_NAME},
     {"recursive", no_argument, nullptr, 'r'},
-    {"files-with-matches", no_argument, nullptr, 'l'},
     {"errors", required_argument, nullptr, OPT_ERRORS},
     {"strict", no_argument, nullptr, OPT_STRICT},
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
     {"bom", no_argument, nullptr, OPT_BOM},
+    {"compare", no_argument, nullptr, OPT_COMPARE},
     {"append", no_argument, nullptr, OPT_APPEND},
+    {"replace", no_argument, nullptr, OPT_REPLACE},
+    {"files-with-matches", no_argument, nullptr, 'l'},
     {"verbose", no_argument, nullptr, 'v'},
     {"quiet", no_argument, nullptr, 'q'},
-    {"replace", no_argument, nullptr, OPT_REPLACE},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -126,25 +145,21 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     while ((c = getopt_long(argc, argv, ":o:rlqv", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
-            std::string f = optarg;
-            if (f == "jsonl")
-                options.out.format = Format::JSONL;
-            else if (f == "json")
-                options.out.format = Format::JSON;
-            else if (f == "csv")
-                options.out.format = Format::CSV;
-            else if (f == "sql")
-                options.out.format = Format::SQL;
-            else if (f == "sqlite")
-                options.out.format = Format::SQLITE;
-            else {
-                message = "unknown format '" + f + "' (jsonl, json, csv, sql or sqlite)";
+            options.format_given = true;
+            const FormatRow* row = format_named(optarg);
+            if (!row) {
+                message = "unknown format '" + std::string(optarg) + "' (" + format_names() + ")";
                 return Parse::USAGE;
             }
+            options.out.format = row->format;
             break;
         }
         case OPT_ENCODING:
             options.out.encoding = optarg;
+            if (options.out.encoding.empty()) {
+                message = "unknown encoding ''";
+                return Parse::USAGE;
+            }
             break;
         case OPT_WIDE:
             options.out.wide = true;
@@ -167,6 +182,12 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         case 'v':
             options.out.verbose = true;
             break;
+        case OPT_APPEND:
+            options.append = true;
+            break;
+        case OPT_REPLACE:
+            options.replace = true;
+            break;
         case OPT_ERRORS: {
             std::string m = optarg;
             if (m != "replace" && m != "strict") {
@@ -185,18 +206,15 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         case OPT_BOM:
             options.out.bom = true;
             break;
+        case OPT_COMPARE:
+            options.compare = true;
+            break;
         case 'o':
             if (!*optarg) {
                 message = "the output file name is empty";
                 return Parse::USAGE;
             }
             options.output = std::string(optarg) == "-" ? "" : optarg;
-            break;
-        case OPT_APPEND:
-            options.append = true;
-            break;
-        case OPT_REPLACE:
-            options.replace = true;
             break;
         case OPT_HELP:
             return Parse::HELP;
@@ -226,24 +244,34 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
         message = "no FILE given";
         return Parse::USAGE;
     }
+    // The differences are records of their own: the formats of text records only.
+    Format f = options.out.format;
+    if (options.compare && f != Format::JSONL && f != Format::JSON && f != Format::CSV) {
+        message = "--compare writes lines, jsonl, json or csv";
+        return Parse::USAGE;
+    }
+    if (options.compare && (options.files.size() != 2 || options.out.wide || options.recursive)) {
+        message = options.files.size() != 2 ? "--compare takes two files"
+                                            : "--compare takes neither --wide nor --recursive";
+        return Parse::USAGE;
+    }
     if (options.append && options.replace) {
         message = "--append and --replace exclude each other";
         return Parse::USAGE;
     }
-    if ((options.append || options.replace) && options.out.format != Format::SQLITE) {
+    if ((options.append || options.replace) && f != Format::SQLITE) {
         message = "--append and --replace are for --format=sqlite";
         return Parse::USAGE;
     }
-    if (options.list && (options.out.format == Format::SQLITE || options.out.wide)) {
-        message = "-l lists files: leave out --format=sqlite and --wide";
+    if (options.list && (f == Format::SQLITE || options.out.wide || options.compare)) {
+        message = "-l lists files: leave out --format=sqlite, --wide and --compare";
         return Parse::USAGE;
     }
-    if (options.out.format == Format::SQLITE && options.output.empty()) {
+    if (f == Format::SQLITE && options.output.empty()) {
         message = "--format=sqlite writes a database file: name it with -o FILE";
         return Parse::USAGE;
     }
-    bool database = options.out.format == Format::SQLITE || options.out.format == Format::SQL;
-    if (database && options.out.wide) {
+    if ((f == Format::SQLITE || f == Format::SQL) && options.out.wide) {
         message = "the database formats always have the view wide; leave out --wide";
         return Parse::USAGE;
     }

@@ -7,13 +7,15 @@
 #include "export_options.h"
 
 struct Options {
-    ExportOptions out;       // what the writers lay out
-    std::string output;      // empty: standard output ("-" too)
-    bool recursive = false;  // directories are walked for .mem files
-    bool strict = false;     // a file that does not look like a .MEM file makes the status 1
-    bool append = false;     // --format=sqlite: add to the tables the database holds
-    bool replace = false;    // --format=sqlite: drop them first
-    bool list = false;       // -l: the names of the files that hold a chosen variable
+    ExportOptions out;          // what the writers lay out
+    std::string output;         // empty: standard output ("-" too)
+    bool recursive = false;     // directories are walked for .mem files
+    bool strict = false;        // a file that does not look like a .MEM file makes the status 1
+    bool compare = false;       // --compare A B: the differences, not the variables
+    bool format_given = false;  // --format was given (--compare's default is lines)
+    bool append = false;        // --format=sqlite: add to the tables the database holds
+    bool replace = false;       // --format=sqlite: drop them first
+    bool list = false;          // -l: the names of the files that hold a chosen variable
     std::vector<std::string> files;
 };
 
@@ -30,4 +32,4 @@ enum class Parse {
 Parse parse_options(int argc, char** argv, Options& options, std::string& message);
 
 // The text of --help.
-extern const char USAGE_TEXT[];
+std::string usage_text();

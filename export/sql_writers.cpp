@@ -95,9 +95,10 @@ class SqlWriter : public Writer {
         const char* kind = kind_name(e.kind);
         row[4] = SqlValue::text(kind);
         row[5] = SqlValue::integer(e.shown_length);
-        if (e.kind == VARONEL_NUMBER) row[6] = SqlValue::integer(e.width);
-        if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
-            row[7] = SqlValue::integer(e.decimals);
+        // The declared figures where the library says the kind has them.
+        unsigned fields = varonel_kind_fields(e.kind);
+        if (fields & VARONEL_FIELD_WIDTH) row[6] = SqlValue::integer(e.width);
+        if (fields & VARONEL_FIELD_DECIMALS) row[7] = SqlValue::integer(e.decimals);
         row[8] = value(e);
         if (const char* s = special_text(e)) row[9] = SqlValue::text(s);
         if (e.kind == VARONEL_ARRAY) {
@@ -159,6 +160,10 @@ class SqlWriter : public Writer {
                 e.number == std::trunc(e.number))
                 return SqlValue::integer(static_cast<long long>(e.number));
             return SqlValue::real(e.number);
+        case Shape::CURRENCY:
+            // A number like the others, so that max() and comparisons hold
+            // across N and Y; its exact ten-thousandths are the other formats'.
+            return SqlValue::real(static_cast<double>(e.currency) / 10000.0);
         case Shape::LOGICAL:
             return SqlValue::integer(e.logical ? 1 : 0);
         case Shape::DATE:
@@ -202,8 +207,7 @@ class SqlWriter : public Writer {
         if (index == SIZE_MAX || marks_[index] == file_mark_) return;
         marks_[index] = file_mark_;
         unsigned bit = wide_kind_bit(kind_name(e.kind));
-        if (e.kind == VARONEL_DATE || e.kind == VARONEL_TIMESTAMP || e.kind == VARONEL_NUMBER)
-            if (e.special != VARONEL_SPECIAL_NONE) bit = 0;  // a NULL agrees with any kind
+        if (e.kind != VARONEL_ARRAY && shape(e) == Shape::NUL) bit = 0;  // a NULL agrees with any
         columns_[index].kinds |= bit;
     }
 
@@ -267,8 +271,8 @@ std::vector<std::string> sql_schema(bool strict)
 
 unsigned wide_kind_bit(std::string_view kind)
 {
-    if (kind == "number") return K_NUMBER;
-    if (kind == "character") return K_TEXT;
+    if (kind == "number" || kind == "currency") return K_NUMBER;
+    if (kind == "character" || kind == "long_text") return K_TEXT;
     if (kind == "date" || kind == "timestamp") return K_DATE;
     if (kind == "logical") return K_LOGICAL;
     if (kind == "array") return K_ARRAY;

@@ -170,7 +170,7 @@ bool wide_columns(sqlite3* db, std::vector<WideColumn>* columns, std::string* er
 {
     const char* sql = "SELECT name, kind, min(file_id * 1099511627776 + \"offset\") AS first"
                       " FROM variables WHERE index_row IS NULL"
-                      " AND (special IS NULL OR kind IN ('character', 'logical', 'array'))"
+                      " AND (value IS NOT NULL OR kind = 'array')"
                       " GROUP BY name, kind ORDER BY first";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "utf8.h"
@@ -50,10 +51,17 @@ inline const char* stated_special(const varonel_entry& e)
 }
 
 // What a value is written as.
-enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
+enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY };
 Shape shape(const varonel_entry& e);
 
-// A value of shape sh other than TEXT: a number, true or false, a date (in
+// The type letter the export states: a null's the null value's own.
+inline char stated_type(const varonel_entry& e)
+{
+    return e.kind == VARONEL_NULL && e.null_type ? e.null_type : e.type;
+}
+
+// A value of shape sh other than TEXT: a number (currency exactly, from its
+// integer), true or false, a date (in
 // quotes for JSON), and for a null JSON's null or CSV's empty field. At most
 // 64 bytes.
 char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json);

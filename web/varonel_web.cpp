@@ -34,12 +34,15 @@ int write_page(void*, const char* p, size_t n)
     return 0;
 }
 
-// Formats 0 (JSON Lines), 1 (JSON), 2 (CSV), 3 (CSV --wide).
+// Formats 0 (JSON Lines), 1 (JSON), 2 (CSV), 3 (CSV --wide), 4 (JSON Lines
+// --wide), 5 (JSON --wide).
 ExportOptions options_for(const char* encoding, int format)
 {
     ExportOptions o;
-    o.format = format == 1 ? Format::JSON : format >= 2 ? Format::CSV : Format::JSONL;
-    o.wide = format == 3;
+    o.format = format == 1 || format == 5   ? Format::JSON
+               : format == 2 || format == 3 ? Format::CSV
+                                            : Format::JSONL;
+    o.wide = format >= 3;
     o.encoding = encoding;
     o.dialect = true;  // a warning line the page shows above the table; the bytes are the same
     return o;
@@ -56,7 +59,7 @@ void warn_page(const std::string& line) { vw_warning(line.data(), line.size()); 
 void exhaust_for(const char* name, int format)
 {
     if (std::strncmp(name, "EXHAUST", 7) != 0) return;
-    if (std::strncmp(name, "EXHAUST-CSV", 11) == 0 && format < 2) return;
+    if (std::strncmp(name, "EXHAUST-CSV", 11) == 0 && format != 2 && format != 3) return;
     // Kept in a list through their first bytes: a block nobody uses could
     // be left unallocated.
     static void* taken = nullptr;

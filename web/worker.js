@@ -107,6 +107,7 @@ function varonelWorker(scope) {
       // An array's elements: their index as "[i]" or "[row,column]", kept
       // only in a chunk that has any.
       marks: [], markEnd: null, markLen: 0,
+      extras: null, // row -> a saved screen's or a colour setting's (page_screen.js)
     };
   }
   // The chunk's first n rows, as sent: strings joined, arrays cut to n.
@@ -117,6 +118,7 @@ function varonelWorker(scope) {
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
       decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
       marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
+      extras: c.extras && Object.fromEntries(Object.entries(c.extras).filter(([j]) => j < n)),
     };
   }
   const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
@@ -166,6 +168,8 @@ function varonelWorker(scope) {
       c.decimals[j] = o.decimals == null ? -1 : o.decimals;
       c.number[j] = flags & 1 ? o.value : 0;
       c.flags[j] = flags;
+      const extra = o.type === 'C' && typeof o.value === 'string' && extraOf(h, o);
+      if (extra) (c.extras = c.extras || {})[j] = extra;
       total++;
       if (total === FIRST) send(FIRST);
       if (c.n === CHUNK) {
@@ -181,6 +185,19 @@ function varonelWorker(scope) {
     if (!ok) throw new Error('the code page ' + encoding + ' is not known');
     if (c.n || !total) send(c.n);
     post({ op: 'parsed', id, generation, total, size: h.size, warnings, memory: memory() });
+  }
+
+  // A character value that the library reads as a saved screen (its bytes
+  // and text) or a colour setting (its pairs); null for any other.
+  const SCREEN_LENGTHS = new Set([4000, 6880, 8000]);
+  function extraOf(h, o) {
+    if (SCREEN_LENGTHS.has(o.length)) {
+      const rows = h.screenRows(o.offset + 32, o.length);
+      return rows ? { screen: { rows, bytes: h.bytes(o.offset + 32, o.length), text: o.value } } : null;
+    }
+    if (o.value.length > 200 || !o.value.includes('/')) return null;
+    const pairs = wasm.colours(o.value);
+    return pairs ? { colours: pairs } : null;
   }
 
   // A Blob of the export's bytes, copied out of the module as they come.
@@ -240,6 +257,17 @@ function varonelWorker(scope) {
     async downloadAll(m) {
       const files = m.ids.map(id => held.get(id));
       await made(m, out => wasm.exportAll(files, m.names, m.encoding, m.format, out));
+    },
+    // The differences from file m.a to file m.b, varonel-export --compare's
+    // records.
+    compare(m) {
+      const a = held.get(m.a), b = held.get(m.b);
+      if (!a || !b) throw new Error('the file is no longer open');
+      const decoder = new TextDecoder();
+      let text = '';
+      const n = a.compare(b, m.encoding, chunk => { text += decoder.decode(chunk, { stream: true }); });
+      if (n < 0) throw new Error('the code page ' + m.encoding + ' is not known');
+      post({ op: 'compared', request: m.request, differences: text.split('\n').filter(Boolean).map(l => JSON.parse(l)) });
     },
     close(m) {
       for (const id of m.ids) {

@@ -104,14 +104,17 @@ bool Ahead::put(Chunk& c, int rc, const varonel_entry* e, bool& judged, bool& re
         r.kind = uint8_t(e->kind);
         r.special = uint8_t(e->special);
         r.logical = uint8_t(e->logical);
+        bool dated = e->has_day_number && e->special == VARONEL_SPECIAL_NONE;
         r.flags |= (e->element ? ELEMENT : 0) | (e->replaced ? REPLACED : 0) |
-                   (e->has_day_number ? HAS_DAY : 0);
+                   (e->has_day_number ? HAS_DAY : 0) | (dated ? DATED : 0);
         r.millisecond = e->millisecond;
         r.number = e->number;
-        r.day_number = e->day_number;
-        r.year = e->date.year;
-        r.month = uint8_t(e->date.month);
-        r.day = uint8_t(e->date.day);
+        // A calendar date's year is within 16 bits (day numbers up to 9,000,000).
+        if (dated)
+            r.day.dated = {e->date.julian_day, int16_t(e->date.year), uint8_t(e->date.month),
+                           uint8_t(e->date.day)};
+        else
+            r.day.undated = e->day_number;
         r.hour = uint8_t(e->hour);
         r.minute = uint8_t(e->minute);
         r.second = uint8_t(e->second);

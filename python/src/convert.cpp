@@ -2,6 +2,9 @@
 
 #include <datetime.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "types.h"
 
 namespace py = pybind11;
@@ -103,11 +106,40 @@ PyObject* entry_field(const varonel_entry& e, Py_ssize_t i)
 
 }  // namespace
 
+namespace {
+
+// Currency as decimal.Decimal, from the integer's digits: exact, all four
+// decimals ("40.2090").
+PyObject* currency_of(const varonel_entry& e)
+{
+    static PyObject* decimal_type = nullptr;
+    if (!decimal_type) {
+        PyObject* module = PyImport_ImportModule("decimal");
+        if (!module) return nullptr;
+        decimal_type = PyObject_GetAttrString(module, "Decimal");
+        Py_DECREF(module);
+        if (!decimal_type) return nullptr;
+    }
+    uint64_t u =
+        e.currency < 0 ? 0 - static_cast<uint64_t>(e.currency) : static_cast<uint64_t>(e.currency);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%04llu", e.currency < 0 ? "-" : "",
+                  static_cast<unsigned long long>(u / 10000),
+                  static_cast<unsigned long long>(u % 10000));
+    return PyObject_CallFunction(decimal_type, "s", text);
+}
+
+}  // namespace
+
 // The entry's value as Python wants it; a new reference, or null with the
 // Python error set.
 PyObject* value_of(const varonel_entry& e)
 {
     switch (e.kind) {
+    case VARONEL_CURRENCY:
+        if (e.special == VARONEL_SPECIAL_TRUNCATED) return new_ref(Py_None);
+        return currency_of(e);
+    case VARONEL_LONG_TEXT:
     case VARONEL_CHARACTER:
         if (!e.text)
             return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(e.bytes),

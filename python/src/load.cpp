@@ -85,14 +85,15 @@ py::dict read_dict(const Source& source)
 
 }  // namespace
 
-py::dict load(py::object source, const std::string& encoding, const std::string& errors,
-              bool strict, bool default_ext)
+py::dict load(py::object source, const std::optional<std::string>& encoding,
+              const std::string& errors, bool strict, bool default_ext)
 {
     return read_dict(Source::of(std::move(source),
                                 make_options(encoding, errors, false, strict, default_ext), false));
 }
 
-py::dict loads(py::object data, const std::string& encoding, const std::string& errors, bool strict)
+py::dict loads(py::object data, const std::optional<std::string>& encoding,
+               const std::string& errors, bool strict)
 {
     if (!PyObject_CheckBuffer(data.ptr()))
         throw py::type_error(std::string("loads() reads bytes-like data, not ") +

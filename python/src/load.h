@@ -3,6 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 
 namespace varonel_python {
@@ -16,9 +17,9 @@ class Walk;
 // library's index.
 py::dict dict_of(Walk& w);
 
-py::dict load(py::object source, const std::string& encoding, const std::string& errors,
-              bool strict, bool default_ext);
-py::dict loads(py::object data, const std::string& encoding, const std::string& errors,
-               bool strict);
+py::dict load(py::object source, const std::optional<std::string>& encoding,
+              const std::string& errors, bool strict, bool default_ext);
+py::dict loads(py::object data, const std::optional<std::string>& encoding,
+               const std::string& errors, bool strict);
 
 }  // namespace varonel_python

@@ -56,7 +56,7 @@ const varonel_entry* Walk::next()
 
 const varonel_entry* Walk::entry(const varonel_entry* e, const char* replaced)
 {
-    if (replaced && !replaced_said_) {
+    if (replaced && !replaced_said_ && !quiet) {
         replaced_said_ = true;
         warn(shown(source_.filename) + ": " + replaced);
     }
@@ -86,14 +86,20 @@ const varonel_entry* Walk::next_ahead()
     e_.replaced = (r.flags & Ahead::REPLACED) != 0;
     e_.element = (r.flags & Ahead::ELEMENT) != 0;
     e_.millisecond = r.millisecond;
-    e_.day_number = r.day_number;
     e_.has_day_number = (r.flags & Ahead::HAS_DAY) != 0;
+    if (r.flags & Ahead::DATED) {
+        const Ahead::Record::Day::Dated& d = r.day.dated;
+        e_.day_number = d.day_number;
+        e_.date = varonel_date{d.day_number, d.year, d.month, d.day};
+    } else {
+        e_.day_number = r.day.undated;
+        e_.date = varonel_date{};
+    }
     e_.hour = r.hour;
     e_.minute = r.minute;
     e_.second = r.second;
     e_.fraction_ms = r.fraction_ms;
     e_.number = r.number;
-    e_.date = varonel_date{int32_t(r.day_number), r.year, r.month, r.day};
     e_.offset = r.offset;
     e_.array_columns = r.array_columns;
     e_.index_column = r.index_column;
@@ -124,7 +130,7 @@ void Walk::judge(const char* line, int64_t offset)
         PyErr_SetObject(mem_error_type, err.ptr());
         throw py::error_already_set();
     }
-    warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+    if (!quiet) warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
 }
 
 }  // namespace varonel_python

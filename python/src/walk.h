@@ -42,6 +42,7 @@ class Walk {
     }
 
     long long count = 0;
+    bool quiet = false;  // a walk again: what the first said is not said again
     py::object verdict = py::none();
     long long verdict_offset = -1;
     py::object dialect = py::none(), dialect_reason = py::none();  // at the end

@@ -11,6 +11,12 @@ load() gives a dict of names and values; MemFile streams Entry records
 with every field of each variable's header; to_dataframe() puts one or
 more files into a pandas DataFrame.
 
+Screen(value) shows a character value that holds a saved text screen
+(SAVE SCREEN TO: 4,000 bytes of characters and attributes) as rows of text
+and attributes, ANSI for a terminal and a picture in a notebook;
+colours(text) parses a colour setting ("W+/B,N/W") into pairs; compare(a,
+b) lists what was added, removed and changed between two files.
+
 Values by type letter:
 
     C  str, decoded through the code page (bytes with raw=True)
@@ -53,11 +59,14 @@ are read without harm: a damaged file gives entries as far as its bytes go.
 from __future__ import annotations
 
 import os
-from typing import Any, Union
+from typing import Any, Optional, Union
 
 from . import _sources
 from ._types import Entry, JulianDay, MemError, MemWarning
 from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
+from ._colours import Colour, colours
+from ._compare import Difference, Differences, compare
+from ._screen import Screen
 
 __all__ = [
     "Entry",
@@ -69,6 +78,12 @@ __all__ = [
     "loads",
     "to_dataframe",
     "library_version",
+    "Screen",
+    "Colour",
+    "colours",
+    "Difference",
+    "Differences",
+    "compare",
 ]
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -101,7 +116,7 @@ def _typed(pd: Any, column: Any) -> Any:
 
 def to_dataframe(
     sources: Any,
-    encoding: str = DEFAULT_ENCODING,
+    encoding: Optional[str] = None,
     errors: str = "replace",
     *,
     raw: bool = False,
@@ -125,9 +140,10 @@ def to_dataframe(
 
     By default there is one row per variable, in file order: the column
     "file" (the path as a str, or a file object's name), then every field
-    of Entry, with beside "value" the typed columns "number" (float64),
+    of Entry, with beside "value" the typed columns "number" (float64; a
+    currency's too, whose exact decimal.Decimal stays in "value"),
     "date" (datetime64; NaT for a day it cannot hold, which "value" keeps),
-    "text" (str) and "logical" (nullable boolean), each empty where the
+    "text" (str, H's too) and "logical" (nullable boolean), each empty where the
     entry is of another type.
 
     With wide=True there is one row per file, indexed by "varonel.file"
@@ -191,11 +207,16 @@ def to_dataframe(
     frame["encoding"] = frame["file"].map(lambda f: by_file[f][1]).astype(object)
     kind, value = frame["type"], frame["value"]
     typed = {
-        "number": pd.to_numeric(value.where(kind == "N"), errors="coerce").astype("float64"),
+        # Currency too, as float64: one numeric column to compute with; its
+        # exact Decimal stays in "value".
+        "number": pd.to_numeric(
+            value.where(kind.isin(["N", "Y"])).map(lambda v: v if v is None else float(v)),
+            errors="coerce",
+        ).astype("float64"),
         "date": pd.to_datetime(
             value.where(kind.isin(["D", "T"]) & value.map(_fits_datetime64)), errors="coerce"
         ),
-        "text": value.where(kind == "C").astype("object"),
+        "text": value.where(kind.isin(["C", "H"])).astype("object"),
         "logical": value.where(kind == "L").astype("boolean"),
     }
     at = frame.columns.get_loc("value") + 1

@@ -26,6 +26,7 @@ DESKTOP = "changes the user's desktop databases; the package tests check the fil
 BROWSER = "opens a browser on a desktop; tests/web runs the page in headless Chromium"
 VENV = "a venv and pip, as scripts/python_test.sh does them step for step"
 INSTALLED = "needs libvaronel-dev installed; the package tests compile against it"
+NPM = "needs the npm package that scripts/package.sh makes (build/package/varonel-*.tgz)"
 WINDOWS = "a Windows command: tests/windows/test_readme_txt.py runs it under Wine"
 
 
@@ -77,6 +78,13 @@ COMMANDS = {
     "BALANCE     ( N,   8)  1234.56": ("shown", "dravell examples/basic.mem"),
     "LASTORDER   ( D,   8)  2024/01/01": ("shown", "dravell examples/basic.mem"),
     "ACTIVE      ( L,   1)  .T.": ("shown", "dravell examples/basic.mem"),
+    "PACURRENCY  ( Y, 21.4)  40.2090": ("shown", "dravell examples/visual.mem"),
+    'PABROWSEPROD  ( H,  55)  codbrow=1;colwidth=120,80,80;order=code;filter="active"':
+        ("shown", "dravell examples/visual.mem"),
+    "PAARRAY     ( 0,  1.0)  .NULL.": ("shown", "dravell examples/visual.mem"),
+    "npm install ./build/package/varonel-*.tgz": ("skip", NPM),
+    "npx varonel-export --format=csv CUSTOMER.MEM": ("skip", NPM),
+    "$ varonel-export --compare monday/POS.MEM tuesday/POS.MEM": ("run", None),
     "$ varonel-export examples/basic.mem | jq -r 'select(.type == \"D\") | \"\\(.name) = \\(.value)\"'":
         ("run", expect("LASTORDER = 2024-01-01\nFIRSTORDER = 1990-01-01\nNEXTVISIT = null\n")),
     "varonel-export -r --format=sqlite -o vars.db old-backup/": ("run", None),
@@ -118,10 +126,13 @@ def readme_blocks(text):
     return blocks
 
 
+SHOWN = {}  # a "$ " command's output as the README shows it
+
+
 def commands_and_sessions(text):
     """The shell lines of every block (a block of "$ " lines: those, the
-    lines after one its output), and the Python sessions (">>> " blocks):
-    lists of (statement, output shown or None)."""
+    lines after one its output, kept in SHOWN), and the Python sessions
+    (">>> " blocks): lists of (statement, output shown or None)."""
     shell, sessions = [], []
     for block in readme_blocks(text):
         if block[0].startswith(">>> "):
@@ -133,7 +144,12 @@ def commands_and_sessions(text):
                     session[-1][1] = line
             sessions.append(session)
         elif block[0].startswith("$ "):
-            shell.extend(line for line in block if line.startswith("$ "))
+            for line in block:
+                if line.startswith("$ "):
+                    shell.append(line)
+                    SHOWN[line] = ""
+                else:
+                    SHOWN[shell[-1]] += line + "\n"
         elif not block[0].startswith(("-", "|", "#")):
             shell.extend(block)
     return shell, sessions
@@ -160,6 +176,11 @@ def folder(tmp_path, monkeypatch):
     with zipfile.ZipFile(tmp_path / "backup.zip", "w") as z:
         z.write(SOURCE / "examples/basic.mem", "DATA/CUSTOMER.MEM")
     (tmp_path / "my.txt").write_text('C NOTE "made by hand"\neof\n')
+    # Two backups of a point of sale, and its saved screen.
+    make(tmp_path / "monday/POS.MEM", 'N NTOTAL 1250.5 dec=1\nC CSCREEN repeat=4000 "A\\x1F"\neof\n')
+    make(tmp_path / "tuesday/POS.MEM",
+         'N NTOTAL 1310 dec=1\nC CSCREEN repeat=4000 "A\\x1F"\nC CLASTUSER "MARY"\neof\n')
+    shutil.copy(tmp_path / "monday/POS.MEM", tmp_path / "POS.MEM")
     # The README's build/programs/, here this build's own tools.
     (tmp_path / "build/programs").mkdir(parents=True)
     (tmp_path / "build/programs/tools").symlink_to(TOOLS)
@@ -167,10 +188,10 @@ def folder(tmp_path, monkeypatch):
     return tmp_path
 
 
-def shell(line, env):
+def shell(line, env, statuses=(0,)):
     r = subprocess.run(["bash", "-c", line], env=env, stdin=subprocess.DEVNULL,
                        capture_output=True, text=True, timeout=120)
-    assert r.returncode == 0, f"{line}: status {r.returncode}\n{r.stderr}"
+    assert r.returncode in statuses, f"{line}: status {r.returncode}\n{r.stderr}"
     return r.stdout
 
 
@@ -195,7 +216,11 @@ def test_every_readme_command(folder):
                 outputs[what] = run(what)
             assert line in outputs[what].splitlines(), f"{what} shows no line {line!r}"
             continue
-        out = run(line[2:] if line.startswith("$ ") else line)
+        if line.startswith("$ "):
+            out = shell(line[2:], env, statuses=(0, 1))  # --compare's 1: different
+            assert out == SHOWN[line], line
+        else:
+            out = run(line)
         if what:
             what(out, run)
 

@@ -35,9 +35,10 @@ std::string ask(const std::string& cwd, const std::string& db, const std::string
     return q.out;
 }
 
-// 100 files of each dialect under backup/: dBase (a balance with two
+// 75 files of each dialect under backup/: dBase (a balance with two
 // decimals, a date, an empty date, a logical), FoxPro (a 2x3 array and a
-// list) and Harbour (a timestamp). The largest balance is file 99's.
+// list), Harbour (a timestamp) and Visual FoxPro (currency, a long string,
+// a null, a long name). The largest balance is file 74's.
 struct Tree {
     TempDir dir;
     Tree()
@@ -45,7 +46,8 @@ struct Tree {
         std::filesystem::create_directories(dir / "backup/dbase");
         std::filesystem::create_directories(dir / "backup/fox");
         std::filesystem::create_directories(dir / "backup/harbour");
-        for (int i = 0; i < 100; ++i) {
+        std::filesystem::create_directories(dir / "backup/visual");
+        for (int i = 0; i < 75; ++i) {
             char name[64], text[512];
             std::snprintf(name, sizeof name, "backup/dbase/D%03d.MEM", i);
             std::snprintf(text, sizeof text,
@@ -61,6 +63,12 @@ struct Tree {
             std::snprintf(name, sizeof name, "backup/harbour/h%03d.mem", i);
             write_file(dir / name, mem_bytes("C CUSTNAME \"Harbour\"\n" +
                                              timestamp_entry("STAMP", 2459000.5 + i) + "eof\n"));
+            std::snprintf(name, sizeof name, "backup/visual/v%03d.mem", i);
+            std::snprintf(text, sizeof text,
+                          "bit7 off\nmark 0x03\nY PRICE %d.2090\nH NOTE \"a long string\"\n"
+                          "0 MISSING D\nC CUSTOMERSINCE \"1998\"\neof\n",
+                          i);
+            write_file(dir / name, mem_bytes(text));
         }
     }
 };
@@ -84,25 +92,25 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
     } cases[] = {
         {"one row a file, by dialect",
          "SELECT dialect, count(*) FROM files GROUP BY dialect ORDER BY dialect",
-         "dbase|100\nfoxpro|100\nharbour|100\n"},
+         "dbase|75\nfoxpro|75\nharbour|75\nvisual-foxpro|75\n"},
         {"max() of a number is numeric",
          "SELECT max(value), typeof(max(value)) FROM variables "
          "WHERE name = 'BALANCE'",
-         "8910.99|real\n"},
+         "6660.74|real\n"},
         {"numbers compare as numbers",
-         "SELECT count(*) FROM variables WHERE name = 'BALANCE' AND value > 5000", "44\n"},
+         "SELECT count(*) FROM variables WHERE name = 'BALANCE' AND value > 5000", "19\n"},
         {"dates compare as dates",
          "SELECT count(*), min(typeof(value)) FROM variables WHERE name = 'PAID' AND value > "
          "'2020-06-01'",
-         "97|text\n"},
+         "72|text\n"},
         {"an empty date is NULL, and says why",
          "SELECT count(*) FROM variables WHERE value IS NULL AND special = 'empty' AND kind = "
          "'date'",
-         "200\n"},
+         "150\n"},
         {"a logical is 0 or 1",
          "SELECT sum(value), typeof(value) FROM variables WHERE name = "
          "'ACTIVE'",
-         "50|integer\n"},
+         "37|integer\n"},
         {"an array's element by its index",
          "SELECT v.value, typeof(v.value) FROM variables v JOIN files f ON f.id = v.file_id "
          "WHERE f.path LIKE '%f007.mem' AND v.name = 'GRID' AND v.index_row = 2 AND "
@@ -111,17 +119,22 @@ TEST(ExportDatabase, TreeOf300FilesTyped)
         {"an array's shape on its own row",
          "SELECT array_rows, array_columns, count(*) FROM variables WHERE kind = 'array' GROUP "
          "BY 1, 2 ORDER BY 1",
-         "2||100\n2|3|100\n"},
+         "2||75\n2|3|75\n"},
         {"a timestamp as ISO text",
          "SELECT value FROM variables v JOIN files f ON f.id = v.file_id WHERE f.path LIKE "
          "'%h001.mem' AND name = 'STAMP'",
          "2020-05-31T12:00:00.000\n"},
         {"the wide view, typed where the files agree",
          "SELECT count(*), typeof(max(BALANCE)), max(BALANCE), max(PAID) FROM wide",
-         "300|real|8910.99|2020-09-06\n"},
+         "300|real|6660.74|2020-08-12\n"},
+        {"Visual FoxPro's currency a number, its long string text, its null NULL",
+         "SELECT max(value), typeof(max(value)) FROM variables WHERE name = 'PRICE';"
+         "SELECT DISTINCT typeof(value) FROM variables WHERE name = 'NOTE';"
+         "SELECT count(*) FROM variables WHERE kind = 'null' AND value IS NULL",
+         "74.209|real\ntext\n75\n"},
         {"an array in the wide view", "SELECT GRID FROM wide WHERE file LIKE '%f002.mem'",
          "[[21,22,23],[24,25,26]]\n"},
-        {"a file's entry count", "SELECT sum(entries) FROM files", "1800\n"},
+        {"a file's entry count", "SELECT sum(entries) FROM files", "1650\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,7 +251,7 @@ TEST(ExportFind, FilesHoldingAVariable)
     struct Case {
         const char* pattern;
         size_t files;
-    } cases[] = {{"BALANCE", 200}, {"gr?d", 100}, {"STAMP", 100}, {"*NAME", 200}};
+    } cases[] = {{"BALANCE", 150}, {"gr?d", 75}, {"STAMP", 75}, {"*NAME", 150}, {"price", 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         ExportRun l =
@@ -268,13 +281,13 @@ TEST(ExportFind, FilesHoldingAVariable)
     // --wide with --name: only the files that have the name.
     ExportRun wide = run_export({"--wide", "-r", "--name=GRID", "backup"}, t.dir.path);
     std::vector<nlohmann::json> records = parse_jsonl(wide.out);
-    EXPECT_EQ(records.size(), 100u);
+    EXPECT_EQ(records.size(), 75u);
     for (const nlohmann::json& o : records)
         EXPECT_EQ(o["values"]["GRID"][1].size(), 3u) << o.dump();
     ExportRun table =
         run_export({"--wide", "--format=csv", "-r", "--name=list", "backup"}, t.dir.path);
     std::vector<std::vector<std::string>> rows = parse_csv(table.out);
-    ASSERT_EQ(rows.size(), 101u);
+    ASSERT_EQ(rows.size(), 76u);
     EXPECT_EQ(rows[1][0], "backup/fox/f000.mem");
     EXPECT_EQ(rows[1][2], "[\"a\",null]");
     ExportRun dir = run_export({"backup"}, t.dir.path);

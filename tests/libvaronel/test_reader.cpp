@@ -756,8 +756,8 @@ TEST(Encodings, TheLibraryListsAndKnowsItsOwn)
     std::vector<std::string> builtin;
     for (size_t i = 0; varonel_builtin_encoding(i); ++i)
         builtin.push_back(varonel_builtin_encoding(i));
-    EXPECT_EQ(builtin, (std::vector<std::string>{"cp437", "cp850", "cp852", "cp866", "cp1252",
-                                                 "latin1", "utf-8"}));
+    EXPECT_EQ(builtin, (std::vector<std::string>{"cp437", "cp850", "cp852", "cp866", "cp1250",
+                                                 "cp1251", "cp1252", "latin1", "utf-8"}));
     for (const std::string& name : builtin)
         EXPECT_TRUE(varonel_encoding_known(name.c_str())) << name;
     const std::pair<const char*, bool> names[] = {
