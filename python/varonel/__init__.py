@@ -1,5 +1,5 @@
-"""Reading the memory-variable files (.MEM) that dBase III, Clipper, FoxPro
-and Harbour programs write with SAVE TO.
+"""Reading the memory-variable files (.MEM) that dBase III, Clipper, FoxPro,
+Visual FoxPro, Harbour and Visual dBase programs write with SAVE TO.
 
     >>> import varonel
     >>> varonel.load("CUSTOMER.MEM")
