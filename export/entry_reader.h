@@ -27,7 +27,9 @@ class EntryReader {
   public:
     // Reads through read(ctx, ...), which gives fewer bytes than asked only
     // at the end of the input, or a negative number when it failed.
-    EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx);
+    // rewind (may be null) sets the input back to its start where it can.
+    EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx,
+                int (*rewind)(void* ctx) = nullptr);
     ~EntryReader() { varonel_close(reader_); }
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;

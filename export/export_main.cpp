@@ -94,7 +94,7 @@ void export_fd(Run& r, int fd, const std::string& path)
     if (!fd_reader_init(&input, fd, FD_READER_BUF_SIZE)) {
         r.status = fail("cannot read " + path, ENOMEM);
     } else {
-        EntryReader reader(r.decoder, read_fd_reader, &input);
+        EntryReader reader(r.decoder, read_fd_reader, &input, rewind_fd_reader);
         StreamResult s = export_stream(r.run, reader, path);
         if (s.outcome == Outcome::READ_ERROR) r.status = fail("cannot read " + path, input.error);
         if (s.outcome == Outcome::STOPPED) r.status = 1;
@@ -116,17 +116,23 @@ void export_named(Run& r, const std::string& name)
             r.status = 1;
             return;
         }
-        walk_mem_files(
-            name,
-            [&](const std::string& path) {
-                if (r.stop || r.run.sink.error()) return;
-                int fd = open_read_only(path.c_str(), 0);
-                if (fd < 0)
-                    r.status = fail("cannot open " + path, errno);
-                else
-                    export_fd(r, fd, path);
-            },
-            [&](const std::string& dir, int err) { r.status = fail("cannot read " + dir, err); });
+        MemWalk walk;
+        walk.found = [&](const std::string& path) {
+            if (r.stop || r.run.sink.error()) return;
+            int fd = open_read_only(path.c_str(), 0);
+            if (fd < 0)
+                r.status = fail("cannot open " + path, errno);
+            else
+                export_fd(r, fd, path);
+        };
+        walk.unreadable = [&](const std::string& dir, int err) {
+            r.status = fail("cannot read " + dir, err);
+        };
+        // Said, not failed: the files beside it are exported.
+        walk.skipped = [&](const std::string& path, const char* what) {
+            say(path + ": skipped: " + what);
+        };
+        walk_mem_files(name, true, walk);
         return;
     }
     std::string opened;

@@ -119,6 +119,13 @@ ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
     return static_cast<ptrdiff_t>(take);
 }
 
+// A buffer is read twice: the code-page guess looks at all of it.
+int rewind_memory(void* ctx)
+{
+    static_cast<Memory*>(ctx)->pos = 0;
+    return 0;
+}
+
 }  // namespace
 
 bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
@@ -136,7 +143,7 @@ bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions&
     writer->begin();
     for (size_t i = 0; i < count && !sink->error(); i++) {
         Memory memory{inputs[i].data, inputs[i].size, 0};
-        EntryReader reader(*decoder, read_memory, &memory);
+        EntryReader reader(*decoder, read_memory, &memory, rewind_memory);
         export_stream(run, reader, inputs[i].name);
     }
     say_auto_summary(run);

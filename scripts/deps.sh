@@ -30,6 +30,7 @@ TEST=(
   x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests
   dbus-x11                            # the session bus autolaunch the desktop program must not start
+  at-spi2-core gir1.2-atspi-2.0 python3-gi  # the desktop edition's accessible tree read over AT-SPI
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell
   hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test

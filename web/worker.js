@@ -145,6 +145,8 @@ function varonelWorker(scope) {
       else if (typeof o.value === 'number') value = (NUMBER_TEXT.exec(line) || [, String(o.value)])[1], flags = 1;
       else if (typeof o.value === 'boolean') value = o.value ? '.T.' : '.F.';
       else if (o.special) value = SPECIAL[o.special] || o.special, flags = 2;
+      // A null (type byte 0x30) as the viewers show it; its type is the null value's.
+      else if (o.type_byte === 0x30 && o.value === null) value = '.NULL.', flags = 2;
       else if (o.array) value = 'array of ' + o.array.rows + (o.array.columns ? ' × ' + o.array.columns : ''), flags = 2 | 8;
       if (Array.isArray(o.index)) {
         const mark = '[' + o.index.join(',') + ']';

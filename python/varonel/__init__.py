@@ -177,7 +177,8 @@ def to_dataframe(
         raise ImportError("varonel.to_dataframe needs pandas (python3-pandas)") from e
     options = dict(raw=raw, strict=strict, default_ext=default_ext)
     rows, records, facts = [], [], []  # facts: each file's (dialect, code page)
-    with _sources.Sources(sources, recursive) as found, _sources.warnings_at_caller(2):
+    # The folder walk's notes are the caller's too: the warnings first.
+    with _sources.warnings_at_caller(2), _sources.Sources(sources, recursive) as found:
         files = found.files
         for source in files:
             label = _sources.label(source)

@@ -11,6 +11,7 @@ import zipfile
 from typing import Any, Iterator, List, Tuple, Union
 
 from ._types import MemWarning
+from ._varonel import _mem_files
 
 
 def is_mem(name: Union[str, bytes]) -> bool:
@@ -81,12 +82,7 @@ class Sources:
             return [source]
         path = os.fspath(source)
         if os.path.isdir(path):
-            if recursive:
-                found = [os.path.join(d, f) for d, _, files in os.walk(path) for f in files]
-            else:
-                found = [os.path.join(path, f) for f in os.listdir(path)]
-            mems = [f for f in found if is_mem(f) and not os.path.isdir(f)]
-            return sorted(mems, key=lambda f: walk_key(os.fsdecode(f)))
+            return _folder(path, recursive)
         if not os.path.lexists(path) and glob.has_magic(path):
             return sorted(glob.glob(path, recursive=recursive))
         if _is_zip(path) and os.path.exists(path):
@@ -95,15 +91,33 @@ class Sources:
         return [source]
 
 
+def _folder(path: Union[str, bytes], recursive: bool) -> list:
+    """A directory's .mem files as varonel-export -r takes them, by the
+    host's one walk: what it skips (a FIFO, a device, a symbolic link) and
+    a sub-directory it cannot read are warned of, as the export says them
+    (told at to_dataframe's caller by warnings_at_caller)."""
+    files, skipped, unreadable = _mem_files(path, recursive)
+    for where, err in unreadable:
+        if os.fsdecode(where) == os.fsdecode(path):
+            raise OSError(err, os.strerror(err), where)
+        warnings.warn(f"cannot read {os.fsdecode(where)}: {os.strerror(err)}", MemWarning)
+    for where, what in skipped:
+        warnings.warn(f"{os.fsdecode(where)}: skipped: {what}", MemWarning)
+    return files
+
+
 def label(source: Any) -> str:
-    """What names a source in a frame: its path as a str, a zip member as
-    ZIP/MEMBER, or a file object's name."""
+    """What names a source in a frame, as in the module's messages: its
+    path as a str, a zip member as ZIP/MEMBER, a file object's name, else
+    its type ("<BytesIO>")."""
     if isinstance(source, ZipMember):
         return source.label
     if isinstance(source, (str, bytes, os.PathLike)):
         return os.fsdecode(source)
     name = getattr(source, "name", None)
-    return os.fsdecode(name) if isinstance(name, (str, bytes, os.PathLike)) else repr(source)
+    if isinstance(name, (str, bytes, os.PathLike)):
+        return os.fsdecode(name)
+    return f"<{type(source).__name__}>"
 
 
 @contextlib.contextmanager

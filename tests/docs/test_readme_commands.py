@@ -81,7 +81,7 @@ COMMANDS = {
     "PACURRENCY  ( Y, 21.4)  40.2090": ("shown", "dravell examples/visual.mem"),
     'PABROWSEPROD  ( H,  55)  codbrow=1;colwidth=120,80,80;order=code;filter="active"':
         ("shown", "dravell examples/visual.mem"),
-    "PAARRAY     ( 0,  1.0)  .NULL.": ("shown", "dravell examples/visual.mem"),
+    "PAARRAY[1]  ( 0,  1.0)  .NULL.": ("shown", "dravell examples/visual.mem"),
     "npm install ./build/package/varonel-*.tgz": ("skip", NPM),
     "npx varonel-export --format=csv CUSTOMER.MEM": ("skip", NPM),
     "$ varonel-export --compare monday/POS.MEM tuesday/POS.MEM": ("run", None),

@@ -218,7 +218,8 @@ TEST(ExportOptions, NoHeaderConcatenates)
 }
 
 // -r walks a tree in the order of names, takes .mem in any case, follows no
-// symbolic link below the top and reports a directory it cannot read, then
+// symbolic link below the top (and says so of one with a .mem name) and
+// reports a directory it cannot read, then
 // goes on (status 1). Run as nobody, since root reads any directory.
 TEST(ExportOptions, Recursive)
 {
@@ -249,9 +250,11 @@ TEST(ExportOptions, Recursive)
     const Case cases[] = {
         {{"-r", "top"},
          {"top/B.MEM", "top/a.mem", "top/sub/c.Mem"},
+         "varonel-export: top/link.mem: skipped: a symbolic link, which is not followed\n"
          "varonel-export: cannot read top/locked: Permission denied\n"},
         {{"--recursive", "via/", "top/a.mem"},
          {"via/B.MEM", "via/a.mem", "via/sub/c.Mem", "top/a.mem"},
+         "varonel-export: via/link.mem: skipped: a symbolic link, which is not followed\n"
          "varonel-export: cannot read via/locked: Permission denied\n"},
         {{"top", "top/a.mem"},
          {"top/a.mem"},

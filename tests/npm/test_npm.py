@@ -24,7 +24,7 @@ def tree(tmp_path_factory):
     (which neither program follows), and files that are not .mem files."""
     root = tmp_path_factory.mktemp("tree") / "MEMS"
     layout = {"A/X.MEM": "basic.mem", "A-B.mem": "foxpro.mem", "A/b/t.Mem": "timestamp.mem",
-              "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem",
+              "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem", "a.c/VISUAL.MEM": "visual.mem",
               "zz/Pages.mem": "pages.mem"}
     by_name = {os.path.basename(p): p for p in SAMPLES}
     for dest, src in layout.items():
@@ -50,6 +50,7 @@ def npx(folder, args, cwd):
     ["--strict", "MEMS/A/X.MEM"],
     ["--format=xml", "MEMS"],
     ["--encoding=klingon", "MEMS/A/X.MEM"],
+    ["--encoding=", "MEMS/A/X.MEM"],
     [],
 ], ids=lambda a: " ".join(a) or "none")
 def test_npx_writes_what_the_native_program_writes(installed, tree, args):

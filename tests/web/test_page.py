@@ -157,6 +157,8 @@ def check_row(o, cells, where):
         assert float(value) == v, where
     elif isinstance(v, str):
         assert value == visible(v), where
+    elif o["type_byte"] == 0x30:  # a null, as the viewers show it
+        assert value == ".NULL.", where
     elif "array" in o:
         shape = o["array"]
         assert value == "array of %d" % shape["rows"] + (" × %d" % shape["columns"] if shape["columns"] else ""), where

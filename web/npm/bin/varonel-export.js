@@ -19,9 +19,11 @@ opened as given is tried with .MEM added. A FILE of - is standard input.
   -r, --recursive     read each directory FILE's .mem files (any case), in
                       the order of their names
   --encoding=NAME     code page of the names and character values, converted
-                      to UTF-8: cp437 (the default), cp850, cp852, cp866,
-                      cp1252, latin1, utf-8, or auto (the built-in page the
-                      text reads best in, told for each file on standard error)
+                      to UTF-8 (by default the one a file's code-page mark
+                      names, else cp437): cp437, cp850, cp852, cp866, cp1250,
+                      cp1251, cp1252, latin1, utf-8, or auto (the built-in
+                      page the text reads best in, told for each file on
+                      standard error)
   --strict            a file that does not look like a .MEM file makes the
                       exit status 1 (it is still written)
   --dialect           tell each file's dialect (dbase, foxpro, harbour or
@@ -55,7 +57,7 @@ const WORDS = {
 const words = e => WORDS[e.code] ?? e.message;
 
 function parse(argv) {
-  const o = { format: 'jsonl', wide: false, recursive: false, encoding: 'cp437', strict: false,
+  const o = { format: 'jsonl', wide: false, recursive: false, encoding: undefined, strict: false,
               dialect: false, bom: false, output: '-', files: [] };
   const valued = { '--format': 'format', '--encoding': 'encoding', '--output': 'output', '-o': 'output' };
   for (let i = 0; i < argv.length; i++) {
@@ -88,6 +90,7 @@ function parse(argv) {
     }
   }
   if (!['jsonl', 'json', 'csv'].includes(o.format)) usageError(`unknown format '${o.format}' (jsonl, json or csv)`);
+  if (o.encoding === '') usageError("unknown encoding ''");
   if (o.files.length === 0) usageError('no FILE given');
   return o;
 }
