@@ -8,6 +8,9 @@
 # varonel-<version>.tar.gz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build and test jobs as the machine has processors, or JOBS=N:
+# cmake --build and ctest (and the workflows) read these when no -j is given.
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)} CTEST_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 # What this run made is what is newer than this mark (an older version's
 # packages may still lie in build/package/).
 mkdir -p build
