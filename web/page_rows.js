@@ -4,6 +4,7 @@
 const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;
+let rowsMarked = false;
 
 // A file's rows, as the worker sends them: chunks of 65,536 (worker.js).
 function rowCount(file) {
@@ -110,32 +111,34 @@ function arrange(file) {
     i !== column ? 'none' : dir > 0 ? 'ascending' : 'descending'));
   file.first = -1;
   renderRows(file);
+  if (n && !file.firstShown) {
+    file.firstShown = true;
+    if (!rowsMarked) performance.mark('varonel-rows-shown'); // the first rows of the page (bench/)
+    rowsMarked = true;
+  }
 }
-// Rows come in chunks while a file is read: arranged once a frame at most.
-function arrangeSoon(file) {
-  if (file.arranging) return;
-  file.arranging = true;
-  setTimeout(() => { file.arranging = false; if (byId.has(file.id)) arrange(file); }, 0);
+// A row standing for h pixels of rows not in the document.
+function spacerRow(h, columns) {
+  const td = el('td', { colSpan: columns });
+  td.style.height = h + 'px';
+  const tr = el('tr', { className: 'spacer' }, td);
+  tr.setAttribute('aria-hidden', 'true');
+  return tr;
 }
 
 // Only the rows in view (and a few either side) are in the document; two
 // spacer rows stand for the others. The box is as tall as its rows, up
-// to a screen's worth.
+// to a screen's worth (page.css): its height and place are known without
+// asking the layout, which would lay out the whole page once a file.
 function renderRows(file) {
-  const sc = file.scroller;
   const n = file.order ? file.order.length : rowCount(file);
-  const view = Math.max(sc.clientHeight, Math.min(window.innerHeight * 0.7, 640));
-  const first = Math.max(0, Math.floor(sc.scrollTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(n, Math.ceil((sc.scrollTop + view) / ROW_HEIGHT) + OVERSCAN);
+  const view = Math.min(window.innerHeight * 0.7, 640);
+  const first = Math.max(0, Math.floor(file.top / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(n, Math.ceil((file.top + view) / ROW_HEIGHT) + OVERSCAN);
   if (first === file.first && last === file.last) return;
   file.first = first, file.last = last;
-  const spacer = h => {
-    const td = el('td', { colSpan: COLUMNS.length });
-    td.style.height = h + 'px';
-    return el('tr', { className: 'spacer' }, td);
-  };
   const body = el('tbody');
-  body.append(spacer(first * ROW_HEIGHT));
+  body.append(spacerRow(first * ROW_HEIGHT, COLUMNS.length));
   for (let k = first; k < last; k++) {
     const i = file.order ? file.order[k] : k;
     const cells = cellsOf(file, i);
@@ -150,6 +153,6 @@ function renderRows(file) {
     });
     body.append(tr);
   }
-  body.append(spacer((n - last) * ROW_HEIGHT));
+  body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));
   file.table.tBodies[0].replaceWith(body);
 }
