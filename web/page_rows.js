@@ -2,32 +2,33 @@
 // from them: filtered by name, sorted by a column, only the rows in view.
 
 const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
+const { CHUNK_BITS, CHUNK_MASK, FLAG } = VARONEL_ROWS;
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;
 let rowsMarked = false;
 
-// A file's rows, as the worker sends them: chunks of 65,536 (worker.js).
+// A file's rows, as the worker sends them: chunks of 65,536 (rows_layout.js).
 function rowCount(file) {
   const last = file.chunks[file.chunks.length - 1];
   return last ? last.start + last.n : 0;
 }
 const at = (ends, j) => j ? ends[j - 1] : 0;
 function cellsOf(file, i) {
-  const c = file.chunks[i >>> 16], j = i & 0xffff;
+  const c = file.chunks[i >>> CHUNK_BITS], j = i & CHUNK_MASK;
   const d = c.decimals[j];
   const mark = c.markEnd ? c.marks.slice(at(c.markEnd, j), c.markEnd[j]) : '';
   return [c.names.slice(at(c.nameEnd, j), c.nameEnd[j]) + mark, file.types[c.type[j]], String(c.length[j]),
-    d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & 2) !== 0];
+    d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & FLAG.NOTE) !== 0];
 }
 // What column sorts by for row i: a number, or a text.
 function keyOf(file, column, i) {
-  const c = file.chunks[i >>> 16], j = i & 0xffff;
+  const c = file.chunks[i >>> CHUNK_BITS], j = i & CHUNK_MASK;
   switch (column) {
     case 0: return c.names.slice(at(c.nameEnd, j), c.nameEnd[j]);
     case 1: return file.types[c.type[j]];
     case 2: return c.length[j];
     case 3: return c.decimals[j];
-    default: return c.flags[j] & 1 ? c.number[j] : c.values.slice(at(c.valueEnd, j), c.valueEnd[j]);
+    default: return c.flags[j] & FLAG.NUMBER ? c.number[j] : c.values.slice(at(c.valueEnd, j), c.valueEnd[j]);
   }
 }
 
@@ -65,8 +66,8 @@ function groups(file, n) {
   const head = new Uint32Array(n);
   let previous = 0;
   for (let i = 0; i < n; i++) {
-    const flags = file.chunks[i >>> 16].flags[i & 0xffff];
-    head[i] = flags & 4 && i > 0 && previous & (4 | 8) ? head[i - 1] : i;
+    const flags = file.chunks[i >>> CHUNK_BITS].flags[i & CHUNK_MASK];
+    head[i] = flags & FLAG.ELEMENT && i > 0 && previous & (FLAG.ELEMENT | FLAG.ARRAY) ? head[i - 1] : i;
     previous = flags;
   }
   return head;

@@ -1,5 +1,6 @@
 // The page: files, folders and zips chosen or dropped, each file shown as
-// one table read from the export's JSON Lines, a summary of them all, and
+// one table of the rows the module walks (the export's values), a summary
+// of them all, and
 // downloads made by the export itself. The module and the reading are in a
 // worker (worker.js); this thread draws. This file, the last of the
 // page's: the worker started, what it answers, the controls wired.
@@ -21,7 +22,7 @@ const messages = {
     const file = byId.get(m.id);
     if (!file || m.generation !== file.generation) return; // closed, or read again in another code page
     file.types = m.types;
-    file.chunks[m.chunk.start >>> 16] = m.chunk;
+    file.chunks[m.chunk.start >>> CHUNK_BITS] = m.chunk;
     // A file's first rows are drawn at once, the rest in the next frame.
     if (m.chunk.start === 0 && !file.firstShown && file.section) arrange(file);
     else redraw(file);
@@ -110,7 +111,8 @@ function start() {
   summaryBox.addEventListener('scroll', () => { summaryTop = summaryBox.scrollTop; renderSummary(); });
 
   // The worker runs from a Blob of the code already in this page.
-  const source = new Blob(['"use strict";\n', varonelModule.toString(), '\n(', varonelWorker.toString(), ')(self);\n'],
+  const source = new Blob(['"use strict";\nconst VARONEL_ROWS = ', JSON.stringify(VARONEL_ROWS), ';\n',
+    varonelModule.toString(), '\n(', varonelWorker.toString(), ')(self);\n'],
     { type: 'text/javascript' });
   const url = URL.createObjectURL(source);
   worker = new Worker(url);

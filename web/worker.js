@@ -1,10 +1,11 @@
 // The page's worker: it holds the module and the files in its memory, reads
-// them (a file, or a zip's member through DecompressionStream), and exports
-// them. The page only draws: it gets each file's rows in compact chunks and
-// the downloads as Blobs. Started by the page from a Blob of this
+// them (a file, or a zip's member through DecompressionStream), walks their
+// rows (the module's blocks of data) and exports them. The page only draws:
+// it gets each file's rows in compact chunks and the downloads as Blobs. Started by the page from a Blob of this
 // function's text and varonelModule's, so nothing is fetched.
 function varonelWorker(scope) {
-  const CHUNK = 65536; // rows in a chunk: row i is in chunk i >>> 16
+  const { CHUNK_BITS, FLAG } = VARONEL_ROWS;
+  const CHUNK = 1 << CHUNK_BITS; // rows in a chunk
   const FIRST = 500; // sent at once, before the rest of the first chunk
   const SLICE = 1 << 22; // bytes read from a file at a time
   const INFLATE_PIECE = 16384; // packed bytes given the inflater at a time: at most some 16 MB out
@@ -127,15 +128,47 @@ function varonelWorker(scope) {
     }
   }
 
-  const SPECIAL = { nan: 'NaN', inf: 'infinity', '-inf': '-infinity', out_of_range: 'day out of range' };
-  const NUMBER_TEXT = /"value":(-?[0-9][0-9.eE+-]*)/;
+  // A row's bits from the module (varonel_web.cpp, RowsWriter).
+  const BIT = { ELEMENT: 1, ARRAY: 2, TRUE: 4 };
+  // Why a number or a date has no value (varonel_special), in words.
+  const SPECIAL_WORDS = { 2: 'NaN', 3: 'infinity', 4: '-infinity', 5: 'day out of range' };
+  // What a row shows, by the shape of its value (value_text.h's Shape):
+  // the value's text, given the export's text (empty for a shape without
+  // one), and the row's flags.
+  const SHAPES = [
+    /* NUL */ (text, r) => r.bits & BIT.ARRAY
+      ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
+      : SPECIAL_WORDS[r.special] ? [SPECIAL_WORDS[r.special], FLAG.NOTE] : ['', 0],
+    /* TEXT */ text => [text, 0],
+    /* NUMBER */ text => [text, FLAG.NUMBER],
+    /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],
+    /* DATE */ text => [text, 0],
+  ];
+
+  // One block of rows from the module, as typed arrays over its bytes
+  // (copied out: the view is the module's memory).
+  const utf16 = new TextDecoder('utf-16le');
+  function blockOf(view) {
+    const b = view.slice(); // aligned to 8 at 0, as the block's arrays are laid out
+    const [count, nameUnits, valueUnits] = new Uint32Array(b.buffer, 0, 3);
+    let at = 16;
+    const take = (Type, n) => { const a = new Type(b.buffer, at, n); at += n * Type.BYTES_PER_ELEMENT; return a; };
+    const block = { count, number: take(Float64Array, count), nameEnd: take(Uint32Array, count),
+      valueEnd: take(Uint32Array, count), first: take(Uint32Array, count), second: take(Uint32Array, count),
+      length: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
+      special: take(Uint8Array, count), bits: take(Uint8Array, count), type: take(Uint8Array, count) };
+    at += at % 2;
+    block.names = utf16.decode(take(Uint16Array, nameUnits));
+    block.values = utf16.decode(take(Uint16Array, valueUnits));
+    return block;
+  }
 
   // The rows of a file as the page keeps them: per chunk, the names and the
   // values shown as one string each with where each row's ends, and the
   // rest in typed arrays. A row costs some 25 bytes besides its text. The
   // arrays start small and double as rows come, up to CHUNK: a file of a
   // few rows takes a few hundred bytes, not a chunk's full size.
-  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint16Array,
+  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array,
     decimals: Int16Array, number: Float64Array, flags: Uint8Array };
   const FIRST_ROOM = 16;
   function chunkOf(start) {
@@ -174,45 +207,42 @@ function varonelWorker(scope) {
     const types = [];
     const typeCode = new Map();
     const warnings = [];
-    const decoder = new TextDecoder();
-    let rest = '';
     let c = chunkOf(0);
     let total = 0;
     const send = n => {
       const s = sealed(c, n);
       post({ op: 'rows', id, generation, types: types.slice(), chunk: s }, buffers(s));
     };
-    const add = line => {
-      const o = JSON.parse(line);
+    const row = { first: 0, second: 0, special: 0, bits: 0 };
+    const add = (b, k) => {
       grow(c);
       const j = c.n++;
-      let value = '', flags = 0;
-      if (typeof o.value === 'string') value = o.value;
-      else if (typeof o.value === 'number') value = (NUMBER_TEXT.exec(line) || [, String(o.value)])[1], flags = 1;
-      else if (typeof o.value === 'boolean') value = o.value ? '.T.' : '.F.';
-      else if (o.special) value = SPECIAL[o.special] || o.special, flags = 2;
-      else if (o.array) value = 'array of ' + o.array.rows + (o.array.columns ? ' × ' + o.array.columns : ''), flags = 2 | 8;
-      if (Array.isArray(o.index)) {
-        const mark = '[' + o.index.join(',') + ']';
+      const start = k ? b.nameEnd[k - 1] : 0, valueStart = k ? b.valueEnd[k - 1] : 0;
+      const name = b.names.slice(start, b.nameEnd[k]);
+      row.first = b.first[k], row.second = b.second[k], row.special = b.special[k], row.bits = b.bits[k];
+      let [value, flags] = SHAPES[b.shape[k]](b.values.slice(valueStart, b.valueEnd[k]), row);
+      if (row.bits & BIT.ELEMENT) {
+        const mark = '[' + row.first + (row.second ? ',' + row.second : '') + ']';
         if (!c.markEnd) c.markEnd = new Uint32Array(c.room);
         c.marks.push(mark);
         c.markLen += mark.length;
-        flags |= 4;
+        flags |= FLAG.ELEMENT;
       }
       if (c.markEnd) c.markEnd[j] = c.markLen;
-      let t = typeCode.get(o.type);
+      const letter = b.type[k];
+      let t = typeCode.get(letter);
       if (t === undefined) {
         t = types.length < 256 ? types.length : 255;
-        if (types.length < 256) types.push(o.type), typeCode.set(o.type, t);
+        if (types.length < 256) types.push(String.fromCharCode(letter)), typeCode.set(letter, t);
       }
-      c.names.push(o.name);
+      c.names.push(name);
       c.values.push(value);
-      c.nameEnd[j] = c.nameLen += o.name.length;
+      c.nameEnd[j] = c.nameLen += name.length;
       c.valueEnd[j] = c.valueLen += value.length;
       c.type[j] = t;
-      c.length[j] = o.length;
-      c.decimals[j] = o.decimals == null ? -1 : o.decimals;
-      c.number[j] = flags & 1 ? o.value : 0;
+      c.length[j] = b.length[k];
+      c.decimals[j] = b.decimals[k];
+      c.number[j] = b.number[k];
       c.flags[j] = flags;
       total++;
       if (total === FIRST) send(FIRST);
@@ -221,10 +251,9 @@ function varonelWorker(scope) {
         c = chunkOf(total);
       }
     };
-    const ok = h.export(name, encoding, 'jsonl', chunk => {
-      const parts = (rest + decoder.decode(chunk, { stream: true })).split('\n');
-      rest = parts.pop();
-      for (const p of parts) add(p);
+    const ok = h.rows(name, encoding, view => {
+      const b = blockOf(view);
+      for (let k = 0; k < b.count; k++) add(b, k);
     }, w => warnings.push(w));
     if (!ok) throw new Error('the code page ' + encoding + ' is not known');
     if (c.n || !total) send(c.n);

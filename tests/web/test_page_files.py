@@ -307,7 +307,7 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
     from selenium.webdriver.support.ui import Select
     Select(chrome.find_element("id", "encoding")).select_by_value("utf-8")
     chrome.execute_script(DROP, tricky + ".mem", base64.b64encode(header + value + b"\0").decode())
-    wait(chrome, "document.querySelector('section.file .count').textContent === '1 variable'")
+    wait(chrome, "document.querySelector('section.file .count')?.textContent === '1 variable'")
     shown = "<U+202E>evil<U+061C><U+2028><U+2029><U+E0041>x"
     assert tables(chrome)[0]["rows"][0][1][4] == shown
     assert tables(chrome)[0]["name"] == shown + ".mem"
