@@ -93,12 +93,14 @@ void exhaust_for(const char*, int) {}
 // The value's text is the export's (TEXT, NUMBER and DATE rows; empty for
 // the others, which the page words by their shape and special).
 constexpr uint8_t ROW_ELEMENT = 1, ROW_ARRAY = 2, ROW_TRUE = 4;
-constexpr size_t BLOCK_ROWS = 4096;
+// The first block of a file is small, so that its first rows are shown
+// as soon as the JSON Lines' first chunk would have been.
+constexpr size_t BLOCK_ROWS = 4096, FIRST_BLOCK_ROWS = 512;
 
 class RowsWriter : public Writer {
   public:
     void begin() override {}
-    void file(const std::string&) override {}
+    void file(const std::string&) override { first_block_ = true; }
     void entry(const varonel_entry& e) override
     {
         Shape sh = shape(e);
@@ -124,7 +126,7 @@ class RowsWriter : public Writer {
                                              (array ? ROW_ARRAY : 0) |
                                              (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0)));
         type_.push_back(static_cast<uint8_t>(e.type));
-        if (number_.size() == BLOCK_ROWS) flush();
+        if (number_.size() == (first_block_ ? FIRST_BLOCK_ROWS : BLOCK_ROWS)) flush();
     }
     void end_file() override { flush(); }
     void end() override {}
@@ -168,6 +170,7 @@ class RowsWriter : public Writer {
                             static_cast<uint32_t>(names_.size()),
                             static_cast<uint32_t>(values_.size()), 0};
         if (!head[0]) return;
+        first_block_ = false;
         block_.clear();
         const auto* h = reinterpret_cast<const unsigned char*>(head);
         block_.insert(block_.end(), h, h + sizeof head);
@@ -186,6 +189,7 @@ class RowsWriter : public Writer {
     std::vector<int32_t> length_, decimals_;
     std::vector<uint8_t> shape_, special_, bits_, type_, block_;
     std::vector<uint16_t> names_, values_;
+    bool first_block_ = true;
 };
 
 struct Held {
