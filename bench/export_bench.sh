@@ -33,6 +33,18 @@ awk -v a="${means[0]}" -v b="${means[1]}" -v n="$entries" 'BEGIN {
     printf "export: %.0f entries per second\n", n / b
 }'
 
+# The export through a pipe beside cat of its own output through one: the
+# floor of writing those bytes at all.
+"$bin/varonel-export" "$work/big.mem" >"$work/big.jsonl" 2>/dev/null
+hyperfine --warmup 2 --runs "$runs" --export-json "$work/pipe.json" \
+    -n "cat of its output" "cat $work/big.jsonl | cat > /dev/null" \
+    -n "export" "$bin/varonel-export $work/big.mem 2>/dev/null | cat > /dev/null"
+mapfile -t means < <(awk -F': ' '/"mean"/ { gsub(",", "", $2); print $2 }' "$work/pipe.json")
+awk -v a="${means[0]}" -v b="${means[1]}" 'BEGIN {
+    printf "through a pipe: cat %.3f s, export %.3f s: %.2f times cat'"'"'s time\n", a, b, b / a
+    if (b > a * 1.05) print "the export takes more than 1.05 times cat'"'"'s time"
+}'
+
 hyperfine --warmup 1 --runs "$runs" \
     -n jsonl "$bin/varonel-export $work/big.mem > /dev/null" \
     -n json "$bin/varonel-export --format=json $work/big.mem > /dev/null" \

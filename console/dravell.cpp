@@ -8,6 +8,7 @@
 #include "dosio.h"
 #include "entry_line.h"
 #include "mem_stream.h"
+#include "mem_vdbase.h"
 #include "page_table.h"
 #include "program_texts.h"
 #include "value_block.h"
@@ -41,6 +42,42 @@ PAGE_TABLE page;  // where each page starts
 int pi;           // the page being shown
 int ctrl_c;       // Ctrl-C was read while a page was printed
 char* filenam;    // the name as opened, ".MEM" added if it was
+
+// A long name read behind its header, and how many of its bytes came.
+unsigned char long_name[MEM_LONG_NAME_MAX];
+uint32_t long_name_len;
+
+// A Visual dBase file: its entries are read in their own layout. The first
+// header's read took 20 bytes of the first entry, which are taken first.
+int visual_dbase;
+unsigned char vdb_pending[MEM_HEADER_SIZE];
+unsigned vdb_pending_len, vdb_pending_pos;
+
+size_t take_vdb(void*, unsigned char* buf, size_t n)
+{
+    size_t got = 0;
+    for (; got < n && vdb_pending_pos < vdb_pending_len; ++got)
+        buf[got] = vdb_pending[vdb_pending_pos++];
+    return got + mem_read_value(&walk, buf + got, static_cast<uint32_t>(n - got));
+}
+
+// Reads a Visual dBase entry into the header, long name and value as the
+// other entries are read. Returns 0 when the walk has ended.
+int read_vdb_entry(MEM_DEF* header, unsigned char* value, size_t* got)
+{
+    MEM_VDB_ENTRY e;
+    if (mem_vdb_next(take_vdb, nullptr, &e) != MEM_VDB_READ) return 0;
+    unsigned char form[MEM_VDB_FORM_MAX];
+    MEM_PARTS p = mem_parts(form, mem_vdb_form(e, form));
+    *header = p.mem;
+    if (mem_long_name(p.mem)) {
+        std::memcpy(long_name, p.name, p.name_len);
+        long_name_len = static_cast<uint32_t>(p.name_len);
+    }
+    std::memcpy(value, p.value, p.got);
+    *got = p.got;
+    return 1;
+}
 
 // The fixed value buffer. 4000 bytes hold a whole 80 by 25 text screen of
 // characters and colours, about the longest value the programs of the time
@@ -93,10 +130,24 @@ int seek_page(size_t to)
     long pos = page_before(&page, to, &held);
     if (pos < 0 || dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
     walk.offset = pos;
+    if (visual_dbase) {
+        vdb_pending_len = vdb_pending_pos = 0;
+        if (pos < static_cast<long>(MEM_VDB_HEADER_SIZE)) {
+            pos = MEM_VDB_HEADER_SIZE;
+            if (dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
+            walk.offset = pos;
+        }
+    }
     for (; held < to; ++held) {
         MEM_DEF skipped;
         for (int i = 0; i < PAGE_LINES; ++i) {
+            if (visual_dbase) {
+                MEM_VDB_ENTRY e;
+                if (mem_vdb_next(take_vdb, nullptr, &e) != MEM_VDB_READ) return 0;
+                continue;
+            }
             if (!mem_read_header(&walk, &skipped)) return 0;
+            if (mem_long_name(skipped)) mem_read_long_name(&walk, long_name);
             long next = walk.offset + mem_value_size(skipped);
             if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
             walk.offset = next;
@@ -148,8 +199,13 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
         ctrl_c = 1;
         return 0;
     }
-    char line[DOS_LINE_MAX];
-    size_t n = dos_entry_text(mem, cstr, got, line);
+    // Room for a long name shown whole, every byte as "<HH>" at worst.
+    static char line[DOS_LINE_MAX + 4 * MEM_LONG_NAME_MAX];
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(&mem);
+    size_t n =
+        mem_long_name(mem)
+            ? dos_entry_line(mem, long_name, long_name_len, cstr, got, line, sizeof line)
+            : dos_entry_line(mem, header, mem_name_len(header), cstr, got, line, sizeof line);
     std::fwrite(line, 1, n, stdout);
     return 1;
 }
@@ -200,11 +256,31 @@ int dravell_main(const char* file)
     if (!page_init(&page)) out_of_memory("for the page table");
     walk = mem_stream_begin(read_mem_file, &mem_handle);
     pi = 0;
+    visual_dbase = 0;
+    vdb_pending_len = vdb_pending_pos = 0;
     lines = 0;
     ctrl_c = 0;
     for (;;) {
         if (lines >= PAGE_LINES && !hdl_key()) break;
+        if (visual_dbase) {
+            size_t got;
+            if (!read_vdb_entry(&mem, cstr, &got)) break;
+            lines += print_entry(mem, cstr, got);
+            if (ctrl_c) break;
+            continue;
+        }
+        long long at = walk.offset;
         if (!mem_read_header(&walk, &mem)) break;
+        if (at == 0 && mem_vdb_file(reinterpret_cast<const unsigned char*>(&mem), sizeof mem)) {
+            visual_dbase = 1;
+            std::memcpy(vdb_pending,
+                        reinterpret_cast<const unsigned char*>(&mem) + MEM_VDB_HEADER_SIZE,
+                        sizeof mem - MEM_VDB_HEADER_SIZE);
+            vdb_pending_len = sizeof mem - MEM_VDB_HEADER_SIZE;
+            vdb_pending_pos = 0;
+            continue;
+        }
+        if (mem_long_name(mem)) long_name_len = mem_read_long_name(&walk, long_name);
         size_t len = mem_value_size(mem);
         if (len > clen) {
             if (c_alloc) std::free(cstr);

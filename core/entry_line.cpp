@@ -62,17 +62,16 @@ enum Form { WIN, DOS };
 // The console form shows a byte that is not printable as "<HH>", so that
 // nothing in a file can reach the terminal as a control byte; the desktop
 // form's list box shows text, not a terminal's controls.
-void put_name(Out& o, Form form, const unsigned char* header)
+void put_name(Out& o, Form form, const unsigned char* header, size_t n)
 {
-    unsigned n = mem_name_len(header);
     if (form == WIN) {
         put(o, reinterpret_cast<const char*>(header), n);
         for (; n < 10; ++n) putc_(o, ' ');
         return;
     }
     size_t shown = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        unsigned run = i;  // printable bytes go out together, as names mostly are
+    for (size_t i = 0; i < n; ++i) {
+        size_t run = i;  // printable bytes go out together, as names mostly are
         while (run < n && printable(header[run])) ++run;
         put(o, reinterpret_cast<const char*>(header + i), run - i);
         shown += run - i;
@@ -101,6 +100,16 @@ void put_type(Out& o, Form form, const MEM_DEF& mem)
         put(o, c, show_byte(t, c));
 }
 
+// "%2d.%d)  ": the header's width and decimals, the form of the types the
+// dBase editions did not know.
+void put_width_decimals(Out& o, const MEM_VALUE& v)
+{
+    putd(o, v.width, 2);
+    putc_(o, '.');
+    putd(o, v.decimals, 0);
+    puts_(o, ")  ");
+}
+
 // The tail of a line by the value's kind, shared by both forms; sep is
 // "\t  " in the desktop form and "  " in the console form. A value cut short
 // by the end of the file shows nothing.
@@ -109,10 +118,11 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
     const char* sep = form == WIN ? ")\t  " : ")  ";
     MEM_VALUE v = mem_value(mem, value, got);
     switch (v.kind) {
-    case MEM_CHARACTER: {
+    case MEM_CHARACTER:
+    case MEM_LONG_TEXT: {
         putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (form == WIN && v.shown_length == 4096) {
+        if (form == WIN && v.kind == MEM_CHARACTER && v.shown_length == 4096) {
             puts_(o, "<Screen Save>");
             return;
         }
@@ -126,7 +136,7 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
     case MEM_DATE:
         putd(o, v.shown_length, 3);
         puts_(o, sep);
-        if (!v.truncated) puts_(o, v.empty_marker ? "//" : date_text(v.number));
+        if (!v.truncated) puts_(o, mem_view_date(v));
         return;
     case MEM_LOGICAL:
         putd(o, v.shown_length, 3);
@@ -141,14 +151,41 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
             put(o, num, format_g(v.number, form == WIN ? 3 : 2, num));
         }
         return;
+    case MEM_TIMESTAMP:
+        // The date as a date's line shows it, then the time of day to the
+        // second (the milliseconds cut).
+        put_width_decimals(o, v);
+        if (v.truncated) return;
+        if (v.special == MEM_SPECIAL_NONE) {
+            puts_(o, dtoc(v.julian_day));
+            char t[16];
+            int32_t s = v.millisecond / 1000;
+            std::snprintf(t, sizeof t, " %02d:%02d:%02d", static_cast<int>(s / 3600),
+                          static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
+            puts_(o, t);
+        } else if (v.special == MEM_SPECIAL_EMPTY || v.special == MEM_SPECIAL_OUT_OF_RANGE) {
+            puts_(o, "//");
+        } else {
+            char num[32];
+            put(o, num, format_g(v.number, form == WIN ? 3 : 2, num));
+        }
+        return;
+    case MEM_CURRENCY:
+        put_width_decimals(o, v);
+        if (!v.truncated) {
+            char num[32];
+            put(o, num, mem_currency_text(v.currency, num));
+        }
+        return;
+    case MEM_NULL:
+        put_width_decimals(o, v);
+        if (!v.truncated) puts_(o, ".NULL.");
+        return;
     default:
-        // A timestamp, an array (whose elements follow as lines of their
-        // own) and a type without a value: the header's width and decimals,
-        // nothing after them.
-        putd(o, v.width, 2);
-        putc_(o, '.');
-        putd(o, v.decimals, 0);
-        puts_(o, ")  ");
+        // An array (whose elements follow as lines of their own) and a type
+        // without a value: the header's width and decimals, nothing after
+        // them.
+        put_width_decimals(o, v);
         return;
     }
 }
@@ -215,27 +252,34 @@ size_t format_g(double v, int exp_digits, char* out)
 int disp_entry(const unsigned char* entry, size_t avail, char* line)
 {
     if (!mem_name_ok(entry)) return 0;
-    MEM_DEF mem = mem_header(entry);
+    MEM_PARTS e = mem_parts(entry, avail);
     char szWork[LINE_BUF_SIZE];
     Out o{szWork, sizeof szWork, 0};
-    put_name(o, WIN, entry);
+    put_name(o, WIN, e.name, e.name_len);
     puts_(o, "  \t( ");
-    put_type(o, WIN, mem);
+    put_type(o, WIN, e.mem);
     puts_(o, ", ");
-    put_tail(o, WIN, mem, entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE);
+    put_tail(o, WIN, e.mem, e.value, e.got);
     std::memcpy(line, szWork, o.len + 1);
     return 1;
 }
 
-size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got, char* out)
+size_t dos_entry_line(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
+                      const unsigned char* value, size_t got, char* out, size_t cap)
 {
-    Out o{out, DOS_LINE_MAX, 0};
+    Out o{out, cap, 0};
     out[0] = '\0';
     putc_(o, '\n');
-    put_name(o, DOS, reinterpret_cast<const unsigned char*>(&mem));
+    put_name(o, DOS, name, name_len);
     puts_(o, "  ( ");
     put_type(o, DOS, mem);
     puts_(o, ", ");
     put_tail(o, DOS, mem, value, got);
     return o.len;
+}
+
+size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got, char* out)
+{
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(&mem);
+    return dos_entry_line(mem, header, mem_name_len(header), value, got, out, DOS_LINE_MAX);
 }

@@ -32,13 +32,19 @@ uint16_t byte2hex(unsigned char c);
 
 // The desktop form: writes the line of the entry at `entry` (its header and
 // the avail bytes present from its start, at least 32) into line, which holds
-// LINE_BUF_SIZE characters. Returns 1, or 0 when the name test fails, in
+// LINE_BUF_SIZE characters (a long name is taken from behind the header, and
+// a line past the buffer is cut). Returns 1, or 0 when the name test fails, in
 // which case line is left as it was.
 int disp_entry(const unsigned char* entry, size_t avail, char* line);
 
 // The console form's text for a header and the got bytes of its value that
 // were read, into out (at least DOS_LINE_MAX characters). Returns its length.
 size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got, char* out);
+
+// The same with the name given apart (a long name, whole) into out of cap
+// characters: DOS_LINE_MAX + 4 * name_len holds the whole line.
+size_t dos_entry_line(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
+                      const unsigned char* value, size_t got, char* out, size_t cap);
 
 // %G of a number: six significant digits, trailing zeros dropped, exponent
 // form below 1E-4 and from 1E+6 on, with at least exp_digits exponent digits

@@ -1,6 +1,6 @@
 // An array's elements. An entry of type A (4 value bytes: rows and
 // columns) is followed by rows x max(columns, 1) element entries in row
-// order, each a whole entry of a scalar type (C N D L T) carrying the
+// order, each a whole entry of a scalar type (C N D L T Y H, or a null) carrying the
 // array's name. The walks step over them as over any entry; this follows
 // which element an entry is, and tells an array cut short.
 #pragma once
@@ -10,14 +10,18 @@
 #include "mem_format.h"
 #include "mem_value.h"
 
+// The bytes of an array's name held to match its elements: a long name
+// beyond them is matched by its length and these first bytes.
+constexpr unsigned MEM_ARRAY_NAME_HELD = 256;
+
 struct MEM_ARRAY_WALK {
-    unsigned char name[sizeof MEM_DEF{}.mname];  // the array's name bytes
-    unsigned name_len;
-    uint32_t rows, columns;  // columns 0 for one dimension
-    uint32_t count;          // elements the array holds
-    uint32_t seen;           // of them met so far
-    int cut;                 // an entry that is not its element ended it short
-    long long offset;        // of the array's entry
+    unsigned char name[MEM_ARRAY_NAME_HELD];  // the array's name bytes, the first held
+    unsigned name_len;                        // the name's whole length
+    uint32_t rows, columns;                   // columns 0 for one dimension
+    uint32_t count;                           // elements the array holds
+    uint32_t seen;                            // of them met so far
+    int cut;                                  // an entry that is not its element ended it short
+    long long offset;                         // of the array's entry
 };
 
 enum MEM_ARRAY_STEP {
@@ -33,6 +37,12 @@ void mem_array_begin(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_V
 
 // Whether an array still waits for elements (the walk ending now cuts it).
 inline int mem_array_waiting(const MEM_ARRAY_WALK* a) { return !a->cut && a->seen < a->count; }
+
+// The same with the entry's name given apart (a long name).
+void mem_array_begin_named(MEM_ARRAY_WALK* a, const unsigned char* name, size_t name_len,
+                           const MEM_VALUE& v, long long offset);
+MEM_ARRAY_STEP mem_array_step_named(MEM_ARRAY_WALK* a, const unsigned char* name, size_t name_len,
+                                    const MEM_VALUE& v, uint32_t* row, uint32_t* column);
 
 // Places the next entry. On MEM_ARRAY_ELEMENT, *row is its 1-based row (its
 // index for one dimension) and *column its 1-based column (0 for one

@@ -29,19 +29,46 @@ constexpr unsigned char MEM_EOF_BYTE = 0x1A;
 // Copies a header out of raw bytes; p must hold at least 32 bytes.
 MEM_DEF mem_header(const unsigned char* p);
 
-// The type letter: mtype with bit 7 cleared.
-inline char mem_type(const MEM_DEF& mem) { return static_cast<char>(mem.mtype & 0x7F); }
+// Visual FoxPro's entry of a name longer than 10 characters: a lower-case
+// type letter without bit 7 and a name field of 11 NUL bytes. Its name
+// follows the header (a u16 length, little-endian, then the name bytes, no
+// NUL); then the value, as for the upper-case type. A lower-case letter with
+// a name in its header is no such entry.
+inline int mem_long_name(const MEM_DEF& mem)
+{
+    unsigned char t = static_cast<unsigned char>(mem.mtype);
+    if (t < 'a' || t > 'z') return 0;
+    for (char c : mem.mname)
+        if (c) return 0;
+    return 1;
+}
+
+// The type letter: mtype with bit 7 cleared, and a long-name entry's letter
+// in upper case.
+inline char mem_type(const MEM_DEF& mem)
+{
+    char t = static_cast<char>(mem.mtype & 0x7F);
+    return mem_long_name(mem) ? static_cast<char>(t - 'a' + 'A') : t;
+}
+
+// The bytes of a long name's length before its name.
+constexpr unsigned MEM_LONG_NAME_PREFIX = 2;
+
+// Header byte 25: Visual FoxPro's code-page mark (0 when none).
+constexpr unsigned MEM_CODE_PAGE_MARK_AT = 25;
+inline unsigned char mem_code_page_mark(const MEM_DEF& mem)
+{
+    return static_cast<unsigned char>(mem.mfiller[MEM_CODE_PAGE_MARK_AT - 18]);
+}
 
 // The stored length of a character value (mlen + 256 * mdec, 0 to 65535).
 inline uint32_t mem_char_len(const MEM_DEF& mem) { return mem.mlen + 256u * mem.mdec; }
 
 // Size of the whole entry, header included: 32 and the value size of the
-// type table (mem_value.h): C its stored length, D, N and T 8, L 1, others 0. Kept in 32 bits so
-// that even the largest entry (65567 bytes) moves a walk forward by its full size.
+// type table (mem_value.h): C its stored length, D, N and T 8, L 1, others 0;
+// a long name's bytes are not counted (mem_walk_next adds them). Kept in 32
+// bits so that even the largest entry moves a walk forward by its full size.
 uint32_t entry_size(const MEM_DEF& mem);
-
-// Number of value bytes behind the header.
-inline uint32_t mem_value_len(const MEM_DEF& mem) { return entry_size(mem) - MEM_HEADER_SIZE; }
 
 // Length of the name text: the bytes up to the first NUL, bounded by the
 // 32-byte header so that a name without a NUL cannot run past it.
@@ -57,12 +84,28 @@ struct MEM_WALK {
     const unsigned char* data;
     size_t size;
     size_t pos;  // offset of the next entry; may pass size after a long entry
+    // A Visual dBase file (mem_vdbase.h): each entry is handed out in the
+    // form above, made in form.
+    int visual_dbase;
+    unsigned char form[MEM_HEADER_SIZE + 2 + 255 + 8];
 };
 
 MEM_WALK mem_walk_begin(const unsigned char* data, size_t size);
 
 // Yields the next entry: its start and the number of its bytes present in
-// the buffer (at least 32, at most entry_size; fewer when the file ends
-// inside the value). Returns 0 when the walk has ended: no byte left, a 0x1A
-// byte, or fewer than 32 bytes left.
+// the buffer (at least 32, at most the entry's size, a long name included;
+// fewer when the file ends inside it). Returns 0 when the walk has ended: no
+// byte left, a 0x1A byte, or fewer than 32 bytes left.
 int mem_walk_next(MEM_WALK* walk, const unsigned char** entry, size_t* avail);
+
+// The parts of an entry held whole in a buffer (avail bytes from its start,
+// at least 32): its name (the header's, or a long name behind it, bounded by
+// what is present) and its value bytes present.
+struct MEM_PARTS {
+    MEM_DEF mem;
+    const unsigned char* name;
+    size_t name_len;
+    const unsigned char* value;
+    size_t got;
+};
+MEM_PARTS mem_parts(const unsigned char* entry, size_t avail);

@@ -28,3 +28,10 @@ uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len)
 {
     return read_bytes(s, value, len);
 }
+
+uint32_t mem_read_long_name(MEM_STREAM* s, unsigned char* name)
+{
+    unsigned char n[MEM_LONG_NAME_PREFIX];
+    if (read_bytes(s, n, sizeof n) != sizeof n) return 0;
+    return read_bytes(s, name, n[0] | static_cast<uint32_t>(n[1]) << 8);
+}

@@ -35,6 +35,15 @@ MEM_STREAM mem_stream_begin(MEM_READ read, void* ctx);
 // the read failed (error is then set).
 int mem_read_header(MEM_STREAM* s, MEM_DEF* mem);
 
+// A long name's bytes at most (its u16 length).
+constexpr uint32_t MEM_LONG_NAME_MAX = 65535;
+
+// After the header of a long-name entry (mem_long_name): reads the name's
+// length and its bytes into name, which holds MEM_LONG_NAME_MAX bytes.
+// Returns the name bytes read: fewer than its length, or 0, when the file
+// ends inside it.
+uint32_t mem_read_long_name(MEM_STREAM* s, unsigned char* name);
+
 // Reads len value bytes into value, which holds at least len bytes. Returns
 // the count read: fewer when the file ends inside the value.
 uint32_t mem_read_value(MEM_STREAM* s, unsigned char* value, uint32_t len);

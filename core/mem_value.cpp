@@ -1,6 +1,7 @@
 #include "mem_value.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "jtod.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr MEM_TYPE TYPES[] = {
     {'C', MEM_CHARACTER, 0, -1}, {'N', MEM_NUMBER, 8, 8},    {'D', MEM_DATE, 8, 8},
     {'L', MEM_LOGICAL, 1, 1},    {'T', MEM_TIMESTAMP, 8, 8}, {'A', MEM_ARRAY, 4, -1},
+    {'Y', MEM_CURRENCY, 8, -1},  {'0', MEM_NULL, 1, -1},     {'H', MEM_LONG_TEXT, 0, -1},
 };
 constexpr MEM_TYPE OTHER = {0, MEM_OTHER, 0, -1};
 
@@ -42,6 +44,10 @@ MEM_SPECIAL non_finite(double v)
 // date; OUT_OF_RANGE when it has none.
 MEM_SPECIAL set_day(double day, MEM_VALUE& v)
 {
+    if (day >= -9.2e18 && day <= 9.2e18) {
+        v.day_number = static_cast<int64_t>(day);
+        v.has_day = 1;
+    }
     if (day >= -2147483648.0 && day <= 2147483647.0) v.julian_day = static_cast<int32_t>(day);
     if (day < MEM_DAY_MIN || day > MEM_DAY_MAX) return MEM_SPECIAL_OUT_OF_RANGE;
     mem_day_date(v.julian_day, &v.year, &v.month, &v.day);
@@ -95,10 +101,36 @@ const MEM_TYPE& mem_type_info(char letter)
     return *TYPE_INDEX.row[static_cast<unsigned char>(letter) & 0x7F];
 }
 
-uint32_t mem_value_size(const MEM_DEF& mem)
+const MEM_TYPE& mem_type_row(const MEM_DEF& mem)
 {
     const MEM_TYPE& t = mem_type_info(mem_type(mem));
-    return t.kind == MEM_CHARACTER ? mem_char_len(mem) : t.value_size;
+    if (t.kind == MEM_LONG_TEXT && mem_long_text_len(mem) > MEM_LONG_TEXT_MAX) return OTHER;
+    return t;
+}
+
+uint32_t mem_value_size(const MEM_DEF& mem)
+{
+    const MEM_TYPE& t = mem_type_row(mem);
+    if (t.kind == MEM_CHARACTER) return mem_char_len(mem);
+    if (t.kind == MEM_LONG_TEXT) return mem_long_text_len(mem);
+    return t.value_size;
+}
+
+size_t mem_currency_text(int64_t v, char* out)
+{
+    // From the integer, never through a double: every digit is the file's.
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    char tmp[32];
+    int n = std::snprintf(tmp, sizeof tmp, "%s%llu.%04llu", v < 0 ? "-" : "",
+                          static_cast<unsigned long long>(u / 10000),
+                          static_cast<unsigned long long>(u % 10000));
+    std::memcpy(out, tmp, static_cast<size_t>(n) + 1);
+    return static_cast<size_t>(n);
+}
+
+const char* mem_view_date(const MEM_VALUE& v)
+{
+    return v.empty_marker ? "//" : date_text(v.number);
 }
 
 int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
@@ -114,7 +146,7 @@ int mem_day_date(int32_t jd, int32_t* year, int32_t* month, int32_t* day)
 
 MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
 {
-    const MEM_TYPE& t = mem_type_info(mem_type(mem));
+    const MEM_TYPE& t = mem_type_row(mem);
     MEM_VALUE v{};
     v.kind = t.kind;
     v.width = mem.mlen;
@@ -124,7 +156,7 @@ MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
     v.truncated = got < v.stored_length;
     v.bytes = value;
     v.bytes_len = got;
-    if (t.kind == MEM_CHARACTER) {
+    if (t.kind == MEM_CHARACTER || t.kind == MEM_LONG_TEXT) {
         // Every byte but the terminator: a NUL inside is data, as the
         // runtimes write what the program held.
         v.shown_length = static_cast<int>(v.stored_length) - 1;
@@ -153,6 +185,15 @@ MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
         v.rows = value[0] | static_cast<uint32_t>(value[1]) << 8;
         v.columns = value[2] | static_cast<uint32_t>(value[3]) << 8;
         break;
+    case MEM_CURRENCY: {
+        uint64_t u = 0;
+        for (int i = 7; i >= 0; --i) u = u << 8 | value[i];
+        std::memcpy(&v.currency, &u, sizeof u);
+        break;
+    }
+    case MEM_NULL:
+        v.null_type = static_cast<char>(value[0] & 0x7F);
+        break;
     default:
         timestamp_value(value, v);
         break;
@@ -163,8 +204,20 @@ MEM_VALUE mem_value(const MEM_DEF& mem, const unsigned char* value, size_t got)
 const char* mem_unread(const MEM_DEF& mem)
 {
     unsigned char b = static_cast<unsigned char>(mem.mtype);
-    if (b >= 'a' && b <= 'z') return "a lower-case type letter without bit 7 (a long-name entry)";
+    if (b >= 'a' && b <= 'z' && !mem_long_name(mem))
+        return "a lower-case type letter without bit 7, with a name in its header";
+    if (mem_type_info(mem_type(mem)).kind == MEM_LONG_TEXT &&
+        mem_long_text_len(mem) > MEM_LONG_TEXT_MAX)
+        return "a long string longer than 16 MiB";
     return nullptr;
+}
+
+int mem_long_name_plausible(const unsigned char* name, size_t len)
+{
+    if (len < 11 || len > 254) return 0;
+    for (size_t i = 0; i < len; ++i)
+        if (!name_char(name[i], i == 0)) return 0;
+    return 1;
 }
 
 int mem_name_plausible(const unsigned char* header)
@@ -179,10 +232,10 @@ int mem_name_plausible(const unsigned char* header)
     return n >= 1 && n <= 10;
 }
 
-MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v)
+MEM_MALFORMED mem_malformed_value(const MEM_VALUE& v)
 {
-    if (!mem_name_plausible(header)) return MEM_BAD_NAME;
     switch (v.kind) {
+    case MEM_LONG_TEXT:
     case MEM_CHARACTER:
         if (v.stored_length < 1) return MEM_BAD_EMPTY_TEXT;
         if (!v.truncated && v.bytes[v.stored_length - 1] != 0) return MEM_BAD_NO_TERMINATOR;
@@ -202,11 +255,34 @@ MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v
     case MEM_ARRAY:
         if (!v.truncated && v.rows == 0) return MEM_BAD_EMPTY_ARRAY;
         break;
+    case MEM_CURRENCY:
+        break;
+    case MEM_NULL:
+        // A null of a type that holds a value.
+        if (!v.truncated) {
+            MEM_KIND k = mem_type_info(v.null_type).kind;
+            if (k == MEM_OTHER || k == MEM_ARRAY || k == MEM_NULL) return MEM_BAD_TYPE;
+        }
+        break;
     default:
         return MEM_BAD_TYPE;
     }
     if (v.truncated) return MEM_BAD_TRUNCATED;
     return MEM_WELL_FORMED;
+}
+
+MEM_MALFORMED mem_malformed_code(const unsigned char* header, const MEM_VALUE& v)
+{
+    if (!mem_name_plausible(header)) return MEM_BAD_NAME;
+    return mem_malformed_value(v);
+}
+
+MEM_MALFORMED mem_malformed_named(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
+                                  const MEM_VALUE& v)
+{
+    if (!mem_long_name(mem)) return mem_malformed_code(name, v);
+    if (!mem_long_name_plausible(name, name_len)) return MEM_BAD_NAME;
+    return mem_malformed_value(v);
 }
 
 const char* mem_malformed_text(MEM_MALFORMED code)
@@ -234,9 +310,4 @@ const char* mem_malformed_text(MEM_MALFORMED code)
         return "an array of no elements";
     }
     return nullptr;
-}
-
-const char* mem_malformed(const unsigned char* header, const MEM_VALUE& v)
-{
-    return mem_malformed_text(mem_malformed_code(header, v));
 }

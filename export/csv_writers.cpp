@@ -26,7 +26,7 @@ void csv_field(const char* s, size_t n, bool always_quote, std::string& out)
     for (size_t i = 0; i < n;) {
         size_t k = utf8_sequence(u + i, n - i);
         if (!k) {
-            out.append(REPLACEMENT, 3);
+            out.append(VARONEL_REPLACEMENT, 3);
             ++i;
             continue;
         }
@@ -76,16 +76,18 @@ class CsvWriter : public Writer {
         row_ += ',';
         csv_field(e.name_text, e.name_text_len, false, row_);
         row_ += ',';
-        csv_field(&e.type, 1, false, row_);
+        char letter = stated_type(e);
+        csv_field(&letter, 1, false, row_);
         row_ += ',';
         row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
         row_ += ',';
-        if (e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER)
+        unsigned fields = varonel_kind_fields(e.kind);
+        if (fields & VARONEL_FIELD_DECIMALS)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.decimals) - buf));
         row_ += ',';
         csv_value(e, row_);
         row_ += ',';
-        if (e.kind == VARONEL_NUMBER)
+        if (fields & VARONEL_FIELD_WIDTH)
             row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
         row_ += ',';
         if (e.element) {
@@ -146,10 +148,9 @@ class CsvWideWriter : public Writer {
         column.repeats = 0;
         if (e.kind == VARONEL_ARRAY) {
             // The cell is the array as JSON text, made as its elements come.
-            open_array_.begin(e, true);
             array_column_ = index;
             array_json_.assign(1, '[');  // not = "[": mingw GCC 12 takes it for an overlapping copy
-            if (!open_array_.left) close_array();
+            if (!open_array_.begin(e, true)) close_array();
             return;
         }
         std::string cell;
@@ -206,13 +207,13 @@ class CsvWideWriter : public Writer {
 
     void element(const varonel_entry& e)
     {
+        const char* before = open_array_.before(e);
         if (open_array_.open) {
-            array_json_ += open_array_.before_element();
+            array_json_ += before;
             json_value(json_sink_, e);
             json_sink_.flush();
         }
-        ++open_array_.seen;
-        if (--open_array_.left == 0) close_array();
+        if (open_array_.last(e)) close_array();
     }
 
     void close_array()

@@ -2,11 +2,12 @@
 
 std::unique_ptr<Decoder> Decoder::open(const ExportOptions& options)
 {
-    if (options.encoding.empty() || !varonel_encoding_known(options.encoding.c_str()))
+    if (!options.encoding.empty() && !varonel_encoding_known(options.encoding.c_str()))
         return nullptr;
     std::unique_ptr<Decoder> d(new Decoder);
     d->encoding_ = options.encoding;
-    d->options_.encoding = d->encoding_.c_str();
+    // Unnamed, the library takes a file's code-page mark, else cp437.
+    d->options_.encoding = options.encoding.empty() ? nullptr : d->encoding_.c_str();
     d->options_.errors = options.errors_strict ? VARONEL_ERRORS_STRICT : VARONEL_ERRORS_REPLACE;
     return d;
 }

@@ -40,13 +40,10 @@ class EntryReader {
     {
         return reader_ ? varonel_errmsg(reader_) : varonel_strerror(status_);
     }
-    // After the walk: why the input does not look like a .MEM file, or
-    // NULL when it does.
-    const char* verdict(int64_t* offset) const { return varonel_verdict(reader_, offset); }
-    // Which program's layout the file holds (after the walk), and why.
-    const char* dialect(const char** reason) const { return varonel_dialect(reader_, reason); }
-    // The encoding decoded with; *reason says why where "auto" chose it.
-    const char* encoding(const char** reason) const { return varonel_encoding(reader_, reason); }
+    // The library's line of a VARONEL_SAY_ code, or NULL when it has none.
+    const char* say(int what) const { return varonel_say(reader_, what); }
+    // Which program's layout the file holds (after the walk).
+    const char* dialect() const { return varonel_dialect(reader_, nullptr); }
 
   private:
     varonel_reader* reader_ = nullptr;

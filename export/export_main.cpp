@@ -10,6 +10,7 @@
 
 #include "default_ext.h"
 #include "dir_walk.h"
+#include "compare_main.h"
 #include "entry_line.h"
 #include "entry_reader.h"
 #include "export_stream.h"
@@ -144,7 +145,7 @@ int export_main(int argc, char** argv)
     case Parse::RUN:
         break;
     case Parse::HELP:
-        return print(USAGE_TEXT);
+        return print(usage_text().c_str());
     case Parse::VERSION: {
         char text[512];
         version_text(PROGRAM, text, sizeof text);  // with the licence, as the other names
@@ -168,10 +169,16 @@ int export_main(int argc, char** argv)
         if (int err = file.open(options.output)) return fail("cannot write " + options.output, err);
         out_fd = file.fd();
     }
+    if (options.compare) {
+        int status = compare_files(options, *decoder, out_fd, say);
+        if (status < 2 && !options.output.empty()) {
+            if (int err = file.commit()) return fail("cannot write " + options.output, err) + 1;
+        }
+        return status;
+    }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
     std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
-    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink,
-                      say,         options.out.encoding};
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, *decoder, out_id};
 
     writer->begin();

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "varonel.h"
+
 enum class Format { JSONL, JSON, CSV };
 
 struct ExportOptions {
     Format format = Format::JSONL;
-    bool wide = false;   // one record per file, its variables by name
-    bool header = true;  // CSV: the header row
-    bool bom = false;    // a UTF-8 byte-order mark first
-    std::string encoding = "cp437";
+    bool wide = false;               // one record per file, its variables by name
+    bool header = true;              // CSV: the header row
+    bool bom = false;                // a UTF-8 byte-order mark first
+    std::string encoding;            // empty: a file's code-page mark decides, else cp437
     bool errors_strict = false;      // a byte the code page cannot map stops the file
     bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable

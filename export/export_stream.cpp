@@ -23,12 +23,10 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
     // The library's verdict, said once: when the first malformed entry comes,
     // or at the end (an empty input).
     auto judge = [&] {
-        int64_t offset = 0;
-        const char* why = result.malformed ? nullptr : reader.verdict(&offset);
-        if (!why) return;
+        const char* line = result.malformed ? nullptr : reader.say(VARONEL_SAY_VERDICT);
+        if (!line) return;
         result.malformed = true;
-        run.warn(name + ": does not look like a .MEM file from offset " + std::to_string(offset) +
-                 " (" + why + ")");
+        run.warn(name + ": " + line);
     };
     while (!run.sink.error() && (r = reader.next(&e)) != VARONEL_END) {
         if (r == VARONEL_E_READ) {
@@ -44,21 +42,16 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
         if (!run.names.matches(e->name_text, e->name_text_len)) continue;
         if (e->replaced && !run.replaced_said) {
             run.replaced_said = true;
-            run.warn(name + ": variable " + std::string(e->name_text, e->name_text_len) +
-                     " at offset " + std::to_string(e->offset) +
-                     " has bytes with no character in " + run.encoding +
-                     "; written as U+FFFD, here and wherever they recur");
+            run.warn(name + ": " + reader.say(VARONEL_SAY_REPLACED));
         }
         run.writer.entry(*e);
     }
     if (r == VARONEL_END) judge();
-    const char* why = nullptr;
-    const char* dialect = reader.dialect(&why);
+    const char* dialect = reader.dialect();
     run.writer.dialect = dialect ? dialect : "unknown";
-    if (run.options.dialect && dialect) run.warn(name + ": dialect " + dialect + " (" + why + ")");
-    const char* chosen = nullptr;
-    if (reader.encoding(&chosen) && chosen)
-        run.warn(name + ": --encoding=auto read it as " + chosen);
+    const char* line = run.options.dialect ? reader.say(VARONEL_SAY_DIALECT) : nullptr;
+    if (line) run.warn(name + ": " + line);
+    if ((line = reader.say(VARONEL_SAY_ENCODING))) run.warn(name + ": " + line);
     run.writer.end_file();
     if (unsaid)
         run.warn(name + ": " + std::to_string(unsaid) +
@@ -83,12 +76,6 @@ ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
     return static_cast<ptrdiff_t>(take);
 }
 
-int append_string(void* ctx, const char* p, size_t n)
-{
-    static_cast<std::string*>(ctx)->append(p, n);
-    return 0;
-}
-
 }  // namespace
 
 bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
@@ -98,7 +85,7 @@ bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions&
     if (!decoder) return false;
     auto sink = std::make_unique<Sink>(write, ctx);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
-    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn, options.encoding};
+    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn};
     writer->begin();
     for (size_t i = 0; i < count && !sink->error(); i++) {
         Memory memory{inputs[i].data, inputs[i].size, 0};
@@ -115,16 +102,4 @@ bool export_memory(const unsigned char* data, size_t n, const std::string& file_
 {
     MemoryInput input{data, n, file_name};
     return export_memory(&input, 1, options, write, ctx, warn);
-}
-
-std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
-                          const ExportOptions& options, std::string* warnings)
-{
-    auto warn = [warnings](const std::string& line) {
-        if (warnings) *warnings += line + '\n';
-    };
-    std::string out;
-    if (!export_memory(data, n, file_name, options, append_string, &out, warn))
-        warn("unknown encoding '" + options.encoding + "'");
-    return out;
 }

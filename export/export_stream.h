@@ -22,7 +22,6 @@ struct ExportSession {
     Writer& writer;
     Sink& sink;
     Warn warn;
-    std::string encoding;
     bool replaced_said = false;  // the U+FFFD warning is given once a run
 };
 
@@ -57,9 +56,3 @@ bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions&
 // export_memory of one input.
 bool export_memory(const unsigned char* data, size_t n, const std::string& file_name,
                    const ExportOptions& options, Sink::WriteFn write, void* ctx, const Warn& warn);
-
-// export_memory into a string: the output's bytes. Warnings (and the reason for an
-// empty result: an unknown encoding) go to *warnings, one line each, when
-// it is not null.
-std::string export_buffer(const unsigned char* data, size_t n, const std::string& file_name,
-                          const ExportOptions& options, std::string* warnings);

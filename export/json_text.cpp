@@ -78,7 +78,7 @@ struct Written {
 {
     size_t k = utf8_sequence(s, n);
     if (k == 0) {
-        std::memcpy(p, REPLACEMENT, 3);
+        std::memcpy(p, VARONEL_REPLACEMENT, 3);
         return {p + 3, 1};
     }
     if (s[0] == 0xC2 && s[1] < 0xA0) {  // U+0080 to U+009F

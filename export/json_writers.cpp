@@ -1,6 +1,5 @@
 #include "json_writers.h"
 
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -12,47 +11,16 @@
 
 namespace {
 
-// Why a value is null, as the "special" field names it; nullptr for an
-// empty or cut-short value, which the other fields already say.
-const char* special_name(varonel_special s)
-{
-    switch (s) {
-    case VARONEL_SPECIAL_NAN:
-        return "nan";
-    case VARONEL_SPECIAL_INF:
-        return "inf";
-    case VARONEL_SPECIAL_NEG_INF:
-        return "-inf";
-    case VARONEL_SPECIAL_OUT_OF_RANGE:
-        return "out_of_range";
-    default:
-        return nullptr;
-    }
-}
-
-// The day number a date's julian_day field holds: whole, and there for a
-// dated value and one out of range (when it fits a 64-bit integer).
-bool julian_day(const varonel_entry& e, long long* day)
-{
-    if (e.special == VARONEL_SPECIAL_NONE) {
-        *day = e.date.julian_day;
-        return true;
-    }
-    if (e.special != VARONEL_SPECIAL_OUT_OF_RANGE || !(std::fabs(e.number) < 9.2e18)) return false;
-    *day = static_cast<long long>(std::trunc(e.number));
-    return true;
-}
-
 // The header's width and decimals as the export states them: a number's
 // declared figures; for a type without a value its stored decimals.
 void json_figures(Sink& sink, const varonel_entry& e)
 {
     char* p = sink.room(64);
+    unsigned fields = varonel_kind_fields(e.kind);
     p = cat(p, ",\"width\":");
-    p = e.kind == VARONEL_NUMBER ? put_ll(p, e.width) : cat(p, "null");
+    p = fields & VARONEL_FIELD_WIDTH ? put_ll(p, e.width) : cat(p, "null");
     p = cat(p, ",\"decimals\":");
-    p = e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER ? put_ll(p, e.decimals)
-                                                            : cat(p, "null");
+    p = fields & VARONEL_FIELD_DECIMALS ? put_ll(p, e.decimals) : cat(p, "null");
     sink.advance(p);
 }
 
@@ -126,7 +94,7 @@ class JsonWriter : public JsonFrame {
         sink_.advance(p);
         json_text(sink_, e.name_text, e.name_text_len);
         sink_.put("\",\"type\":\"", 10);
-        char letter = e.type;
+        char letter = stated_type(e);
         json_text(sink_, &letter, 1);
         p = sink_.room(64);
         p = cat(p, "\",\"type_byte\":");
@@ -142,17 +110,16 @@ class JsonWriter : public JsonFrame {
         sink_.advance(p);
         json_value(sink_, e);
         p = sink_.room(224);
-        if (const char* special = special_name(e.special)) {
+        if (const char* special = stated_special(e)) {
             p = cat(p, ",\"special\":\"");
             size_t n = std::strlen(special);
             std::memcpy(p, special, n);
             p += n;
             *p++ = '"';
         }
-        if (e.kind == VARONEL_DATE) {
-            long long day;
+        if (varonel_kind_fields(e.kind) & VARONEL_FIELD_DATE) {
             p = cat(p, ",\"julian_day\":");
-            p = julian_day(e, &day) ? put_ll(p, day) : cat(p, "null");
+            p = e.has_day_number ? put_ll(p, e.day_number) : cat(p, "null");
         }
         p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
         p = e.name_valid ? cat(p, ",\"name_valid\":true") : cat(p, ",\"name_valid\":false");
@@ -232,20 +199,18 @@ class JsonWideWriter : public JsonFrame {
     void begin_array(const varonel_entry& e)
     {
         bool fresh = pair_name(e);
-        open_array_.begin(e, fresh);
         if (fresh) sink_.put('[');
-        if (!open_array_.left) close_array();
+        if (!open_array_.begin(e, fresh)) close_array();
     }
 
     void element(const varonel_entry& e)
     {
+        const char* before = open_array_.before(e);
         if (open_array_.open) {
-            const char* before = open_array_.before_element();
             sink_.put(before, std::strlen(before));
             json_value(sink_, e);
         }
-        ++open_array_.seen;
-        if (--open_array_.left == 0) close_array();
+        if (open_array_.last(e)) close_array();
     }
 
     void close_array()

@@ -3,15 +3,19 @@
 #include <getopt.h>
 
 #include "arg_wildcards.h"
+#include "formats.h"
 
-const char USAGE_TEXT[] =
+namespace {
+
+const char USAGE_HEAD[] =
     "Usage: varonel-export [OPTION]... FILE...\n"
+    "  or:  varonel-export --compare [OPTION]... FILE1 FILE2\n"
     "Write every variable of dBase and Clipper .MEM files, whole and typed,\n"
-    "as JSON Lines, JSON or CSV. A FILE without a full stop that cannot be\n"
+    "in the formats below. A FILE without a full stop that cannot be\n"
     "opened as given is tried with .MEM added. A FILE of - is standard input.\n"
-    "\n"
-    "  --format=FORMAT     jsonl (the default: one object per line), json (one\n"
-    "                      array over all files) or csv (RFC 4180, CRLF)\n"
+    "\n";
+
+const char USAGE_REST[] =
     "  --wide              one record per file: its variables by name, the first\n"
     "                      of a name kept (csv: a column per name)\n"
     "  --name=PATTERN      only the variables whose names match PATTERN (*, ?,\n"
@@ -19,7 +23,8 @@ const char USAGE_TEXT[] =
     "  -r, --recursive     read each directory FILE's .mem files (any case), in\n"
     "                      the order of their names\n"
     "  --encoding=NAME     code page of the names and character values, converted\n"
-    "                      to UTF-8: cp437 (the default), cp850, cp852, cp866,\n"
+    "                      to UTF-8: " VARONEL_DEFAULT_ENCODING
+    " (the default), cp850, cp852, cp866,\n"
     "                      cp1252, latin1, any name iconv knows, or auto (the\n"
     "                      built-in page the text reads best in, told for each\n"
     "                      file on standard error)\n"
@@ -33,6 +38,10 @@ const char USAGE_TEXT[] =
     "                      always carry it\n"
     "  --no-header         csv: no header row\n"
     "  --bom               a UTF-8 byte-order mark first, for spreadsheet programs\n"
+    "  --compare           compare two files: the variables added (+), removed (-)\n"
+    "                      and changed (~), values whole, an array element by\n"
+    "                      element, a line each (--format: a record each); exit\n"
+    "                      status 0 for the same, 1 for different, 2 for trouble\n"
     "  -o, --output=FILE   write to FILE, replaced only once the output is complete\n"
     "                      (default, or -: standard output)\n"
     "      --help          show this help and exit\n"
@@ -42,6 +51,19 @@ const char USAGE_TEXT[] =
     "opened or read, stopped on a byte (--errors=strict), did not look like a\n"
     ".MEM file (--strict) or the output could not be written, 2 for a usage\n"
     "error.\n";
+
+}  // namespace
+
+std::string usage_text()
+{
+    std::string text = USAGE_HEAD;
+    const char* lead = "  --format=FORMAT     ";
+    for (size_t i = 0; i < FORMAT_COUNT; ++i) {
+        text += i ? "                      " : lead;
+        text += std::string(FORMATS[i].name) + ": " + FORMATS[i].help + "\n";
+    }
+    return text + USAGE_REST;
+}
 
 namespace {
 
@@ -55,6 +77,7 @@ enum {
     OPT_NO_HEADER,
     OPT_BOM,
     OPT_DIALECT,
+    OPT_COMPARE,
     OPT_HELP,
     OPT_VERSION
 };
@@ -71,6 +94,7 @@ const option LONG_OPTIONS[] = {
     {"strict", no_argument, nullptr, OPT_STRICT},
     {"no-header", no_argument, nullptr, OPT_NO_HEADER},
     {"bom", no_argument, nullptr, OPT_BOM},
+    {"compare", no_argument, nullptr, OPT_COMPARE},
     {"help", no_argument, nullptr, OPT_HELP},
     {"version", no_argument, nullptr, OPT_VERSION},
     {nullptr, 0, nullptr, 0},
@@ -87,21 +111,21 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     while ((c = getopt_long(argc, argv, ":o:r", LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
         case OPT_FORMAT: {
-            std::string f = optarg;
-            if (f == "jsonl")
-                options.out.format = Format::JSONL;
-            else if (f == "json")
-                options.out.format = Format::JSON;
-            else if (f == "csv")
-                options.out.format = Format::CSV;
-            else {
-                message = "unknown format '" + f + "' (jsonl, json or csv)";
+            options.format_given = true;
+            const FormatRow* row = format_named(optarg);
+            if (!row) {
+                message = "unknown format '" + std::string(optarg) + "' (" + format_names() + ")";
                 return Parse::USAGE;
             }
+            options.out.format = row->format;
             break;
         }
         case OPT_ENCODING:
             options.out.encoding = optarg;
+            if (options.out.encoding.empty()) {
+                message = "unknown encoding ''";
+                return Parse::USAGE;
+            }
             break;
         case OPT_WIDE:
             options.out.wide = true;
@@ -132,6 +156,9 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
             break;
         case OPT_BOM:
             options.out.bom = true;
+            break;
+        case OPT_COMPARE:
+            options.compare = true;
             break;
         case 'o':
             if (!*optarg) {
@@ -166,6 +193,17 @@ Parse parse_options(int argc, char** argv, Options& options, std::string& messag
     options.files = expand_wildcards(std::vector<std::string>(argv + optind, argv + argc));
     if (options.files.empty()) {
         message = "no FILE given";
+        return Parse::USAGE;
+    }
+    // The differences are records of their own: the formats of text records only.
+    Format f = options.out.format;
+    if (options.compare && f != Format::JSONL && f != Format::JSON && f != Format::CSV) {
+        message = "--compare writes lines, jsonl, json or csv";
+        return Parse::USAGE;
+    }
+    if (options.compare && (options.files.size() != 2 || options.out.wide || options.recursive)) {
+        message = options.files.size() != 2 ? "--compare takes two files"
+                                            : "--compare takes neither --wide nor --recursive";
         return Parse::USAGE;
     }
     return Parse::RUN;

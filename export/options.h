@@ -7,10 +7,12 @@
 #include "export_options.h"
 
 struct Options {
-    ExportOptions out;       // what the writers lay out
-    std::string output;      // empty: standard output ("-" too)
-    bool recursive = false;  // directories are walked for .mem files
-    bool strict = false;     // a file that does not look like a .MEM file makes the status 1
+    ExportOptions out;          // what the writers lay out
+    std::string output;         // empty: standard output ("-" too)
+    bool recursive = false;     // directories are walked for .mem files
+    bool strict = false;        // a file that does not look like a .MEM file makes the status 1
+    bool compare = false;       // --compare A B: the differences, not the variables
+    bool format_given = false;  // --format was given (--compare's default is lines)
     std::vector<std::string> files;
 };
 
@@ -27,4 +29,4 @@ enum class Parse {
 Parse parse_options(int argc, char** argv, Options& options, std::string& message);
 
 // The text of --help.
-extern const char USAGE_TEXT[];
+std::string usage_text();

@@ -6,13 +6,13 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "utf8.h"
 #include "varonel.h"
 
 constexpr char BOM[] = "\xEF\xBB\xBF";
-constexpr char REPLACEMENT[] = "\xEF\xBF\xBD";  // U+FFFD, for a byte that is not UTF-8
 
 template <size_t N> char* cat(char* p, const char (&s)[N])
 {
@@ -39,11 +39,29 @@ inline char* put_ll(char* p, long long v)
 // "THH:MM:SS.mmm" for a timestamp; at most 40 bytes.
 char* put_date(char* p, const varonel_entry& e);
 
+// The "special" a writer states: the library's name of why a value is null,
+// or nullptr for an empty or cut-short value, which the other fields already
+// say.
+inline const char* stated_special(const varonel_entry& e)
+{
+    if (e.special == VARONEL_SPECIAL_NONE || e.special == VARONEL_SPECIAL_EMPTY ||
+        e.special == VARONEL_SPECIAL_TRUNCATED)
+        return nullptr;
+    return varonel_special_name(e.special);
+}
+
 // What a value is written as.
-enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE };
+enum class Shape { NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY };
 Shape shape(const varonel_entry& e);
 
-// A value of shape sh other than TEXT: a number, true or false, a date (in
+// The type letter the export states: a null's the null value's own.
+inline char stated_type(const varonel_entry& e)
+{
+    return e.kind == VARONEL_NULL && e.null_type ? e.null_type : e.type;
+}
+
+// A value of shape sh other than TEXT: a number (currency exactly, from its
+// integer), true or false, a date (in
 // quotes for JSON), and for a null JSON's null or CSV's empty field. At most
 // 64 bytes.
 char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json);

@@ -1,10 +1,8 @@
 #include "writers.h"
 
-#include "csv_writers.h"
-#include "json_writers.h"
+#include "formats.h"
 
 std::unique_ptr<Writer> make_writer(const ExportOptions& options, Sink& sink)
 {
-    if (options.format == Format::CSV) return make_csv_writer(options, sink);
-    return make_json_writer(options, sink);
+    return format_row(options.format).make(options, sink);
 }

@@ -1,5 +1,5 @@
 // Any bytes as one .MEM file through the export, the way the program and
-// the page run it (export_buffer): every format, long and --wide, in a
+// the page run it (export_memory): every format, long and --wide, in a
 // single-byte code page, one with unmapped bytes, UTF-8 and auto. The sanitizers
 // catch a read past the data; the checks catch output that a parser would
 // refuse or that is not valid UTF-8: every JSON document and JSON Lines line
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "export_stream.h"
+#include "export_buffer.h"
 #include "json_check.h"
 #include "varonel.h"
 

@@ -68,19 +68,40 @@ std::vector<std::string> walk(varonel_reader* r, size_t size)
     while ((rc = varonel_next(r, &entry)) > 0) {
         check(entry != nullptr);
         const varonel_entry& e = *entry;
-        check(e.offset > last && static_cast<uint64_t>(e.offset) + 32 <= size);
+        // Visual dBase's entries are shorter than a header, and their names
+        // and long names may hold NUL bytes, which the text keeps.
+        bool visual_dbase = std::strcmp(varonel_dialect(r, nullptr), "visual-dbase") == 0;
+        bool counted_name = e.long_name || visual_dbase;
+        check(e.offset > last && static_cast<uint64_t>(e.offset) + (visual_dbase ? 1 : 32) <= size);
         check((e.malformed == nullptr) == (e.malformed_code == VARONEL_WELL_FORMED));
         int64_t at = -1;
         const char* why = varonel_verdict(r, &at);
         // The verdict so far is the first malformed entry's.
         check(!e.malformed || (why && at <= e.offset));
         last = e.offset;
-        check(e.name_len <= 11 && e.bytes_len <= e.stored_length && e.stored_length <= 65535);
-        check(std::strlen(e.name_text) == e.name_text_len);
+        check(e.name_len <= (e.long_name ? 65535u : visual_dbase ? 255u : 11u));
+        check(e.bytes_len <= e.stored_length && e.stored_length <= 16u * 1024 * 1024);
+        check(counted_name ? std::strlen(e.name_text) <= e.name_text_len
+                           : std::strlen(e.name_text) == e.name_text_len);
         check(valid_utf8(e.name_text, e.name_text_len));
         if (e.text) {
             check(e.text[e.text_len] == '\0' && valid_utf8(e.text, e.text_len));
-            check(e.kind == VARONEL_CHARACTER);
+            check(e.kind == VARONEL_CHARACTER || e.kind == VARONEL_LONG_TEXT);
+            // A colour setting's pairs are colours, its count the same with
+            // room or without; a screen is one of the three shapes.
+            varonel_colour pairs[4];
+            size_t n = 0, asked = 0;
+            if (varonel_colours(e.text, e.text_len, pairs, 4, &n) == 1) {
+                check(varonel_colours(e.text, e.text_len, nullptr, 0, &asked) == 1 && asked == n);
+                for (size_t i = 0; i < n && i < 4; i++)
+                    check(pairs[i].foreground >= -1 && pairs[i].foreground <= 7 &&
+                          pairs[i].background >= -1 && pairs[i].background <= 7);
+            }
+        }
+        if (e.kind == VARONEL_CHARACTER) {
+            int screen_rows = 0, screen_columns = 0;
+            if (varonel_screen_shape(e.bytes, e.bytes_len, &screen_rows, &screen_columns))
+                check(screen_columns == 80 && e.bytes_len == 160u * screen_rows);
         }
         check(rc == VARONEL_ENTRY || rc == VARONEL_W_DECODE);
         if (rc == VARONEL_W_DECODE) check(e.replaced > 0 && *varonel_errmsg(r));

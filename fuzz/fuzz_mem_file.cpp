@@ -26,11 +26,16 @@ void desktop_walk(const std::vector<unsigned char>& data)
     size_t last = 0;
     bool first = true;
     while (mem_walk_next(&walk, &entry, &avail)) {
-        size_t at = static_cast<size_t>(entry - data.data());
-        check(first || at > last);
-        check(avail >= MEM_HEADER_SIZE && at + avail <= data.size());
-        first = false;
-        last = at;
+        if (walk.visual_dbase) {
+            // Each entry made in the walk's own buffer, in the form below.
+            check(entry == walk.form && avail >= MEM_HEADER_SIZE && avail <= sizeof walk.form);
+        } else {
+            size_t at = static_cast<size_t>(entry - data.data());
+            check(first || at > last);
+            check(avail >= MEM_HEADER_SIZE && at + avail <= data.size());
+            first = false;
+            last = at;
+        }
         char line[LINE_BUF_SIZE];
         std::memset(line, 0x55, sizeof line);
         if (disp_entry(entry, avail, line)) check(std::memchr(line, 0, sizeof line) != nullptr);
@@ -61,19 +66,32 @@ void console_walk(const std::vector<unsigned char>& data)
     Input in{&data, 0};
     MEM_STREAM s = mem_stream_begin(read_input, &in);
     MEM_DEF mem;
-    static unsigned char value[MEM_VALUE_MAX];
+    static unsigned char name[MEM_LONG_NAME_MAX];
+    static std::vector<unsigned char> value(MEM_VALUE_MAX);
+    static std::vector<char> text(DOS_LINE_MAX + 4 * MEM_LONG_NAME_MAX);
     long long last = -1;
     for (long long offset = s.offset; mem_read_header(&s, &mem); offset = s.offset) {
+        uint32_t name_len = 0, name_bytes = 0;
+        if (mem_long_name(mem)) {
+            name_len = mem_read_long_name(&s, name);
+            name_bytes = static_cast<uint32_t>(s.offset - offset) - MEM_HEADER_SIZE;
+            check(name_bytes <= MEM_LONG_NAME_PREFIX + MEM_LONG_NAME_MAX);
+        }
         uint32_t len = mem_value_size(mem);
-        uint32_t got = mem_read_value(&s, value, len);
+        check(len <= MEM_LONG_TEXT_MAX);
+        if (len > value.size()) value.resize(len);
+        uint32_t got = mem_read_value(&s, value.data(), len);
         if (s.error) break;
-        check(offset > last && got <= len && len <= MEM_VALUE_MAX);
-        check(s.offset == offset + MEM_HEADER_SIZE + got);
+        check(offset > last && got <= len);
+        check(s.offset == offset + MEM_HEADER_SIZE + name_bytes + got);
         check(got == len || static_cast<size_t>(s.offset) == data.size());
         last = offset;
-        char text[DOS_LINE_MAX];
-        size_t n = dos_entry_text(mem, value, got, text);
-        check(n < DOS_LINE_MAX && text[n] == '\0');
+        const unsigned char* shown =
+            mem_long_name(mem) ? name : reinterpret_cast<unsigned char*>(&mem);
+        size_t shown_len = mem_long_name(mem) ? name_len : mem_name_len(shown);
+        size_t n =
+            dos_entry_line(mem, shown, shown_len, value.data(), got, text.data(), text.size());
+        check(n < text.size() && text[n] == '\0');
     }
     check(!s.error && data.size() - static_cast<size_t>(s.offset) < MEM_HEADER_SIZE);
 }

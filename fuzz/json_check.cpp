@@ -31,9 +31,11 @@ bool jsonl_ok(const std::string& out, size_t entries)
         if (!nlohmann::json::accept(line) || line.rfind(OBJECT_START, 0) != 0) return false;
         if (lines == 0) {
             nlohmann::json j = nlohmann::json::parse(line);
-            if (!(j["offset"] == 0 && j["name"].is_string() && j["type"].is_string() &&
-                  j["type_byte"].is_number_integer() && j["truncated"].is_boolean() &&
-                  j["name_valid"].is_boolean()))
+            // The first entry is at offset 0, or behind Visual dBase's
+            // 12-byte file header.
+            if (!((j["offset"] == 0 || j["offset"] == 12) && j["name"].is_string() &&
+                  j["type"].is_string() && j["type_byte"].is_number_integer() &&
+                  j["truncated"].is_boolean() && j["name_valid"].is_boolean()))
                 return false;
         }
         ++lines;

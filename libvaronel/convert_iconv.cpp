@@ -6,14 +6,13 @@
 #include <iconv.h>
 
 #include "system_converter.h"
+#include "varonel.h"
 
 struct SystemConverter {
     iconv_t cd;
 };
 
 namespace {
-
-const char REPLACEMENT[] = "\xEF\xBF\xBD";
 
 void reset(iconv_t cd) { iconv(cd, nullptr, nullptr, nullptr, nullptr); }
 
@@ -48,7 +47,7 @@ size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, cha
     while (inleft > 0) {
         size_t r = iconv(c->cd, &inp, &inleft, &outp, &outleft);
         if (r != static_cast<size_t>(-1) || inleft == 0) continue;
-        if (errno == E2BIG || outleft < sizeof REPLACEMENT) {
+        if (errno == E2BIG || outleft < sizeof VARONEL_REPLACEMENT) {
             // More text than any encoding gives for these bytes: the rest is
             // not taken, and counts as bytes that did not convert.
             if (!*unmapped) *first_bad = n - inleft;
@@ -59,7 +58,7 @@ size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, cha
         // one U+FFFD, and on from the next byte, so that the loop moves on.
         if (!*unmapped) *first_bad = n - inleft;
         ++*unmapped;
-        std::memcpy(outp, REPLACEMENT, 3);
+        std::memcpy(outp, VARONEL_REPLACEMENT, 3);
         outp += 3;
         outleft -= 3;
         ++inp;

@@ -6,14 +6,13 @@
 #include <windows.h>
 
 #include "system_converter.h"
+#include "varonel.h"
 
 struct SystemConverter {
     UINT code_page;
 };
 
 namespace {
-
-const char REPLACEMENT[] = "\xEF\xBF\xBD";
 
 // The number of "cpNNN"; 0 for any other name, and for the code pages that
 // stand for the system's own choice (CP_ACP and the like) or UTF-7/UTF-8.
@@ -69,7 +68,7 @@ size_t system_convert(SystemConverter* c, const unsigned char* in, size_t n, cha
         if (k == 0) {
             if (!*unmapped) *first_bad = i;
             ++*unmapped;
-            std::memcpy(utf8, REPLACEMENT, 3);
+            std::memcpy(utf8, VARONEL_REPLACEMENT, 3);
             k = 3;
             used = 1;
         }

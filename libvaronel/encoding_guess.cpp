@@ -6,6 +6,7 @@
 
 #include "code_pages.h"
 #include "utf8.h"
+#include "varonel.h"
 
 namespace {
 
@@ -107,9 +108,9 @@ void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n)
 const char* guess_pick(const EncodingGuess& g, char* reason, size_t reason_size)
 {
     if (!g.high) {
-        std::snprintf(reason, reason_size,
-                      "cp437: no text byte above 0x7F to tell the pages apart");
-        return "cp437";
+        std::snprintf(reason, reason_size, "%s: no text byte above 0x7F to tell the pages apart",
+                      VARONEL_DEFAULT_ENCODING);
+        return VARONEL_DEFAULT_ENCODING;
     }
     if (!g.utf8_bad && g.utf8_sequences) {
         std::snprintf(reason, reason_size,
@@ -124,10 +125,10 @@ const char* guess_pick(const EncodingGuess& g, char* reason, size_t reason_size)
         if (p != best && g.fits[p] > g.fits[second]) second = p;
     if (4 * g.fits[best] < 3 * g.high) {
         std::snprintf(reason, reason_size,
-                      "cp437: nothing stands out (at best %s reads %" PRIu64 " of the %" PRIu64
+                      "%s: nothing stands out (at best %s reads %" PRIu64 " of the %" PRIu64
                       " text bytes above 0x7F as letters of words)",
-                      PAGES[best], g.fits[best], g.high);
-        return "cp437";
+                      VARONEL_DEFAULT_ENCODING, PAGES[best], g.fits[best], g.high);
+        return VARONEL_DEFAULT_ENCODING;
     }
     std::snprintf(reason, reason_size,
                   "%s: it reads %" PRIu64 " of the %" PRIu64

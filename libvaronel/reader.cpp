@@ -13,6 +13,7 @@
 #include "code_pages.h"
 #include "encoding_guess.h"
 #include "entry_line.h"
+#include "mem_code_page.h"
 #include "mem_value.h"
 
 namespace varonel {
@@ -31,6 +32,21 @@ int fail(varonel_reader* r, int code, int os_error, const char* format, ...)
 const char* shown(const unsigned char* s, size_t n, char* out, size_t cap)
 {
     escape_bytes(s, n, out, cap);
+    return out;
+}
+
+const char* shown_text(const char* s, size_t n, char* out, size_t cap)
+{
+    // UTF-8 stays; a control byte becomes <HH>.
+    size_t k = 0;
+    for (size_t i = 0; i < n && k + 5 <= cap; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7F)
+            k += static_cast<size_t>(std::snprintf(out + k, cap - k, "<%02X>", c));
+        else
+            out[k++] = static_cast<char>(c);
+    }
+    if (cap) out[k < cap ? k : cap - 1] = '\0';
     return out;
 }
 
@@ -109,6 +125,12 @@ varonel_kind kind_of(MEM_KIND k)
         return VARONEL_TIMESTAMP;
     case MEM_ARRAY:
         return VARONEL_ARRAY;
+    case MEM_CURRENCY:
+        return VARONEL_CURRENCY;
+    case MEM_NULL:
+        return VARONEL_NULL;
+    case MEM_LONG_TEXT:
+        return VARONEL_LONG_TEXT;
     default:
         return VARONEL_OTHER;
     }
@@ -122,15 +144,22 @@ static_assert(int(VARONEL_MALFORMED_TRUNCATED) == int(MEM_BAD_TRUNCATED) &&
 
 // The one place the value model becomes an entry (text aside: that is the
 // decoder's).
-void fill_entry(varonel_entry& e, const MEM_DEF& header, const MEM_VALUE& v, int64_t offset)
+void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* long_name,
+                size_t long_name_len, const MEM_VALUE& v, int64_t offset, bool given_name = false)
 {
     const unsigned char* head = reinterpret_cast<const unsigned char*>(&header);
     e = varonel_entry{};
     e.offset = offset;
-    e.name = head;
-    const void* nul = std::memchr(head, 0, NAME_BYTES);
-    e.name_len =
-        nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head) : NAME_BYTES;
+    e.long_name = mem_long_name(header) && long_name;
+    if (e.long_name || given_name) {
+        e.name = long_name;
+        e.name_len = long_name_len;
+    } else {
+        e.name = head;
+        const void* nul = std::memchr(head, 0, NAME_BYTES);
+        e.name_len =
+            nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head) : NAME_BYTES;
+    }
     e.type = mem_type(header);
     e.type_byte = static_cast<unsigned char>(header.mtype);
     e.width = v.width;
@@ -138,8 +167,21 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const MEM_VALUE& v, int
     e.shown_length = v.shown_length;
     e.stored_length = v.stored_length;
     e.truncated = v.truncated;
-    e.name_valid = mem_name_plausible(head);
-    MEM_MALFORMED why = mem_malformed_code(head, v);
+    MEM_MALFORMED why;
+    if (given_name) {
+        // Visual dBase: a name of up to 255 bytes; its 0xC6 entries' two
+        // bytes are stepped over as the one file shows them.
+        e.name_valid = e.name_len <= 10 ? mem_name_plausible(head)
+                                        : mem_long_name_plausible(e.name, e.name_len);
+        why = !e.name_valid ? MEM_BAD_NAME
+              : static_cast<unsigned char>(header.mtype) == 0xC6 && v.bytes_len == 0 && !v.truncated
+                  ? MEM_WELL_FORMED
+                  : mem_malformed_value(v);
+    } else {
+        e.name_valid =
+            e.long_name ? mem_long_name_plausible(e.name, e.name_len) : mem_name_plausible(head);
+        why = mem_malformed_named(header, e.name, e.name_len, v);
+    }
     e.malformed = mem_malformed_text(why);
     e.malformed_code = static_cast<varonel_malformed>(why);
     e.kind = kind_of(v.kind);
@@ -150,6 +192,17 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const MEM_VALUE& v, int
     e.logical = v.logical;
     e.date = varonel_date{v.julian_day, v.year, v.month, v.day};
     e.millisecond = v.millisecond;
+    e.currency = v.currency;
+    e.null_type = v.null_type;
+    e.code_page_mark = mem_code_page_mark(header);
+    e.day_number = v.day_number;
+    e.has_day_number = v.has_day;
+    if (v.kind == MEM_TIMESTAMP && v.special == MEM_SPECIAL_NONE) {
+        e.hour = v.millisecond / 3600000;
+        e.minute = v.millisecond / 60000 % 60;
+        e.second = v.millisecond / 1000 % 60;
+        e.fraction_ms = v.millisecond % 1000;
+    }
 }
 
 // The value text's buffer, grown to hold the text of n bytes.
@@ -160,7 +213,7 @@ bool text_room(varonel_reader* r, size_t n)
     // Grown in large steps, so that a walk allocates a few times at most.
     size_t cap = need < 4096 ? 4096 : need;
     if (cap < 2 * r->text_cap) cap = 2 * r->text_cap;
-    if (cap > text_capacity(&r->decoder, MEM_VALUE_MAX)) cap = need;
+    if (cap > text_capacity(&r->decoder, MEM_LONG_TEXT_MAX)) cap = need;
     char* t = static_cast<char*>(std::realloc(r->text, cap));
     if (!t) return false;
     r->text = t;
@@ -186,7 +239,7 @@ void set_verdict(varonel_reader* r, int64_t offset, const char* format, ...)
 // An array whose elements are not all there: what ended it.
 void array_cut(varonel_reader* r, const char* by)
 {
-    char name[4 * NAME_BYTES + 1];
+    char name[4 * MEM_ARRAY_NAME_HELD + 1];
     const MEM_ARRAY_WALK& a = r->array;
     set_verdict(r, a.offset, "array %s at offset %lld cut short by %s: %u of its %u elements",
                 shown(a.name, a.name_len, name, sizeof name), static_cast<long long>(a.offset), by,
@@ -195,11 +248,10 @@ void array_cut(varonel_reader* r, const char* by)
 
 // The array fields of an entry: its shape, or its place in the array before
 // it; a foreign entry where an element was due cuts that array.
-void place_in_array(varonel_reader* r, const unsigned char* head, const MEM_VALUE& v,
-                    varonel_entry& e)
+void place_in_array(varonel_reader* r, const MEM_VALUE& v, varonel_entry& e)
 {
     uint32_t row = 0, column = 0;
-    MEM_ARRAY_STEP step = mem_array_step(&r->array, head, v, &row, &column);
+    MEM_ARRAY_STEP step = mem_array_step_named(&r->array, e.name, e.name_len, v, &row, &column);
     if (step == MEM_ARRAY_ELEMENT) {
         e.element = 1;
         e.index_row = row;
@@ -213,7 +265,7 @@ void place_in_array(varonel_reader* r, const unsigned char* head, const MEM_VALU
     if (v.kind == MEM_ARRAY) {
         e.array_rows = v.rows;
         e.array_columns = v.columns;
-        mem_array_begin(&r->array, head, v, e.offset);
+        mem_array_begin_named(&r->array, e.name, e.name_len, v, e.offset);
     }
 }
 
@@ -237,12 +289,64 @@ void guess_from(EncodingGuess* g, const unsigned char* data, size_t size)
         MEM_DEF mem = mem_header(data + pos);
         if (mem_unread(mem)) break;
         size_t value = pos + MEM_HEADER_SIZE, len = mem_value_size(mem);
+        if (mem_long_name(mem)) {
+            if (size - value < MEM_LONG_NAME_PREFIX) break;
+            value += MEM_LONG_NAME_PREFIX + (data[value] | size_t{data[value + 1]} << 8);
+            if (value > size) break;
+        }
         size_t got = len < size - value ? len : size - value;
         MEM_VALUE v = mem_value(mem, data + value, got);
-        if (v.kind == MEM_CHARACTER) guess_feed(g, v.bytes, v.bytes_len);
+        if (v.kind == MEM_CHARACTER || v.kind == MEM_LONG_TEXT) guess_feed(g, v.bytes, v.bytes_len);
         pos = value + len;
         if (pos > size) break;
     }
+}
+
+// The encoding a code-page mark names, when its page is at hand; the reason
+// says which, or why the mark was not taken. NULL with no mark.
+const char* marked_encoding(unsigned char mark, char* reason, size_t reason_size)
+{
+    if (!mark) return nullptr;
+    const MEM_CODE_PAGE* page = mem_code_page(mark);
+    if (!page) {
+        std::snprintf(reason, reason_size,
+                      "cp437: the file's code-page mark 0x%02X names no code page known here",
+                      mark);
+        return nullptr;
+    }
+    TextDecoder d;
+    int known = text_decoder_open(&d, page->encoding);
+    text_decoder_close(&d);
+    if (known <= 0) {
+        std::snprintf(reason, reason_size,
+                      "cp437: the file's code-page mark 0x%02X: %s, a code page not at hand here",
+                      mark, page->description);
+        return nullptr;
+    }
+    std::snprintf(reason, reason_size, "%s: the file's code-page mark 0x%02X: %s", page->encoding,
+                  mark, page->description);
+    return page->encoding;
+}
+
+// No encoding named: the decoder opens at the first entry, in the page of
+// its mark, else in cp437.
+int open_marked_encoding(varonel_reader* r, const MEM_DEF* first)
+{
+    unsigned char mark = first && !(static_cast<unsigned char>(first->mtype) & 0x80)
+                             ? mem_code_page_mark(*first)
+                             : 0;
+    const char* name = marked_encoding(mark, r->encoding_reason, sizeof r->encoding_reason);
+    int opened = text_decoder_open(&r->decoder, name ? name : "cp437");
+    r->decoder_open = true;
+    return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+}
+
+// The first code-page mark among the first bytes, as the walk would meet it.
+unsigned char first_mark(const unsigned char* data, size_t size)
+{
+    if (size < MEM_HEADER_SIZE) return 0;
+    MEM_DEF mem = mem_header(data);
+    return static_cast<unsigned char>(mem.mtype) & 0x80 ? 0 : mem_code_page_mark(mem);
 }
 
 // Decides the encoding "auto" stands for and opens its decoder. A memory
@@ -267,12 +371,27 @@ int open_auto_encoding(varonel_reader* r)
         data = r->ahead;
         size = r->ahead_len;
     }
-    EncodingGuess g{};
-    guess_from(&g, data, size);
-    const char* name = guess_pick(g, r->encoding_reason, sizeof r->encoding_reason);
+    // A code-page mark says what the file holds; the guess is for files
+    // without one.
+    const char* name =
+        marked_encoding(first_mark(data, size), r->encoding_reason, sizeof r->encoding_reason);
+    if (!name) {
+        EncodingGuess g{};
+        guess_from(&g, data, size);
+        name = guess_pick(g, r->encoding_reason, sizeof r->encoding_reason);
+    }
     int opened = text_decoder_open(&r->decoder, name);
     r->decoder_open = true;
     return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+}
+
+size_t take_vdb(void* ctx, unsigned char* buf, size_t n)
+{
+    varonel_reader* r = static_cast<varonel_reader*>(ctx);
+    size_t got = 0;
+    for (; got < n && r->vdb_pending_pos < r->vdb_pending_len; ++got)
+        buf[got] = r->vdb_pending[r->vdb_pending_pos++];
+    return got + mem_read_value(&r->stream, buf + got, static_cast<uint32_t>(n - got));
 }
 
 // The end of a walk, said again by every later call.
@@ -302,7 +421,7 @@ int read_failed(varonel_reader* r, int64_t offset)
 int undecoded(varonel_reader* r, const varonel_entry& e, const DecodeResult& name,
               const DecodeResult& text)
 {
-    char shown_name[4 * NAME_BYTES + 1];
+    char shown_name[4 * MEM_ARRAY_NAME_HELD + 1];
     shown(e.name, e.name_len, shown_name, sizeof shown_name);
     const char* enc = r->decoder.name;
     char enc_shown[256];
@@ -312,7 +431,10 @@ int undecoded(varonel_reader* r, const varonel_entry& e, const DecodeResult& nam
     size_t at = in_name ? name.first_bad : text.first_bad;
     const unsigned char* src = in_name ? e.name : e.bytes;
     long long offset = e.offset;
-    long long where = offset + (in_name ? 0 : MEM_HEADER_SIZE);
+    long long name_at = offset + (e.long_name ? MEM_HEADER_SIZE + MEM_LONG_NAME_PREFIX : 0);
+    long long where =
+        in_name ? name_at
+                : offset + MEM_HEADER_SIZE + (e.long_name ? MEM_LONG_NAME_PREFIX + e.name_len : 0);
     if (at != SIZE_MAX)
         return fail(r, VARONEL_W_DECODE, 0,
                     "variable %s at offset %lld: byte 0x%02X of its %s (offset %lld) cannot "
@@ -322,6 +444,39 @@ int undecoded(varonel_reader* r, const varonel_entry& e, const DecodeResult& nam
     return fail(r, VARONEL_W_DECODE, 0,
                 "variable %s at offset %lld: its %s cannot be decoded as %s", shown_name, offset,
                 in_name ? "name" : "value", enc_shown);
+}
+
+// The name, then a character value, through the code page; the entry handed
+// out, or the failure's code.
+int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_entry** entry);
+
+// The next entry of a Visual dBase file.
+int next_vdb(varonel_reader* r, const varonel_entry** entry)
+{
+    int64_t offset = r->vdb_offset;
+    MEM_VDB_STEP step = mem_vdb_next(take_vdb, r, &r->vdb);
+    if (r->stream.error) return read_failed(r, offset);
+    if (step == MEM_VDB_END) return finish(r, VARONEL_END);
+    if (step == MEM_VDB_UNREAD) {
+        int64_t at = offset + r->vdb.unread;
+        set_verdict(r, at, "type byte 0x%02X at offset %lld: a Visual dBase type that is not read",
+                    static_cast<unsigned char>(r->vdb.mem.mtype), static_cast<long long>(at));
+        return finish(r, VARONEL_END);
+    }
+    ++r->evidence.entries;
+    r->vdb_offset += r->vdb.size;
+    r->header = r->vdb.mem;
+    MEM_VALUE v = mem_value(r->header, r->vdb.value, r->vdb.got);
+    varonel_entry& e = r->entry;
+    fill_entry(e, r->header, r->vdb.name, r->vdb.name_len, v, offset, true);
+    // The bytes the value takes in this layout (a date's ten), not the model's.
+    e.stored_length =
+        r->vdb.size - static_cast<uint32_t>(1 + r->vdb.name_len + 1 + MEM_VDB_TYPE_AND_FILLER);
+    if (e.malformed && !r->verdict) {
+        r->verdict = e.malformed;
+        r->verdict_offset = offset;
+    }
+    return decode_and_hand_out(r, v, entry);
 }
 
 }  // namespace
@@ -338,10 +493,12 @@ int start(varonel_reader* r, const varonel_options* options)
         return fail(r, VARONEL_E_ARGUMENT, 0, "unknown flags 0x%x", static_cast<unsigned>(o.flags));
     r->flags = o.flags;
     r->strict = o.errors == VARONEL_ERRORS_STRICT;
-    const char* encoding = o.encoding ? o.encoding : "cp437";
+    const char* encoding = o.encoding ? o.encoding : VARONEL_DEFAULT_ENCODING;
     r->auto_encoding = std::strcmp(encoding, "auto") == 0;
-    int known = r->auto_encoding ? 1 : text_decoder_open(&r->decoder, encoding);
-    r->decoder_open = !r->auto_encoding;
+    r->mark_encoding = !o.encoding;
+    bool later = r->auto_encoding || r->mark_encoding;
+    int known = later ? 1 : text_decoder_open(&r->decoder, encoding);
+    r->decoder_open = !later;
     if (known < 0) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
     if (!known) {
         char name[256];
@@ -351,6 +508,7 @@ int start(varonel_reader* r, const varonel_options* options)
     }
     r->value = static_cast<unsigned char*>(std::malloc(MEM_VALUE_MAX));
     if (!r->value) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+    r->value_cap = MEM_VALUE_MAX;
     if (r->input.read) r->stream = mem_stream_begin(r->input.read, r->input.ctx);
     return VARONEL_OK;
 }
@@ -369,6 +527,44 @@ int opened(int rc, varonel_reader** reader)
     return rc;
 }
 
+}  // namespace varonel
+
+namespace varonel {
+namespace {
+
+int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_entry** entry)
+{
+    varonel_entry& e = r->entry;
+    DecodeResult name, text{0, 0, SIZE_MAX};
+    char* name_out = r->name_text;
+    if (e.long_name) {
+        size_t need = text_capacity(&r->decoder, e.name_len);
+        if (need > r->long_name_text_cap) {
+            char* t = static_cast<char*>(std::realloc(r->long_name_text, need));
+            if (!t) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+            r->long_name_text = t;
+            r->long_name_text_cap = need;
+        }
+        name_out = r->long_name_text;
+    }
+    if (!text_decode(&r->decoder, e.name, e.name_len, name_out, &name))
+        return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+    e.name_text = name_out;
+    e.name_text_len = name.len;
+    if ((v.kind == MEM_CHARACTER || v.kind == MEM_LONG_TEXT) && !(r->flags & VARONEL_RAW_VALUES)) {
+        if (!text_room(r, v.bytes_len) ||
+            !text_decode(&r->decoder, v.bytes, v.bytes_len, r->text, &text))
+            return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+        e.text = r->text;
+        e.text_len = text.len;
+    }
+    e.replaced = static_cast<int>(name.replaced + text.replaced);
+    *entry = &e;
+    if (r->strict && e.replaced) return undecoded(r, e, name, text);
+    return VARONEL_ENTRY;
+}
+
+}  // namespace
 }  // namespace varonel
 
 using namespace varonel;
@@ -414,13 +610,34 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     r->code = VARONEL_OK;
     r->os_error = 0;
     r->message[0] = '\0';
-    if (!r->decoder_open) {
+    if (!r->decoder_open && r->auto_encoding) {
         int rc = open_auto_encoding(r);
         if (rc != VARONEL_OK) return finish(r, rc);
     }
 
+    if (r->visual_dbase) return next_vdb(r, entry);
     int64_t offset = r->stream.offset;
-    if (!mem_read_header(&r->stream, &r->header)) {
+    bool have = mem_read_header(&r->stream, &r->header);
+    if (have && offset == 0 &&
+        mem_vdb_file(reinterpret_cast<const unsigned char*>(&r->header), MEM_HEADER_SIZE)) {
+        r->visual_dbase = true;
+        r->evidence.visual_dbase = 1;
+        std::memcpy(r->vdb_pending,
+                    reinterpret_cast<const unsigned char*>(&r->header) + MEM_VDB_HEADER_SIZE,
+                    MEM_HEADER_SIZE - MEM_VDB_HEADER_SIZE);
+        r->vdb_pending_len = MEM_HEADER_SIZE - MEM_VDB_HEADER_SIZE;
+        r->vdb_offset = MEM_VDB_HEADER_SIZE;
+        if (!r->decoder_open) {
+            int rc = open_marked_encoding(r, nullptr);
+            if (rc != VARONEL_OK) return finish(r, rc);
+        }
+        return next_vdb(r, entry);
+    }
+    if (!r->decoder_open) {
+        int rc = open_marked_encoding(r, have ? &r->header : nullptr);
+        if (rc != VARONEL_OK) return finish(r, rc);
+    }
+    if (!have) {
         if (r->stream.error) return read_failed(r, offset);
         if (mem_array_waiting(&r->array)) array_cut(r, "the end of the file");
         return finish(r, VARONEL_END);
@@ -434,37 +651,36 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
                     unread);
         return finish(r, VARONEL_END);
     }
+    uint32_t long_len = 0;
+    if (mem_long_name(r->header)) {
+        if (!r->long_name)
+            r->long_name = static_cast<unsigned char*>(std::malloc(MEM_LONG_NAME_MAX));
+        if (!r->long_name) return finish(r, fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory"));
+        long_len = mem_read_long_name(&r->stream, r->long_name);
+        if (r->stream.error) return read_failed(r, offset);
+    }
     uint32_t len = mem_value_size(r->header);
+    if (len > r->value_cap) {
+        // A long string: the buffer grows to it (MEM_LONG_TEXT_MAX at most).
+        unsigned char* grown = static_cast<unsigned char*>(std::realloc(r->value, len));
+        if (!grown) return finish(r, fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory"));
+        r->value = grown;
+        r->value_cap = len;
+    }
     uint32_t got = mem_read_value(&r->stream, r->value, len);
     if (r->stream.error) return read_failed(r, offset);
 
     MEM_VALUE v = mem_value(r->header, r->value, got);
     varonel_entry& e = r->entry;
-    fill_entry(e, r->header, v, offset);
+    fill_entry(e, r->header, r->long_name, long_len, v, offset);
     // An array this entry cuts short began before it: its verdict comes first.
-    place_in_array(r, reinterpret_cast<const unsigned char*>(&r->header), v, e);
+    place_in_array(r, v, e);
     if (e.malformed && !r->verdict) {
         r->verdict = e.malformed;
         r->verdict_offset = offset;
     }
 
-    // The name, then a character value, through the code page.
-    DecodeResult name, text{0, 0, SIZE_MAX};
-    if (!text_decode(&r->decoder, e.name, e.name_len, r->name_text, &name))
-        return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-    e.name_text = r->name_text;
-    e.name_text_len = name.len;
-    if (v.kind == MEM_CHARACTER && !(r->flags & VARONEL_RAW_VALUES)) {
-        if (!text_room(r, v.bytes_len) ||
-            !text_decode(&r->decoder, v.bytes, v.bytes_len, r->text, &text))
-            return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-        e.text = r->text;
-        e.text_len = text.len;
-    }
-    e.replaced = static_cast<int>(name.replaced + text.replaced);
-    *entry = &e;
-    if (r->strict && e.replaced) return undecoded(r, e, name, text);
-    return VARONEL_ENTRY;
+    return decode_and_hand_out(r, v, entry);
 }
 
 const char* varonel_verdict(const varonel_reader* r, int64_t* offset)
@@ -478,15 +694,24 @@ const char* varonel_encoding(const varonel_reader* r, const char** reason)
 {
     if (reason) *reason = nullptr;
     if (!r) return nullptr;
-    if (!r->decoder_open) return r->auto_encoding ? "auto" : nullptr;
-    if (reason && r->auto_encoding) *reason = r->encoding_reason;
+    if (!r->decoder_open) return r->auto_encoding ? "auto" : r->mark_encoding ? "cp437" : nullptr;
+    if (reason && (r->auto_encoding || r->mark_encoding) && r->encoding_reason[0])
+        *reason = r->encoding_reason;
     return r->decoder.name;
 }
 
 const char* varonel_dialect(const varonel_reader* r, const char** reason)
 {
     if (!r) return nullptr;
-    return mem_dialect_name(mem_dialect(r->evidence, reason));
+    MEM_DIALECT d = mem_dialect(r->evidence, reason);
+    // Bytes that are not a .MEM file from their first entry on (a text, an
+    // executable) are no program's layout, whatever their type bytes.
+    if (r->evidence.entries && r->verdict && r->verdict_offset == 0 &&
+        d != MEM_DIALECT_VISUAL_DBASE) {
+        if (reason) *reason = "the first entry is not one a program saves";
+        return mem_dialect_name(MEM_DIALECT_UNKNOWN);
+    }
+    return mem_dialect_name(d);
 }
 
 int varonel_errcode(const varonel_reader* r) { return r ? r->code : VARONEL_E_ARGUMENT; }
@@ -529,6 +754,8 @@ void varonel_close(varonel_reader* r)
     std::free(r->ahead);
     std::free(r->path);
     std::free(r->value);
+    std::free(r->long_name);
+    std::free(r->long_name_text);
     std::free(r->text);
     delete r;
 }
@@ -547,6 +774,131 @@ const char* varonel_builtin_encoding(size_t index)
 {
     if (index < CODE_PAGE_COUNT) return CODE_PAGES[index].name;
     return index == CODE_PAGE_COUNT ? "utf-8" : nullptr;
+}
+
+const char* varonel_kind_name(int kind)
+{
+    switch (kind) {
+    case VARONEL_CHARACTER:
+        return "character";
+    case VARONEL_NUMBER:
+        return "number";
+    case VARONEL_DATE:
+        return "date";
+    case VARONEL_LOGICAL:
+        return "logical";
+    case VARONEL_TIMESTAMP:
+        return "timestamp";
+    case VARONEL_OTHER:
+        return "other";
+    case VARONEL_ARRAY:
+        return "array";
+    case VARONEL_CURRENCY:
+        return "currency";
+    case VARONEL_NULL:
+        return "null";
+    case VARONEL_LONG_TEXT:
+        return "long_text";
+    default:
+        return "unknown";
+    }
+}
+
+const char* varonel_special_name(int special)
+{
+    switch (special) {
+    case VARONEL_SPECIAL_NONE:
+        return "none";
+    case VARONEL_SPECIAL_EMPTY:
+        return "empty";
+    case VARONEL_SPECIAL_NAN:
+        return "nan";
+    case VARONEL_SPECIAL_INF:
+        return "inf";
+    case VARONEL_SPECIAL_NEG_INF:
+        return "-inf";
+    case VARONEL_SPECIAL_OUT_OF_RANGE:
+        return "out_of_range";
+    case VARONEL_SPECIAL_TRUNCATED:
+        return "truncated";
+    default:
+        return "unknown";
+    }
+}
+
+unsigned varonel_kind_fields(int kind)
+{
+    switch (kind) {
+    case VARONEL_CHARACTER:
+        return VARONEL_FIELD_TEXT;
+    case VARONEL_NUMBER:
+        return VARONEL_FIELD_WIDTH | VARONEL_FIELD_DECIMALS | VARONEL_FIELD_NUMBER;
+    case VARONEL_DATE:
+        return VARONEL_FIELD_DATE;
+    case VARONEL_LOGICAL:
+        return VARONEL_FIELD_LOGICAL;
+    case VARONEL_TIMESTAMP:
+        return VARONEL_FIELD_DATE | VARONEL_FIELD_TIME;
+    case VARONEL_OTHER:
+        return VARONEL_FIELD_DECIMALS;
+    case VARONEL_ARRAY:
+        return VARONEL_FIELD_SHAPE;
+    case VARONEL_CURRENCY:
+        return VARONEL_FIELD_CURRENCY;
+    case VARONEL_NULL:
+        return VARONEL_FIELD_NULL;
+    case VARONEL_LONG_TEXT:
+        return VARONEL_FIELD_TEXT;
+    default:
+        return 0;
+    }
+}
+
+const char* varonel_say(varonel_reader* r, int what)
+{
+    if (!r) return nullptr;
+    char* out = r->said;
+    const size_t cap = sizeof r->said;
+    switch (what) {
+    case VARONEL_SAY_VERDICT: {
+        int64_t offset = 0;
+        const char* why = varonel_verdict(r, &offset);
+        if (!why) return nullptr;
+        std::snprintf(out, cap, "does not look like a .MEM file from offset %lld (%s)",
+                      static_cast<long long>(offset), why);
+        return out;
+    }
+    case VARONEL_SAY_REPLACED: {
+        const varonel_entry& e = r->entry;
+        if (!r->decoder_open || !e.replaced || !e.name_text) return nullptr;
+        char name[4 * sizeof r->name_text];
+        const char* enc = r->decoder.name;
+        char enc_shown[256];
+        shown(reinterpret_cast<const unsigned char*>(enc), strnlen(enc, 60), enc_shown,
+              sizeof enc_shown);
+        std::snprintf(out, cap,
+                      "variable %s at offset %lld has bytes with no character in %s; written as "
+                      "U+FFFD, here and wherever they recur",
+                      shown_text(e.name_text, e.name_text_len, name, sizeof name),
+                      static_cast<long long>(e.offset), enc_shown);
+        return out;
+    }
+    case VARONEL_SAY_DIALECT: {
+        const char* why = nullptr;
+        const char* name = varonel_dialect(r, &why);
+        std::snprintf(out, cap, "dialect %s (%s)", name, why ? why : "no entries");
+        return out;
+    }
+    case VARONEL_SAY_ENCODING: {
+        const char* why = nullptr;
+        const char* name = varonel_encoding(r, &why);
+        if (!r->auto_encoding || !why || !name) return nullptr;  // a mark alone says nothing
+        std::snprintf(out, cap, "--encoding=auto read it as %s", why);
+        return out;
+    }
+    default:
+        return nullptr;
+    }
 }
 
 const char* varonel_version(void) { return VARONEL_VERSION_STRING; }

@@ -9,6 +9,7 @@
 #include "mem_array.h"
 #include "mem_dialect.h"
 #include "mem_stream.h"
+#include "mem_vdbase.h"
 #include "system_converter.h"
 #include "text_decoder.h"
 #include "varonel.h"
@@ -66,8 +67,23 @@ struct varonel_reader {
     bool ahead_failed = false;
     char encoding_reason[256] = {};
 
+    // No encoding named: the first entry's code-page mark decides.
+    bool mark_encoding = false;
+
+    // A Visual dBase file: its entries in their own layout. The first
+    // header's read took 20 bytes of the first entry, taken first.
+    bool visual_dbase = false;
+    unsigned char vdb_pending[MEM_HEADER_SIZE] = {};
+    unsigned vdb_pending_len = 0, vdb_pending_pos = 0;
+    int64_t vdb_offset = 0;
+    MEM_VDB_ENTRY vdb{};
+
     MEM_DEF header{};
-    unsigned char* value = nullptr;  // MEM_VALUE_MAX bytes
+    unsigned char* value = nullptr;  // value_cap bytes, at least MEM_VALUE_MAX
+    uint32_t value_cap = 0;
+    unsigned char* long_name = nullptr;  // MEM_LONG_NAME_MAX bytes, once one is met
+    char* long_name_text = nullptr;
+    size_t long_name_text_cap = 0;
     char* text = nullptr;
     size_t text_cap = 0;
     char name_text[3 * (SYSTEM_OUT_PER_BYTE * varonel::NAME_BYTES + SYSTEM_OUT_SLACK) + 1] = {};
@@ -76,6 +92,7 @@ struct varonel_reader {
     int code = VARONEL_OK;
     int os_error = 0;
     char message[varonel::MESSAGE_SIZE] = {};
+    char said[2 * varonel::MESSAGE_SIZE] = {};  // varonel_say's last line
 };
 
 namespace varonel {
@@ -86,6 +103,10 @@ int fail(varonel_reader* r, int code, int os_error, const char* format, ...)
 // The text of a name or path for a message: a byte that is not printable
 // ASCII as <HH>, so that a message cannot drive a terminal.
 const char* shown(const unsigned char* s, size_t n, char* out, size_t cap);
+
+// The UTF-8 text of a decoded name for a message: a control byte as <HH>,
+// the rest as it is.
+const char* shown_text(const char* s, size_t n, char* out, size_t cap);
 
 // A new reader, or nullptr without memory.
 varonel_reader* make_reader();

@@ -6,10 +6,9 @@
 #include "code_pages.h"
 #include "name_match.h"
 #include "utf8.h"
+#include "varonel.h"
 
 namespace {
-
-const char REPLACEMENT[] = "\xEF\xBF\xBD";
 
 // Encodes a code point below 0x10000 (every built-in page's are).
 char* put_bmp(char* p, uint16_t cp)
@@ -67,7 +66,7 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
         }
         if (!*bad) *first_bad = i;
         ++*bad;
-        std::memcpy(p, REPLACEMENT, 3);
+        std::memcpy(p, VARONEL_REPLACEMENT, 3);
         p += 3;
         i += subpart;
     }
@@ -76,7 +75,15 @@ size_t utf8_clean(const unsigned char* in, size_t n, char* out, size_t* bad, siz
 
 int text_decoder_open(TextDecoder* d, const char* name)
 {
-    *d = TextDecoder{name ? name : "cp437", nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, 0};
+    *d = TextDecoder{name ? name : VARONEL_DEFAULT_ENCODING,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     0,
+                     0,
+                     nullptr,
+                     nullptr,
+                     0};
     const char* page = name_is(d->name, "iso-8859-1") ? "latin1" : d->name;
     for (size_t i = 0; i < CODE_PAGE_COUNT; ++i)
         if (name_is(page, CODE_PAGES[i].name)) d->map = CODE_PAGES[i].map;
@@ -135,7 +142,7 @@ int text_decode(TextDecoder* d, const unsigned char* in, size_t n, char* out, De
             if (len == 0) {  // unmapped
                 if (!r->replaced) r->first_bad = i;
                 ++r->replaced;
-                std::memcpy(p, REPLACEMENT, 3);
+                std::memcpy(p, VARONEL_REPLACEMENT, 3);
                 p += 3;
                 continue;
             }

@@ -24,6 +24,7 @@ TEST=(
   nlohmann-json3-dev                  # the export's JSON read back
   sqlite3                             # the README's load of a tree into sqlite, run by a test
   python3-pytest python3-pandas python3-venv python3-build python3-wheel  # the Python module's tests, its wheel
+  twine python3-yaml                  # the release's metadata checked; the winget manifests read back
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests
@@ -45,6 +46,7 @@ WINDOWS=(
 )
 WEB=(
   emscripten nodejs                   # the page's WebAssembly, and node for its benchmark
+  npm node-typescript                 # the npm package packed and installed, its types checked
   libfmt-dev                          # the shortest digits of a double, which its C++ library lacks
   chromium chromium-driver python3-selenium firefox-esr  # the page in real browsers
 )
@@ -68,8 +70,13 @@ done
 # A package named by two groups is counted once.
 mapfile -t wanted < <(printf '%s\n' "${wanted[@]}" | awk '!seen[$0]++')
 missing=()
+# What the installed packages provide counts too (a nodejs that carries its
+# own npm conflicts with Debian's npm).
+provided=$(dpkg-query -W -f='${db:Status-Abbrev}${Provides}\n' 2>/dev/null | sed -n 's/^ii *//p' | tr ',' '\n' \
+  | sed 's/ *(.*//; s/^ *//')
 for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' \
+    || grep -qxF "$p" <<<"$provided" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "deps.sh: all ${#wanted[@]} packages of ${groups[*]} are installed already"

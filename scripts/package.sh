@@ -3,7 +3,8 @@
 # optimised build, the packages made and checked unpacked, left in
 # build/package/; and beside them the portable Windows zip,
 # varonel-<version>-windows-x64.zip, which holds the page too, and the
-# Windows installer, varonel-<version>-windows-x64-setup.exe.
+# Windows installer, varonel-<version>-windows-x64-setup.exe; and the npm
+# package the web preset packed, varonel-<version>.tgz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What this run made is what is newer than this mark (an older version's
@@ -17,10 +18,21 @@ cmake --workflow --preset package
 cmake --preset windows -DVARONEL_WEB_PAGE="$PWD/build/web/web/varonel.html"
 cmake --build --preset windows
 cp build/windows/varonel-*-windows-x64.zip build/windows/varonel-*-windows-x64-setup.exe build/package/
+version=$(sed -n 's/^project(varonel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+npm_version=$version
+[[ $npm_version == *.*.* ]] || npm_version=$version.0  # npm's versions have three parts
+cp "build/web/web/npm/varonel-$npm_version.tgz" build/package/
+# The winget and Scoop manifests of the zip and the installer
+# (packaging/windows/README.md: a release gives its addresses).
+python3 packaging/windows/make_manifests.py --version "$version" \
+  --zip "build/package/varonel-$version-windows-x64.zip" --setup "build/package/varonel-$version-windows-x64-setup.exe" \
+  ${VARONEL_RELEASE_URL:+--release-url "$VARONEL_RELEASE_URL"} \
+  ${VARONEL_RELEASES_PAGE:+--releases-page "$VARONEL_RELEASES_PAGE"} \
+  ${VARONEL_HOMEPAGE:+--homepage "$VARONEL_HOMEPAGE"} -o build/package
 
 echo
 echo "package.sh: made in build/package/:"
-find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' \) \
+find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' -o -name '*.tgz' \) \
   -printf '  %-52f %10s bytes\n' | sort
 made() { find build/package -maxdepth 1 -type f -newer "$stamp" -name "$1" -printf './%p '; }
 echo "To install them here:"
@@ -28,4 +40,6 @@ echo "  sudo apt-get install $(made 'varonel-console_*.deb')  # a server"
 echo "  sudo apt-get install $(made 'varonel-console_*.deb')$(made 'varonel_*.deb')  # a desktop"
 echo "  sudo apt-get install $(made 'libvaronel*.deb')  # the C library"
 echo "  sudo apt-get install $(made 'python3-varonel_*.deb')  # the Python module"
+echo "  npm install $(made 'varonel-*.tgz')  # the JavaScript package, in a project's folder"
+echo "The winget and Scoop manifests: build/package/winget/, build/package/scoop/ (packaging/windows/README.md)."
 echo "On Windows: run the setup.exe (for the current user, no administrator), or unpack the zip anywhere."

@@ -3,9 +3,12 @@
 # - from the checkout as the README says: a venv that sees Debian's
 #   pybind11, setuptools, pytest and pandas (--system-site-packages), pip
 #   building into it with no network; the pytest suite run against it;
-# - the wheel (python3 -m build --no-isolation --wheel ./python), installed
-#   into a plain venv (no system site packages, nothing else in it), which
-#   must import it and read every sample; then the suite against the wheel.
+# - the release: the sdist and the wheel built from it alone, outside the
+#   checkout (python3 -m build --no-isolation ./python), both through
+#   twine check; the wheel installed into a plain venv (no system site
+#   packages, nothing else in it), which must import it and read every
+#   sample as the install from the checkout does; then the suite against
+#   the wheel.
 # Fails when a step fails, and when no test ran at all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,27 +45,49 @@ from_venv "$work/venv"
 suite "$work/venv" "$work/results.xml"
 
 clean
-"$python" -m build --no-isolation --wheel --outdir "$work/dist" ./python >"$work/wheel.log" 2>&1 ||
+untracked() { git status --porcelain --untracked-files=all -- python 2>/dev/null || true; }
+before=$(untracked)
+"$python" -m build --no-isolation --outdir "$work/dist" ./python >"$work/wheel.log" 2>&1 ||
     { cat "$work/wheel.log"; exit 1; }
 clean
+sdist=$(echo "$work"/dist/varonel-*.tar.gz)
 wheel=$(echo "$work"/dist/varonel-*.whl)
+# What an upload would show: the description, classifiers, licence, URLs.
+twine check --strict "$sdist" "$wheel"
+# Nothing of the build may land in the checkout (an sdist's sources outside
+# python/ would be copied beside it).
+if [ "$(untracked)" != "$before" ]; then
+    diff <(echo "$before") <(untracked) || true
+    echo "python_test.sh: building the release left files in python/" >&2
+    exit 1
+fi
 "$python" -m venv "$work/plain"
 "$work/plain/bin/python" -m pip install --quiet --no-index "$wheel"
 from_venv "$work/plain"
-"$work/plain/bin/python" - examples/*.mem tests/data/*.mem <<'PY'
+# Every sample as each install reads it: entries, values, dialect, verdict.
+reads() {
+    "$1/bin/python" - examples/*.mem tests/data/*.mem <<'PY'
 import importlib.util, sys, warnings, varonel
-# Nothing but the wheel: no pandas, no pybind11 to lean on.
-for other in ("pandas", "pybind11", "pytest"):
-    if importlib.util.find_spec(other):
-        raise SystemExit(f"the plain venv has {other}")
 warnings.simplefilter("ignore", varonel.MemWarning)  # broken.mem is broken
 for path in sys.argv[1:]:
-    f = varonel.MemFile(path)
+    f = varonel.MemFile(path, encoding="auto")
     values = varonel.load(path)
     if not values or len(f) != len(list(f)) or {e.name for e in f} != set(values):
         raise SystemExit(f"the wheel misreads {path}")
-print(f"the wheel in a plain venv: {len(sys.argv) - 1} samples read")
+    print(path, repr(values), [repr(e) for e in f], f.dialect, f.decoded_as, f.verdict)
 PY
+}
+"$work/plain/bin/python" -c '
+import importlib.util
+# Nothing but the wheel: no pandas, no pybind11 to lean on.
+for other in ("pandas", "pybind11", "pytest"):
+    if importlib.util.find_spec(other):
+        raise SystemExit(f"the plain venv has {other}")'
+reads "$work/plain" >"$work/plain-reads.txt"
+reads "$work/venv" >"$work/venv-reads.txt"
+cmp "$work/plain-reads.txt" "$work/venv-reads.txt" ||
+    { echo "python_test.sh: the sdist's wheel reads the samples otherwise than the checkout's install" >&2; exit 1; }
+echo "the sdist's wheel in a plain venv: $(wc -l <"$work/plain-reads.txt") samples read as from the checkout"
 "$python" -m venv --system-site-packages "$work/wheel-venv"
 "$work/wheel-venv/bin/python" -m pip install --quiet --no-index "$wheel"
 from_venv "$work/wheel-venv"

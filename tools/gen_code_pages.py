@@ -9,7 +9,8 @@ committed, so that every platform decodes these pages alike.
 import subprocess
 
 PAGES = [("cp437", "CP437"), ("cp850", "CP850"), ("cp852", "CP852"),
-         ("cp866", "CP866"), ("cp1252", "CP1252"), ("latin1", "ISO-8859-1")]
+         ("cp866", "CP866"), ("cp1250", "CP1250"), ("cp1251", "CP1251"),
+         ("cp1252", "CP1252"), ("latin1", "ISO-8859-1")]
 
 
 def code_point(iconv_name, byte):

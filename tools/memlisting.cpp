@@ -21,10 +21,12 @@ std::string mem_listing(const unsigned char* data, size_t size)
                     out += *p;
             }
         }
-        char text[DOS_LINE_MAX];
-        dos_entry_text(mem_header(entry), entry + MEM_HEADER_SIZE, avail - MEM_HEADER_SIZE, text);
+        MEM_PARTS e = mem_parts(entry, avail);
+        std::string text(DOS_LINE_MAX + 4 * e.name_len, '\0');
+        text.resize(
+            dos_entry_line(e.mem, e.name, e.name_len, e.value, e.got, text.data(), text.size()));
         out += "\ndos: ";
-        out += text + 1;  // the console line's leading line break
+        out += text.c_str() + 1;  // the console line's leading line break
         out += '\n';
     }
     return out;

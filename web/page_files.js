@@ -189,12 +189,17 @@ function showVerdict(file) {
 function updateSummary() {
   $('summary').hidden = shown.length === 0;
   // For scripts that wait on the page: how many files are still being read.
-  $('summary').dataset.reading = shown.reduce((n, f) => n + !f.done, 0);
+  const reading = shown.reduce((n, f) => n + !f.done, 0);
+  $('summary').dataset.reading = reading;
   const total = shown.reduce((s, f) => s + (f.done ? f.total : 0), 0);
   $('summary-count').textContent = count.format(shown.length) + (shown.length === 1 ? ' file, ' : ' files, ')
     + variables(total);
   renderSummary();
+  // What follows the list of files (page_compare.js's choices): told once
+  // no file is being read.
+  if (reading === 0) for (const fn of summaryWatchers) fn();
 }
+const summaryWatchers = [];
 function showMemory(m) {
   const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
   const line = $('memory');

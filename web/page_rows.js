@@ -152,6 +152,7 @@ function renderRows(file) {
       else fillText(td, text);
       tr.append(td);
     });
+    decorateValue(file, i, tr.lastChild); // page_screen.js
     body.append(tr);
   }
   body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));

@@ -36,12 +36,15 @@ int write_page(void*, const char* p, size_t n)
     return 0;
 }
 
-// Formats 0 (JSON Lines), 1 (JSON), 2 (CSV), 3 (CSV --wide).
+// Formats 0 (JSON Lines), 1 (JSON), 2 (CSV), 3 (CSV --wide), 4 (JSON Lines
+// --wide), 5 (JSON --wide).
 ExportOptions options_for(const char* encoding, int format)
 {
     ExportOptions o;
-    o.format = format == 1 ? Format::JSON : format >= 2 ? Format::CSV : Format::JSONL;
-    o.wide = format == 3;
+    o.format = format == 1 || format == 5   ? Format::JSON
+               : format == 2 || format == 3 ? Format::CSV
+                                            : Format::JSONL;
+    o.wide = format >= 3;
     o.encoding = encoding;
     o.dialect = true;  // a warning line the page shows above the table; the bytes are the same
     return o;
@@ -58,7 +61,7 @@ void warn_page(const std::string& line) { vw_warning(line.data(), line.size()); 
 void exhaust_for(const char* name, int format)
 {
     if (std::strncmp(name, "EXHAUST", 7) != 0) return;
-    if (std::strncmp(name, "EXHAUST-CSV", 11) == 0 && format < 2) return;
+    if (std::strncmp(name, "EXHAUST-CSV", 11) == 0 && format != 2 && format != 3) return;
     // Kept in a list through their first bytes: a block nobody uses could
     // be left unallocated.
     static void* taken = nullptr;
@@ -79,18 +82,19 @@ void exhaust_for(const char*, int) {}
 // each array starting at a multiple of its element's size:
 //   u32 count, u32 name units, u32 value units, u32 0
 //   f64 number[count]           a number's value (sorting)
+//   f64 offset[count]           of the entry's header in the file
 //   u32 name_end[count]         where each row's name ends in the names
 //   u32 value_end[count]        ... and its value's text in the values
 //   u32 first[count]            an element's row (or index); an array's rows
 //   u32 second[count]           an element's column; an array's columns
 //   i32 length[count]           the length shown
 //   i32 decimals[count]         -1 where the export has none
-//   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE
-//   u8 special[count]           varonel_special
+//   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY
+//   u8 special[count]           varonel_special, where the export states one
 //   u8 bits[count]              ROW_ELEMENT, ROW_ARRAY, ROW_TRUE
-//   u8 type[count]              the type letter
+//   u8 type[count]              the type letter the export states
 //   u16 names[], u16 values[]   (then up to 6 bytes to a multiple of 8)
-// The value's text is the export's (TEXT, NUMBER and DATE rows; empty for
+// The value's text is the export's (TEXT, NUMBER, DATE and CURRENCY rows; empty for
 // the others, which the page words by their shape and special).
 constexpr uint8_t ROW_ELEMENT = 1, ROW_ARRAY = 2, ROW_TRUE = 4;
 // The first block of a file is small, so that its first rows are shown
@@ -105,11 +109,12 @@ class RowsWriter : public Writer {
     {
         Shape sh = shape(e);
         number_.push_back(sh == Shape::NUMBER ? e.number : 0);
+        offset_.push_back(static_cast<double>(e.offset));
         utf16(names_, e.name_text, e.name_text_len);
         name_end_.push_back(static_cast<uint32_t>(names_.size()));
         if (sh == Shape::TEXT) {
             utf16(values_, e.text, e.text_len);
-        } else if (sh == Shape::NUMBER || sh == Shape::DATE) {
+        } else if (sh == Shape::NUMBER || sh == Shape::DATE || sh == Shape::CURRENCY) {
             char text[64];
             char* end = put_scalar(text, e, sh, false);
             utf16(values_, text, static_cast<size_t>(end - text));
@@ -119,13 +124,14 @@ class RowsWriter : public Writer {
         first_.push_back(array ? e.array_rows : e.element ? e.index_row : 0);
         second_.push_back(array ? e.array_columns : e.element ? e.index_column : 0);
         length_.push_back(e.shown_length);
-        decimals_.push_back(e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER ? e.decimals : -1);
+        decimals_.push_back(varonel_kind_fields(e.kind) & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
         shape_.push_back(static_cast<uint8_t>(sh));
-        special_.push_back(static_cast<uint8_t>(e.special));
+        // Only a special the export states (not an empty or cut-short value).
+        special_.push_back(static_cast<uint8_t>(stated_special(e) ? e.special : 0));
         bits_.push_back(static_cast<uint8_t>((e.element ? ROW_ELEMENT : 0) |
                                              (array ? ROW_ARRAY : 0) |
                                              (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0)));
-        type_.push_back(static_cast<uint8_t>(e.type));
+        type_.push_back(static_cast<uint8_t>(stated_type(e)));
         if (number_.size() == (first_block_ ? FIRST_BLOCK_ROWS : BLOCK_ROWS)) flush();
     }
     void end_file() override { flush(); }
@@ -174,17 +180,19 @@ class RowsWriter : public Writer {
         block_.clear();
         const auto* h = reinterpret_cast<const unsigned char*>(head);
         block_.insert(block_.end(), h, h + sizeof head);
-        put(number_), put(name_end_), put(value_end_), put(first_), put(second_), put(length_);
+        put(number_), put(offset_), put(name_end_), put(value_end_), put(first_), put(second_),
+            put(length_);
         put(decimals_), put(shape_), put(special_), put(bits_), put(type_);
         if (block_.size() % 2) block_.push_back(0);
         put(names_), put(values_);
         while (block_.size() % 8) block_.push_back(0);
         vw_output(reinterpret_cast<const char*>(block_.data()), block_.size());
-        number_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(), second_.clear();
+        number_.clear(), offset_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(),
+            second_.clear();
         length_.clear(), decimals_.clear(), shape_.clear(), special_.clear(), bits_.clear();
         type_.clear(), names_.clear(), values_.clear();
     }
-    std::vector<double> number_;
+    std::vector<double> number_, offset_;
     std::vector<uint32_t> name_end_, value_end_, first_, second_;
     std::vector<int32_t> length_, decimals_;
     std::vector<uint8_t> shape_, special_, bits_, type_, block_;
@@ -269,8 +277,7 @@ int vw_rows(const unsigned char* data, size_t size, const char* name, const char
         std::abort();  // a known encoding: only memory wanting, which the page tells as such
     Sink sink(write_nowhere, nullptr);  // the rows go out by themselves
     RowsWriter writer;
-    ExportSession run{options,   NameFilter(options.names), writer, sink,
-                      warn_page, options.encoding};
+    ExportSession run{options, NameFilter(options.names), writer, sink, warn_page};
     Held held{data, size, 0};
     EntryReader reader(*decoder, read_held, &held);
     export_stream(run, reader, name);

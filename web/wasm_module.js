@@ -73,7 +73,7 @@ async function varonelModule(bytes) {
       if (!broken) for (const p of taken) x.vw_free(p);
     }
   }
-  const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3 };
+  const FORMATS = { jsonl: 0, json: 1, csv: 2, 'csv-wide': 3, 'jsonl-wide': 4, 'json-wide': 5 };
   const free = p => { if (!broken) call(() => x.vw_free(p)); };
   return {
     module,
@@ -133,7 +133,39 @@ async function varonelModule(bytes) {
           });
         },
         release() { free(d); },
+        // The rows of the saved screen in the n bytes at offset, or 0.
+        screenRows(offset, n) {
+          return offset + n <= size ? call(() => x.vw_screen_shape(d + offset, n)) : 0;
+        },
+        // Its bytes from offset, copied out.
+        bytes(offset, n) { return new Uint8Array(memory.buffer, d + offset, n).slice(); },
+        // The differences from this file to other, as JSON Lines to onChunk;
+        // their count, or -1 for an encoding not known.
+        compare(other, encoding, onChunk) {
+          return run(onChunk, () => {}, taken => {
+            const e = cString(encoding);
+            taken.push(e);
+            return x.vw_compare(d, size, other.data, other.size, e);
+          });
+        },
       };
+    },
+    // The pairs of a colour setting, [foreground, background, bright, blink]
+    // each, or null for a text that is not one.
+    colours(text) {
+      const b = utf8.encode(text);
+      const room = 16;
+      const p = alloc(b.length + 16 * room + 1);
+      try {
+        new Uint8Array(memory.buffer, p, b.length).set(b);
+        const out = (p + b.length + 3) & ~3;
+        const n = call(() => x.vw_colours(p, b.length, out, room));
+        if (n < 0) return null;
+        const v = new Int32Array(memory.buffer, out, 4 * Math.min(n, room));
+        const pairs = [];
+        for (let i = 0; i < n && i < room; i++) pairs.push([v[4 * i], v[4 * i + 1], v[4 * i + 2], v[4 * i + 3]]);
+        return pairs;
+      } finally { free(p); }
     },
     // Several held files exported at once, as the export writes them given
     // those names in that order; format also 'csv-wide'.

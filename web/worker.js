@@ -135,6 +135,7 @@ function varonelWorker(scope) {
   // What a row shows, by the shape of its value (value_text.h's Shape):
   // the value's text, given the export's text (empty for a shape without
   // one), and the row's flags.
+  const SHAPE_TEXT = 1, TYPE_C = 0x43;
   const SHAPES = [
     /* NUL */ (text, r) => r.bits & BIT.ARRAY
       ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
@@ -143,6 +144,7 @@ function varonelWorker(scope) {
     /* NUMBER */ text => [text, FLAG.NUMBER],
     /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],
     /* DATE */ text => [text, 0],
+    /* CURRENCY */ text => [text, 0], // its exact decimal, as the export's string
   ];
 
   // One block of rows from the module, as typed arrays over its bytes
@@ -153,7 +155,7 @@ function varonelWorker(scope) {
     const [count, nameUnits, valueUnits] = new Uint32Array(b.buffer, 0, 3);
     let at = 16;
     const take = (Type, n) => { const a = new Type(b.buffer, at, n); at += n * Type.BYTES_PER_ELEMENT; return a; };
-    const block = { count, number: take(Float64Array, count), nameEnd: take(Uint32Array, count),
+    const block = { count, number: take(Float64Array, count), offset: take(Float64Array, count), nameEnd: take(Uint32Array, count),
       valueEnd: take(Uint32Array, count), first: take(Uint32Array, count), second: take(Uint32Array, count),
       length: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
       special: take(Uint8Array, count), bits: take(Uint8Array, count), type: take(Uint8Array, count) };
@@ -177,6 +179,7 @@ function varonelWorker(scope) {
       // An array's elements: their index as "[i]" or "[row,column]", kept
       // only in a chunk that has any.
       marks: [], markEnd: null, markLen: 0,
+      extras: null, // row -> a saved screen's or a colour setting's (page_screen.js)
     };
     for (const [key, Type] of Object.entries(FIELDS)) c[key] = new Type(FIRST_ROOM);
     return c;
@@ -197,6 +200,7 @@ function varonelWorker(scope) {
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
       decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
       marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
+      extras: c.extras && Object.fromEntries(Object.entries(c.extras).filter(([j]) => j < n)),
     };
   }
   const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
@@ -244,6 +248,9 @@ function varonelWorker(scope) {
       c.decimals[j] = b.decimals[k];
       c.number[j] = b.number[k];
       c.flags[j] = flags;
+      const extra = letter === TYPE_C && b.shape[k] === SHAPE_TEXT
+        && extraOf(h, { length: b.length[k], offset: b.offset[k], value });
+      if (extra) (c.extras = c.extras || {})[j] = extra;
       total++;
       if (total === FIRST) send(FIRST);
       if (c.n === CHUNK) {
@@ -260,6 +267,19 @@ function varonelWorker(scope) {
     // The end mark alone is what a program saves when it has no variable.
     const endMark = h.size === 1 && h.firstByte === END_MARK;
     post({ op: 'parsed', id, generation, total, size: h.size, endMark, warnings, memory: memory() });
+  }
+
+  // A character value that the library reads as a saved screen (its bytes
+  // and text) or a colour setting (its pairs); null for any other.
+  const SCREEN_LENGTHS = new Set([4000, 6880, 8000]);
+  function extraOf(h, o) {
+    if (SCREEN_LENGTHS.has(o.length)) {
+      const rows = h.screenRows(o.offset + 32, o.length);
+      return rows ? { screen: { rows, bytes: h.bytes(o.offset + 32, o.length), text: o.value } } : null;
+    }
+    if (o.value.length > 200 || !o.value.includes('/')) return null;
+    const pairs = wasm.colours(o.value);
+    return pairs ? { colours: pairs } : null;
   }
 
   // A Blob of the export's bytes, copied out of the module as they come.
@@ -323,6 +343,17 @@ function varonelWorker(scope) {
     async downloadAll(m) {
       const files = m.ids.map(id => held.get(id));
       await made(m, out => wasm.exportAll(files, m.names, m.encoding, m.format, out));
+    },
+    // The differences from file m.a to file m.b, varonel-export --compare's
+    // records.
+    compare(m) {
+      const a = held.get(m.a), b = held.get(m.b);
+      if (!a || !b) throw new Error('the file is no longer open');
+      const decoder = new TextDecoder();
+      let text = '';
+      const n = a.compare(b, m.encoding, chunk => { text += decoder.decode(chunk, { stream: true }); });
+      if (n < 0) throw new Error('the code page ' + m.encoding + ' is not known');
+      post({ op: 'compared', request: m.request, differences: text.split('\n').filter(Boolean).map(l => JSON.parse(l)) });
     },
     // In the queue's turn, after onmessage marked them: what they hold
     // given back.

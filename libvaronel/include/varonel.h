@@ -28,7 +28,7 @@
 /* The library's version: the one place it is written (the build reads it
  * from here for the soname's file, pkg-config and the CMake package). */
 #define VARONEL_VERSION_MAJOR 1
-#define VARONEL_VERSION_MINOR 0
+#define VARONEL_VERSION_MINOR 1
 #define VARONEL_VERSION_PATCH 0
 #define VARONEL_VERSION_NUMBER                                                                     \
     (VARONEL_VERSION_MAJOR * 10000 + VARONEL_VERSION_MINOR * 100 + VARONEL_VERSION_PATCH)
@@ -80,7 +80,12 @@ typedef enum varonel_kind {
     VARONEL_LOGICAL,       /* L */
     VARONEL_TIMESTAMP,     /* T (type byte 0xD4): a day number and a fraction of the day */
     VARONEL_OTHER,         /* any other type letter: no value */
-    VARONEL_ARRAY          /* A (FoxPro): the shape of the array whose elements follow */
+    VARONEL_ARRAY,         /* A (FoxPro): the shape of the array whose elements follow */
+    /* Since 1.1 (Visual FoxPro): */
+    VARONEL_CURRENCY, /* Y: currency, a signed 64-bit count of ten-thousandths (currency) */
+    VARONEL_NULL,     /* '0': a null; null_type is the type letter of the value that is null */
+    VARONEL_LONG_TEXT /* H: a long string, as C (bytes, text) with its length from header
+                         bytes 12-15 */
 } varonel_kind;
 
 /* Why a number, date or timestamp has no value. */
@@ -124,7 +129,8 @@ typedef struct varonel_date {
 typedef struct varonel_entry {
     int64_t offset; /* of the entry's 32-byte header in the input */
 
-    const unsigned char* name; /* the name's bytes: up to the first NUL of its 11 */
+    const unsigned char* name; /* the name's bytes: up to the first NUL of its 11, or a
+                                  long name's bytes (long_name) */
     size_t name_len;
     const char* name_text; /* the name as UTF-8 through the code page, NUL-terminated */
     size_t name_text_len;
@@ -171,6 +177,28 @@ typedef struct varonel_entry {
     uint32_t index_row;     /* element: its 1-based row, or its index for one dimension */
     uint32_t index_column;  /* element: its 1-based column; 0 for one dimension */
     int64_t array_offset;   /* element: the offset of its array's entry */
+
+    /* --- appended: the value model's day and time, computed once here --- */
+    /* D and T: the day number the value names, also when it gives no
+     * calendar date (VARONEL_SPECIAL_OUT_OF_RANGE): a date's stored double
+     * truncated, a timestamp's floored once its fraction is rounded to the
+     * millisecond (so -2000.5 is day -2001). has_day_number is 0 where there
+     * is none: an empty, non-finite or cut-short value, or one beyond a
+     * 64-bit integer. Callers take the day from here and compute none. */
+    int64_t day_number;
+    int has_day_number;
+    /* T with a date: millisecond as the time of day's parts. */
+    int32_t hour;        /* 0 to 23 */
+    int32_t minute;      /* 0 to 59 */
+    int32_t second;      /* 0 to 59 */
+    int32_t fraction_ms; /* 0 to 999 */
+
+    /* Since 1.1 (Visual FoxPro). */
+    int64_t currency;             /* VARONEL_CURRENCY: ten-thousandths (402090 is 40.2090) */
+    char null_type;               /* VARONEL_NULL: the type letter of the value that is null */
+    int long_name;                /* 1 when the name came behind the header (a name longer
+                                     than 10 characters; type_byte is lower case) */
+    unsigned char code_page_mark; /* header byte 25: the code-page mark, 0 for none */
 } varonel_entry;
 
 /* Reads up to size bytes into buf. Returns the count read (0 at the end of
@@ -197,9 +225,10 @@ enum {
  * working. Set it up with varonel_options_init() or VARONEL_OPTIONS_INIT. */
 typedef struct varonel_options {
     size_t size;
-    const char* encoding; /* NULL: "cp437". Also cp850, cp852, cp866, cp1252, latin1,
-                             utf-8, any name the system's converter knows, and
-                             "auto" (see varonel_encoding) */
+    const char* encoding; /* NULL: the page of the file's code-page mark (see
+                             varonel_encoding), else VARONEL_DEFAULT_ENCODING (cp437).
+                             Also cp850, cp852, cp866, cp1250, cp1251, cp1252, latin1,
+                             utf-8, any name the system's converter knows, and "auto" */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
 } varonel_options;
@@ -242,7 +271,8 @@ VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry
  * still writes the end mark 0x1A; an array cut short by the end of the file
  * or by an entry that is not its element (naming the array, its offset and
  * how many of its elements came); an entry no rule reads, a lower-case type
- * letter without bit 7 as a FoxPro long-name entry has, where the walk
+ * letter without bit 7 with a name in its header, or a long string over
+ * 16 MiB, where the walk
  * stops (VARONEL_END) rather than read its bytes as something they are
  * not. During the walk: the first of these met so far. */
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
@@ -254,10 +284,13 @@ VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* o
  * that reads most of the bytes above 0x7F as parts of words (runs of
  * letters of one script, in small letters, capitals or with one capital
  * first), if it reads at least three quarters so; cp437 where nothing
- * stands out. *reason (when
- * reason is not NULL) then gets one line saying which and why, valid until
- * varonel_close(); it is NULL for an encoding that was named. Before that
- * first call an "auto" reader gives "auto". */
+ * stands out. Without an encoding named, and for "auto" before any guess,
+ * the code-page mark of the file's first entry (Visual FoxPro's header byte
+ * 25) decides, where its page is at hand. *reason (when reason is not NULL)
+ * then gets one line saying which and why ("the file's code-page mark 0x03:
+ * Windows 1252"), valid until varonel_close(); it is NULL for an encoding
+ * that was named, and for cp437 taken without a mark. Before that first
+ * call an "auto" reader gives "auto". */
 VARONEL_API const char* varonel_encoding(const varonel_reader* reader, const char** reason);
 
 /* Which program's layout the file holds, decided from the entries read so
@@ -295,6 +328,93 @@ VARONEL_API const char* varonel_builtin_encoding(size_t index);
  * library linked), and as MAJOR * 10000 + MINOR * 100 + PATCH. */
 VARONEL_API const char* varonel_version(void);
 VARONEL_API int varonel_version_number(void);
+
+/* --- appended: the value model's names, tables and sentences ---
+ * Every program on the library writes what these give, so that a kind, a
+ * field or a message is added here once. */
+
+/* The code page of names and character values when the options name none. */
+#define VARONEL_DEFAULT_ENCODING "cp437"
+/* U+FFFD in UTF-8: what a byte that does not decode becomes. */
+#define VARONEL_REPLACEMENT "\xEF\xBF\xBD"
+
+/* A kind's name: "character", "number", "date", "logical", "timestamp",
+ * "other", "array", "currency", "null", "long_text"; "unknown" for a
+ * number that is no kind. Static, never NULL. */
+VARONEL_API const char* varonel_kind_name(int kind);
+/* A special's name: "none", "empty", "nan", "inf", "-inf", "out_of_range",
+ * "truncated"; "unknown" for a number that is none. Static, never NULL. */
+VARONEL_API const char* varonel_special_name(int special);
+
+/* Which of an entry's fields an entry of a kind carries, beyond those every
+ * entry has (offset, name, type, lengths, special, and for an element its
+ * index_row and index_column): */
+enum {
+    VARONEL_FIELD_WIDTH = 1,    /* width is a declared width (N) */
+    VARONEL_FIELD_DECIMALS = 2, /* decimals is a declared figure (N, and other types) */
+    VARONEL_FIELD_TEXT = 4,     /* bytes and text are the value (C) */
+    VARONEL_FIELD_NUMBER = 8,   /* number is the value (N) */
+    VARONEL_FIELD_LOGICAL = 16, /* logical is the value (L) */
+    VARONEL_FIELD_DATE = 32,    /* date and day_number (D T) */
+    VARONEL_FIELD_TIME = 64,    /* millisecond, hour ... fraction_ms (T) */
+    VARONEL_FIELD_SHAPE = 128,  /* array_rows and array_columns (A) */
+    /* Since 1.1: */
+    VARONEL_FIELD_CURRENCY = 256, /* currency is the value (Y) */
+    VARONEL_FIELD_NULL = 512      /* null_type is the null value's type letter ('0') */
+};
+/* The VARONEL_FIELD_ bits of a kind; 0 for a number that is no kind. */
+VARONEL_API unsigned varonel_kind_fields(int kind);
+
+/* The sentences a program says of a reader, in English, one line each
+ * without a file's name before it (a caller puts "FILE: " first). Each
+ * text is the reader's, valid until the next varonel_next() or
+ * varonel_close(); NULL when there is nothing to say. */
+enum {
+    /* "does not look like a .MEM file from offset N (why)": the verdict's
+     * line, once there is a verdict (see varonel_verdict). */
+    VARONEL_SAY_VERDICT = 1,
+    /* "variable NAME at offset N has bytes with no character in CODEPAGE;
+     * written as U+FFFD, here and wherever they recur": of the entry last
+     * read, when it has replaced bytes; CODEPAGE is the one the reader
+     * decodes with (the chosen one for "auto"). */
+    VARONEL_SAY_REPLACED = 2,
+    /* "dialect NAME (why)": varonel_dialect's answer and reason. */
+    VARONEL_SAY_DIALECT = 3,
+    /* "--encoding=auto read it as CODEPAGE: why": for an "auto" reader once
+     * it has decided; NULL for an encoding that was named. */
+    VARONEL_SAY_ENCODING = 4
+};
+VARONEL_API const char* varonel_say(varonel_reader* reader, int what);
+
+/* --- Saved screens and colour settings ---------------------------------
+ * Two kinds of character value that old applications save, told apart from
+ * ordinary text by their bytes (docs/format.md, "Saved screens"). */
+
+/* 1 when the len bytes (a C value's, without its terminator) read as a
+ * saved text screen: 2 x 80 x 25, 43 or 50 bytes of character and
+ * attribute pairs, row by row, whose attribute bytes take at most 16
+ * values, not all of them text bytes (printable ASCII, tab, CR, LF) and
+ * not all 0. Then *rows and *columns (when not NULL) get its shape; else 0
+ * and they are untouched. */
+VARONEL_API int varonel_screen_shape(const void* bytes, size_t len, int* rows, int* columns);
+
+/* One pair of a colour setting. */
+typedef struct varonel_colour {
+    int foreground; /* 0 to 7 (N B G BG R RB GR W); -1 for an empty slot */
+    int background; /* 0 to 7; -1 for an empty slot */
+    int bright;     /* '+' */
+    int blink;      /* '*' */
+} varonel_colour;
+
+/* 1 when the len bytes of text parse whole as an xBase colour setting
+ * ("W+/B,N/W,GR+/R": pairs FOREGROUND[/BACKGROUND] separated by commas,
+ * at least one of them with its '/'), else 0. Up to room pairs go to out
+ * (NULL with room 0 only asks); *count (when not NULL) gets how many the
+ * setting holds. VARONEL_E_NOMEM when room is over 16 and its buffer
+ * cannot be had. */
+VARONEL_API int varonel_colours(const char* text, size_t len, varonel_colour* out, size_t room,
+                                size_t* count);
+/* --- end of saved screens and colour settings --- */
 
 #ifdef __cplusplus
 }

@@ -44,7 +44,7 @@ std::unique_ptr<Ahead::Chunk> Ahead::take(std::unique_ptr<Chunk> done)
 
 void Ahead::run()
 {
-    bool more = true, judged = false, have = false;
+    bool more = true, judged = false, replaced = false, have = false;
     int rc = 0;
     const varonel_entry* e = nullptr;
     while (more) {
@@ -72,7 +72,7 @@ void Ahead::run()
                 c->bytes.resize(std::max(CHUNK, need));
             }
             have = false;
-            more = put(*c, rc, e, judged);
+            more = put(*c, rc, e, judged, replaced);
         }
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return cancel_ || ready_.size() < QUEUED; });
@@ -83,30 +83,42 @@ void Ahead::run()
     }
 }
 
-bool Ahead::put(Chunk& c, int rc, const varonel_entry* e, bool& judged)
+bool Ahead::put(Chunk& c, int rc, const varonel_entry* e, bool& judged, bool& replaced)
 {
     Record r{};
     r.rc = int8_t(rc);
     r.text_len = UINT32_MAX;
     if (!judged && rc >= 0) {
-        const char* why = varonel_verdict(reader_.r, &c.verdict_offset);
-        if (why) {
+        if (varonel_verdict(reader_.r, &c.verdict_offset)) {
             judged = true;
-            c.verdict = why;
+            c.verdict = varonel_say(reader_.r, VARONEL_SAY_VERDICT);
             r.flags |= VERDICT;
         }
+    }
+    if (e && e->replaced && !replaced) {
+        replaced = true;
+        c.replaced = varonel_say(reader_.r, VARONEL_SAY_REPLACED);
+        r.flags |= SAY_REPLACED;
     }
     if (e) {
         r.kind = uint8_t(e->kind);
         r.special = uint8_t(e->special);
         r.logical = uint8_t(e->logical);
-        r.flags |= (e->element ? ELEMENT : 0) | (e->replaced ? REPLACED : 0);
+        bool dated = e->has_day_number && e->special == VARONEL_SPECIAL_NONE;
+        r.flags |= (e->element ? ELEMENT : 0) | (e->replaced ? REPLACED : 0) |
+                   (e->has_day_number ? HAS_DAY : 0) | (dated ? DATED : 0);
         r.millisecond = e->millisecond;
         r.number = e->number;
-        r.julian_day = e->date.julian_day;
-        r.year = e->date.year;
-        r.month = uint8_t(e->date.month);
-        r.day = uint8_t(e->date.day);
+        // A calendar date's year is within 16 bits (day numbers up to 9,000,000).
+        if (dated)
+            r.day.dated = {e->date.julian_day, int16_t(e->date.year), uint8_t(e->date.month),
+                           uint8_t(e->date.day)};
+        else
+            r.day.undated = e->day_number;
+        r.hour = uint8_t(e->hour);
+        r.minute = uint8_t(e->minute);
+        r.second = uint8_t(e->second);
+        r.fraction_ms = uint16_t(e->fraction_ms);
         r.offset = e->offset;
         // Shapes and indexes are two bytes in the file.
         r.array_columns = uint16_t(e->array_columns);

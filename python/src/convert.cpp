@@ -3,6 +3,7 @@
 #include <datetime.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "types.h"
 
@@ -37,11 +38,14 @@ bool date_fits(const varonel_date& d)
     return d.day <= last;
 }
 
+// The library's day number, with the date and the time where it gives them;
+// None where it gives no day.
 PyObject* julian_day(const varonel_entry& e, bool has_date, bool has_ms)
 {
+    if (!e.has_day_number) return new_ref(Py_None);
     // Every argument a new reference, None too: all are released after the call.
     PyObject* args[5] = {
-        has_date ? PyLong_FromLong(e.date.julian_day) : PyLong_FromDouble(std::trunc(e.number)),
+        PyLong_FromLongLong(e.day_number),
         has_date ? PyLong_FromLong(e.date.year) : new_ref(Py_None),
         has_date ? PyLong_FromLong(e.date.month) : new_ref(Py_None),
         has_date ? PyLong_FromLong(e.date.day) : new_ref(Py_None),
@@ -102,11 +106,40 @@ PyObject* entry_field(const varonel_entry& e, Py_ssize_t i)
 
 }  // namespace
 
+namespace {
+
+// Currency as decimal.Decimal, from the integer's digits: exact, all four
+// decimals ("40.2090").
+PyObject* currency_of(const varonel_entry& e)
+{
+    static PyObject* decimal_type = nullptr;
+    if (!decimal_type) {
+        PyObject* module = PyImport_ImportModule("decimal");
+        if (!module) return nullptr;
+        decimal_type = PyObject_GetAttrString(module, "Decimal");
+        Py_DECREF(module);
+        if (!decimal_type) return nullptr;
+    }
+    uint64_t u =
+        e.currency < 0 ? 0 - static_cast<uint64_t>(e.currency) : static_cast<uint64_t>(e.currency);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%llu.%04llu", e.currency < 0 ? "-" : "",
+                  static_cast<unsigned long long>(u / 10000),
+                  static_cast<unsigned long long>(u % 10000));
+    return PyObject_CallFunction(decimal_type, "s", text);
+}
+
+}  // namespace
+
 // The entry's value as Python wants it; a new reference, or null with the
 // Python error set.
 PyObject* value_of(const varonel_entry& e)
 {
     switch (e.kind) {
+    case VARONEL_CURRENCY:
+        if (e.special == VARONEL_SPECIAL_TRUNCATED) return new_ref(Py_None);
+        return currency_of(e);
+    case VARONEL_LONG_TEXT:
     case VARONEL_CHARACTER:
         if (!e.text)
             return PyBytes_FromStringAndSize(reinterpret_cast<const char*>(e.bytes),
@@ -128,9 +161,8 @@ PyObject* value_of(const varonel_entry& e)
         if (e.special == VARONEL_SPECIAL_OUT_OF_RANGE) return julian_day(e, false, false);
         if (e.special != VARONEL_SPECIAL_NONE) return new_ref(Py_None);
         if (!date_fits(e.date)) return julian_day(e, true, true);
-        int32_t ms = e.millisecond;
-        return PyDateTime_FromDateAndTime(e.date.year, e.date.month, e.date.day, ms / 3600000,
-                                          ms / 60000 % 60, ms / 1000 % 60, ms % 1000 * 1000);
+        return PyDateTime_FromDateAndTime(e.date.year, e.date.month, e.date.day, e.hour, e.minute,
+                                          e.second, e.fraction_ms * 1000);
     }
     default:
         return new_ref(Py_None);

@@ -39,10 +39,10 @@ void add_element(PyObject* array, bool rows, const varonel_entry& e)
     Py_DECREF(value);
 }
 
-// The dict of a whole walk: names and values straight from each entry.
-py::dict read_dict(const Source& source)
+}  // namespace
+
+py::dict dict_of(Walk& w)
 {
-    Walk w(source, false, true);
     py::dict result;
     // The array whose elements come now (a list in result), or null: its
     // name came before, or the entry before was no array's.
@@ -75,16 +75,25 @@ py::dict read_dict(const Source& source)
     return result;
 }
 
+namespace {
+
+py::dict read_dict(const Source& source)
+{
+    Walk w(source, false, true);
+    return dict_of(w);
+}
+
 }  // namespace
 
-py::dict load(py::object source, const std::string& encoding, const std::string& errors,
-              bool strict, bool default_ext)
+py::dict load(py::object source, const std::optional<std::string>& encoding,
+              const std::string& errors, bool strict, bool default_ext)
 {
     return read_dict(Source::of(std::move(source),
                                 make_options(encoding, errors, false, strict, default_ext), false));
 }
 
-py::dict loads(py::object data, const std::string& encoding, const std::string& errors, bool strict)
+py::dict loads(py::object data, const std::optional<std::string>& encoding,
+               const std::string& errors, bool strict)
 {
     if (!PyObject_CheckBuffer(data.ptr()))
         throw py::type_error(std::string("loads() reads bytes-like data, not ") +

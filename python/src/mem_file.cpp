@@ -3,13 +3,15 @@
 #include <utility>
 
 #include "convert.h"
+#include "load.h"
 
 namespace py = pybind11;
 
 namespace varonel_python {
 
-MemFile::MemFile(py::object source, const std::string& encoding, const std::string& errors,
-                 bool raw, bool strict, bool default_ext, bool bytes_are_data)
+MemFile::MemFile(py::object source, const std::optional<std::string>& encoding,
+                 const std::string& errors, bool raw, bool strict, bool default_ext,
+                 bool bytes_are_data)
     : source_(Source::of(std::move(source),
                          make_options(encoding, errors, raw, strict, default_ext), bytes_are_data))
 {
@@ -23,7 +25,9 @@ std::unique_ptr<Walk> MemFile::walk()
 {
     if (closed_) throw py::value_error("I/O operation on a closed MemFile");
     if (first_) return std::move(first_);
-    return std::make_unique<Walk>(source_, true);
+    auto w = std::make_unique<Walk>(source_, true);
+    w->quiet = count_ >= 0;
+    return w;
 }
 
 // What a walk that reached the end found.
@@ -38,8 +42,17 @@ void MemFile::ended(const Walk& w)
     verdict_offset_ = w.verdict_offset;
 }
 
+py::dict MemFile::values()
+{
+    std::unique_ptr<Walk> w = walk();
+    py::dict d = dict_of(*w);
+    ended(*w);
+    return d;
+}
+
 Py_ssize_t MemFile::len()
 {
+    if (count_ < 0 && fresh) fresh->read_all();
     // A walk for the length alone would use up a pipe. TypeError, which
     // list() takes as "no length known".
     if (count_ < 0 && once_)
@@ -99,20 +112,55 @@ void MemFile::scan()
 MemFileIterator::MemFileIterator(py::object file)
     : file_(std::move(file)), walk_(file_.cast<MemFile&>().walk())
 {
+    file_.cast<MemFile&>().fresh = this;
 }
 
-py::object MemFileIterator::next()
+MemFileIterator::MemFileIterator(MemFileIterator&& other) noexcept
+    : file_(std::move(other.file_)), walk_(std::move(other.walk_)),
+      queued_(std::move(other.queued_))
 {
-    if (!walk_) throw py::stop_iteration();
+    MemFile& f = file_.cast<MemFile&>();
+    if (f.fresh == &other) f.fresh = this;
+}
+
+MemFileIterator::~MemFileIterator()
+{
+    if (!file_) return;
+    MemFile& f = file_.cast<MemFile&>();
+    if (f.fresh == this) f.fresh = nullptr;
+}
+
+py::object MemFileIterator::step()
+{
+    MemFile& f = file_.cast<MemFile&>();
+    if (f.fresh == this) f.fresh = nullptr;
+    if (!walk_) return py::object();
     const varonel_entry* e = walk_->next();
     if (!e) {
-        file_.cast<MemFile&>().ended(*walk_);
+        f.ended(*walk_);
         walk_.reset();
-        throw py::stop_iteration();
+        return py::object();
     }
     PyObject* entry = entry_of(*e);
     if (!entry) throw py::error_already_set();
     return py::reinterpret_steal<py::object>(entry);
+}
+
+void MemFileIterator::read_all()
+{
+    while (py::object entry = step()) queued_.push_back(std::move(entry));
+}
+
+py::object MemFileIterator::next()
+{
+    if (!queued_.empty()) {
+        py::object entry = std::move(queued_.front());
+        queued_.pop_front();
+        return entry;
+    }
+    py::object entry = step();
+    if (!entry) throw py::stop_iteration();
+    return entry;
 }
 
 }  // namespace varonel_python

@@ -6,18 +6,20 @@ namespace py = pybind11;
 
 namespace varonel_python {
 
-Options make_options(const std::string& encoding, const std::string& errors, bool raw, bool strict,
-                     bool default_ext)
+Options make_options(const std::optional<std::string>& named, const std::string& errors, bool raw,
+                     bool strict, bool default_ext)
 {
-    // A C string ends at the NUL: "cp437\0junk" would be read as cp437.
-    if (encoding.find('\0') != std::string::npos)
-        throw py::value_error("an encoding's name holds no NUL character");
     Options o;
-    o.encoding = o.library_name = encoding;
     o.raw = raw;
     o.strict = strict;
     o.default_ext = default_ext;
-    if (!varonel_encoding_known(encoding.c_str())) {
+    o.named = named.has_value();
+    const std::string& encoding = o.named ? *named : o.encoding;
+    // A C string ends at the NUL: "cp437\0junk" would be read as cp437.
+    if (encoding.find('\0') != std::string::npos)
+        throw py::value_error("an encoding's name holds no NUL character");
+    o.encoding = o.library_name = encoding;
+    if (o.named && !varonel_encoding_known(encoding.c_str())) {
         try {
             std::string name =
                 py::str(py::module_::import("codecs").attr("lookup")(encoding).attr("name"));

@@ -2,6 +2,7 @@
 // map, raw values, strict verdicts, the programs' way of finding a path.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "varonel.h"
@@ -9,7 +10,8 @@
 namespace varonel_python {
 
 struct Options {
-    std::string encoding;
+    std::string encoding;  // as named; "" when none was: the file's code-page mark, else cp437
+    bool named = false;
     // The name the library is given: the one given, or Python's own name for
     // it (codecs.lookup) when the library knows only that: "latin-1" is
     // "iso8859-1".
@@ -22,7 +24,7 @@ struct Options {
     varonel_options c() const
     {
         varonel_options o = VARONEL_OPTIONS_INIT;
-        o.encoding = library_name.c_str();
+        o.encoding = named ? library_name.c_str() : nullptr;
         o.errors = errors;
         o.flags = raw ? VARONEL_RAW_VALUES : 0;
         return o;
@@ -30,7 +32,7 @@ struct Options {
 };
 
 // The options of the arguments given; raises ValueError and the like.
-Options make_options(const std::string& encoding, const std::string& errors, bool raw, bool strict,
-                     bool default_ext);
+Options make_options(const std::optional<std::string>& encoding, const std::string& errors,
+                     bool raw, bool strict, bool default_ext);
 
 }  // namespace varonel_python

@@ -20,11 +20,10 @@ void import_types()
     julian_day_type = py::object(types.attr("JulianDay")).release().ptr();
     mem_error_type = py::object(types.attr("MemError")).release().ptr();
     mem_warning_type = py::object(types.attr("MemWarning")).release().ptr();
-    const char* names[] = {nullptr, "empty", "nan", "inf", "-inf", "out_of_range", "truncated"};
-    static_assert(sizeof names / sizeof names[0] == VARONEL_SPECIAL_TRUNCATED + 1);
+    // The library's names, made once; none is None.
     special_names[0] = Py_None;
     for (int i = 1; i <= VARONEL_SPECIAL_TRUNCATED; ++i)
-        special_names[i] = PyUnicode_InternFromString(names[i]);
+        special_names[i] = PyUnicode_InternFromString(varonel_special_name(i));
 }
 
 }  // namespace varonel_python

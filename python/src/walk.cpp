@@ -36,8 +36,8 @@ const varonel_entry* Walk::next()
     if (rc == VARONEL_W_DECODE) raise_error(reader_, rc, source_.filename, e);
     if (verdict.is_none()) {
         int64_t offset = 0;
-        const char* why = varonel_verdict(reader_.r, &offset);
-        if (why) judge(why, offset);
+        if (varonel_verdict(reader_.r, &offset))
+            judge(varonel_say(reader_.r, VARONEL_SAY_VERDICT), offset);
     }
     if (rc == VARONEL_END) {
         const char* reason = nullptr;
@@ -51,17 +51,14 @@ const varonel_entry* Walk::next()
         reader_.reset();
         return nullptr;
     }
-    return entry(e);
+    return entry(e, e->replaced ? varonel_say(reader_.r, VARONEL_SAY_REPLACED) : nullptr);
 }
 
-const varonel_entry* Walk::entry(const varonel_entry* e)
+const varonel_entry* Walk::entry(const varonel_entry* e, const char* replaced)
 {
-    if (e->replaced && !replaced_said_) {
+    if (replaced && !replaced_said_ && !quiet) {
         replaced_said_ = true;
-        warn(shown(source_.filename) + ": variable " +
-             shown(py::str(e->name_text, e->name_text_len)) + " at offset " +
-             std::to_string(e->offset) + " has bytes with no character in " +
-             source_.options.encoding + "; written as U+FFFD, here and wherever they recur");
+        warn(shown(source_.filename) + ": " + replaced);
     }
     ++count;
     return e;
@@ -89,8 +86,20 @@ const varonel_entry* Walk::next_ahead()
     e_.replaced = (r.flags & Ahead::REPLACED) != 0;
     e_.element = (r.flags & Ahead::ELEMENT) != 0;
     e_.millisecond = r.millisecond;
+    e_.has_day_number = (r.flags & Ahead::HAS_DAY) != 0;
+    if (r.flags & Ahead::DATED) {
+        const Ahead::Record::Day::Dated& d = r.day.dated;
+        e_.day_number = d.day_number;
+        e_.date = varonel_date{d.day_number, d.year, d.month, d.day};
+    } else {
+        e_.day_number = r.day.undated;
+        e_.date = varonel_date{};
+    }
+    e_.hour = r.hour;
+    e_.minute = r.minute;
+    e_.second = r.second;
+    e_.fraction_ms = r.fraction_ms;
     e_.number = r.number;
-    e_.date = varonel_date{r.julian_day, r.year, r.month, r.day};
     e_.offset = r.offset;
     e_.array_columns = r.array_columns;
     e_.index_column = r.index_column;
@@ -107,13 +116,12 @@ const varonel_entry* Walk::next_ahead()
         close();
         return nullptr;
     }
-    return entry(&e_);
+    return entry(&e_, r.flags & Ahead::SAY_REPLACED ? chunk_->replaced.c_str() : nullptr);
 }
 
-void Walk::judge(const char* why, int64_t offset)
+void Walk::judge(const char* line, int64_t offset)
 {
-    verdict = py::str("does not look like a .MEM file from offset " + std::to_string(offset) +
-                      " (" + why + ")");
+    verdict = py::str(line);
     verdict_offset = offset;
     if (source_.options.strict) {
         py::object err = py::reinterpret_borrow<py::object>(mem_error_type)(
@@ -122,7 +130,7 @@ void Walk::judge(const char* why, int64_t offset)
         PyErr_SetObject(mem_error_type, err.ptr());
         throw py::error_already_set();
     }
-    warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+    if (!quiet) warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
 }
 
 }  // namespace varonel_python

@@ -42,6 +42,7 @@ class Walk {
     }
 
     long long count = 0;
+    bool quiet = false;  // a walk again: what the first said is not said again
     py::object verdict = py::none();
     long long verdict_offset = -1;
     py::object dialect = py::none(), dialect_reason = py::none();  // at the end
@@ -49,14 +50,15 @@ class Walk {
 
   private:
     // What every entry says, and its count.
-    const varonel_entry* entry(const varonel_entry* e);
+    // replaced: the library's line for an entry with replaced bytes.
+    const varonel_entry* entry(const varonel_entry* e, const char* replaced);
 
     // The next record of the thread's chunks, as the entry it was.
     const varonel_entry* next_ahead();
 
-    // The library's verdict, said once: when the first malformed entry
-    // comes, or at the end (an empty input), in the export's words.
-    void judge(const char* why, int64_t offset);
+    // The library's verdict line, said once: when the first malformed
+    // entry comes, or at the end (an empty input).
+    void judge(const char* line, int64_t offset);
 
     const Source& source_;
     Reader reader_;

@@ -11,6 +11,12 @@ load() gives a dict of names and values; MemFile streams Entry records
 with every field of each variable's header; to_dataframe() puts one or
 more files into a pandas DataFrame.
 
+Screen(value) shows a character value that holds a saved text screen
+(SAVE SCREEN TO: 4,000 bytes of characters and attributes) as rows of text
+and attributes, ANSI for a terminal and a picture in a notebook;
+colours(text) parses a colour setting ("W+/B,N/W") into pairs; compare(a,
+b) lists what was added, removed and changed between two files.
+
 Values by type letter:
 
     C  str, decoded through the code page (bytes with raw=True)
@@ -51,10 +57,13 @@ from __future__ import annotations
 
 import glob
 import os
-from typing import Any, Iterable, Union
+from typing import Any, Optional, Union
 
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import MemFile, __version__, library_version, load, loads
+from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
+from ._colours import Colour, colours
+from ._compare import Difference, Differences, compare
+from ._screen import Screen
 
 __all__ = [
     "Entry",
@@ -66,6 +75,12 @@ __all__ = [
     "loads",
     "to_dataframe",
     "library_version",
+    "Screen",
+    "Colour",
+    "colours",
+    "Difference",
+    "Differences",
+    "compare",
 ]
 
 PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -135,7 +150,7 @@ def _typed(pd: Any, column: Any) -> Any:
 
 def to_dataframe(
     sources: Any,
-    encoding: str = "cp437",
+    encoding: Optional[str] = None,
     errors: str = "replace",
     *,
     raw: bool = False,
@@ -154,9 +169,10 @@ def to_dataframe(
 
     By default there is one row per variable, in file order: the column
     "file" (the path as a str, or a file object's name), then every field
-    of Entry, with beside "value" the typed columns "number" (float64),
+    of Entry, with beside "value" the typed columns "number" (float64; a
+    currency's too, whose exact decimal.Decimal stays in "value"),
     "date" (datetime64; NaT for a day it cannot hold, which "value" keeps),
-    "text" (str) and "logical" (nullable boolean), each empty where the
+    "text" (str, H's too) and "logical" (nullable boolean), each empty where the
     entry is of another type.
 
     With wide=True there is one row per file, indexed by "varonel.file"
@@ -182,7 +198,7 @@ def to_dataframe(
         rows = []
         for source in files:
             with MemFile(source, encoding, errors, **options) as f:
-                rows.append(_values(f))
+                rows.append(f._values())
         index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
         # Built as objects, then typed column by column: left to itself pandas
         # would make a column of JulianDay plain int64.
@@ -197,41 +213,22 @@ def to_dataframe(
     frame = pd.DataFrame.from_records(records, columns=columns)
     kind, value = frame["type"], frame["value"]
     typed = {
-        "number": pd.to_numeric(value.where(kind == "N"), errors="coerce").astype("float64"),
+        # Currency too, as float64: one numeric column to compute with; its
+        # exact Decimal stays in "value".
+        "number": pd.to_numeric(
+            value.where(kind.isin(["N", "Y"])).map(lambda v: v if v is None else float(v)),
+            errors="coerce",
+        ).astype("float64"),
         "date": pd.to_datetime(
             value.where(kind.isin(["D", "T"]) & value.map(_fits_datetime64)), errors="coerce"
         ),
-        "text": value.where(kind == "C").astype("object"),
+        "text": value.where(kind.isin(["C", "H"])).astype("object"),
         "logical": value.where(kind == "L").astype("boolean"),
     }
     at = frame.columns.get_loc("value") + 1
     for offset, (name, column) in enumerate(typed.items()):
         frame.insert(at + offset, name, column)
     return frame
-
-
-def _values(entries: Iterable[Entry]) -> dict:
-    """load()'s dict from entries: the first value of each name, an array
-    as the list of its elements (of rows for two dimensions)."""
-    values: dict = {}
-    array = None  # the list the elements that come now go into
-    for e in entries:
-        if e.index is not None:
-            if array is not None:
-                if len(e.index) == 1:
-                    array.append(e.value)
-                else:
-                    if e.index[1] == 1 or not array:
-                        array.append([])
-                    array[-1].append(e.value)
-            continue
-        array = None
-        if e.shape is not None:
-            if e.name not in values:
-                array = values[e.name] = []
-            continue
-        values.setdefault(e.name, e.value)
-    return values
 
 
 def _fits_datetime64(value: Any) -> bool:

@@ -27,10 +27,11 @@ class Entry(NamedTuple):
         the type letter: the type byte with bit 7 cleared ("C", "N", "D",
         "L", "T", or any other character)
     value
-        the typed value: str (bytes with raw=True) for C, float for N,
-        datetime.date or None for D, bool for L, datetime.datetime or None
-        for T, None for any other type; a day that datetime cannot hold is
-        a JulianDay
+        the typed value: str (bytes with raw=True) for C and H, float for
+        N, decimal.Decimal for Y (exact, four decimals), datetime.date or
+        None for D, bool for L, datetime.datetime or None for T, None for
+        a null ('0') and any other type; a day that datetime cannot hold
+        is a JulianDay
     type_byte
         the type byte as stored (0 to 255)
     width, decimals

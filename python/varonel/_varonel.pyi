@@ -16,7 +16,7 @@ _Source = Union[_Path, IO[bytes], _BinaryReader]
 
 def load(
     source: _Source,
-    encoding: str = "cp437",
+    encoding: Optional[str] = None,
     errors: str = "replace",
     *,
     strict: bool = False,
@@ -26,7 +26,7 @@ def load(
     file order; a name that occurs twice keeps its first value."""
 
 def loads(
-    data: _Buffer, encoding: str = "cp437", errors: str = "replace", *, strict: bool = False
+    data: _Buffer, encoding: Optional[str] = None, errors: str = "replace", *, strict: bool = False
 ) -> dict[str, Any]:
     """load() of a .MEM file's bytes in memory."""
 
@@ -44,7 +44,7 @@ class MemFile:
     def __init__(
         self,
         source: _Source,
-        encoding: str = "cp437",
+        encoding: Optional[str] = None,
         errors: str = "replace",
         raw: bool = False,
         *,
@@ -54,7 +54,7 @@ class MemFile:
     @staticmethod
     def from_bytes(
         data: _Buffer,
-        encoding: str = "cp437",
+        encoding: Optional[str] = None,
         errors: str = "replace",
         raw: bool = False,
         *,
@@ -91,10 +91,13 @@ class MemFile:
     @property
     def decoded_reason(self) -> Optional[str]: ...
     @property
-    def encoding(self) -> str: ...
+    def encoding(self) -> Optional[str]: ...
     @property
     def errors(self) -> str: ...
     @property
     def raw(self) -> bool: ...
     @property
     def strict(self) -> bool: ...
+
+def _screen_shape(value: bytes) -> Optional[tuple[int, int]]: ...
+def _colours(text: str) -> Optional[list[tuple[int, int, bool, bool]]]: ...

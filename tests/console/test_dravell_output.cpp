@@ -159,7 +159,7 @@ TEST_F(Output, ATimestampAndTheEntriesAfterIt)
 {
     Result r = run_plain({DRAVELL, std::string(VARONEL_SOURCE_DIR) + "/examples/timestamp.mem"},
                          dir.path, "");
-    EXPECT_EQ(r.out.substr(r.out.find("\nSTAMP")), "\nSTAMP       ( T,  8.0)  "
+    EXPECT_EQ(r.out.substr(r.out.find("\nSTAMP")), "\nSTAMP       ( T,  8.0)  1990/04/18 12:34:56"
                                                    "\nNAME        ( C,   5)  Smith"
                                                    "\nAMOUNT      ( N,   8)  3.5"
                                                    "\nDUE         ( D,   8)  1990/04/18"

@@ -19,10 +19,12 @@ std::string desktop_line(const std::vector<unsigned char>& e)
 
 std::string console_line(const std::vector<unsigned char>& e)
 {
-    char text[DOS_LINE_MAX];
-    size_t n = dos_entry_text(mem_header(e.data()), e.data() + 32, e.size() - 32, text);
-    EXPECT_EQ(n, std::strlen(text));
-    return std::string(text, n);
+    MEM_PARTS p = mem_parts(e.data(), e.size());
+    std::string text(DOS_LINE_MAX + 4 * p.name_len, '\0');
+    size_t n = dos_entry_line(p.mem, p.name, p.name_len, p.value, p.got, text.data(), text.size());
+    EXPECT_EQ(n, std::strlen(text.c_str()));
+    text.resize(n);
+    return text;
 }
 
 const std::string A55(55, 'A');
@@ -98,6 +100,32 @@ const LineCase kLines[] = {
     {"N CUT 3.5 cut=39", "CUT         \t( N,   8)\t  ", "\nCUT         ( N,   8)  "},
     {"D CUT 2448000 cut=32", "CUT         \t( D,   8)\t  ", "\nCUT         ( D,   8)  "},
     {"L CUT T cut=32", "CUT         \t( L,   1)\t  ", "\nCUT         ( L,   1)  "},
+    // Visual FoxPro's types: the width and decimals, then the value.
+    {"Y PACURRENCY 40.2090", "PACURRENCY  \t( Y, 21.4)  40.2090",
+     "\nPACURRENCY  ( Y, 21.4)  40.2090"},
+    {"Y N -0.0001 len=0 dec=0", "N           \t( Y,  0.0)  -0.0001",
+     "\nN           ( Y,  0.0)  -0.0001"},
+    {"Y CUT 1 cut=39", "CUT         \t( Y, 21.4)  ", "\nCUT         ( Y, 21.4)  "},
+    {"0 PAARRAY L", "PAARRAY     \t( 0,  1.0)  .NULL.", "\nPAARRAY     ( 0,  1.0)  .NULL."},
+    // Both timestamps: the date, the time of day with its fraction cut.
+    {"T STAMP 2448000.524268391", "STAMP       \t( T,  8.0)  1990/04/18 12:34:56",
+     "\nSTAMP       ( T,  8.0)  1990/04/18 12:34:56"},
+    {"T S 2458491.738402778 type=0x54 len=0", "S           \t( T,  0.0)  2019/01/07 17:43:18",
+     "\nS           ( T,  0.0)  2019/01/07 17:43:18"},
+    {"T S 2448000.99999 type=0x54", "S           \t( T,  8.0)  1990/04/18 23:59:59",
+     "\nS           ( T,  8.0)  1990/04/18 23:59:59"},
+    {"T S 0 type=0x54", "S           \t( T,  8.0)  //", "\nS           ( T,  8.0)  //"},
+    // H takes C's form; long names are shown whole, the line going on
+    // after them as after a ten-character name.
+    {"H PABROWSEPROD \"codbrow=1\\x01\"", "PABROWSEPROD  \t( H,  10)\t  'codbrow=1<01>'",
+     "\nPABROWSEPROD  ( H,  10)  codbrow=1<01>"},
+    {"H H \"a\x01\"", "H           \t( H,   2)\t  'a<01>'", "\nH           ( H,   2)  a<01>"},
+    {"L PALOGICFALSE F", "PALOGICFALSE  \t( L,   1)\t  .F.", "\nPALOGICFALSE  ( L,   1)  .F."},
+    {"C ELEVENCHARS long=1 \"x\"", "ELEVENCHARS  \t( C,   1)\t  'x'",
+     "\nELEVENCHARS  ( C,   1)  x"},
+    {"N PA\x1BLONGNAMES 1", "PA\x1BLONGNAMES  \t( N,   8)\t  1", "\nPA<1B>LONGNAMES  ( N,   8)  1"},
+    // A long name cut by the end of the file shows what is there.
+    {"C PACUSTOMERNAME \"x\" cut=40", "PACUST      \t( C,   1)\t  ''", "\nPACUST      ( C,   1)  "},
 };
 
 TEST(EntryLine, BothFormsByType)
@@ -107,6 +135,13 @@ TEST(EntryLine, BothFormsByType)
         EXPECT_EQ(desktop_line(e), c.desktop) << c.description;
         EXPECT_EQ(console_line(e), c.console) << c.description;
     }
+}
+
+TEST(EntryLine, LongNameIsShownWholeInTheConsoleForm)
+{
+    std::string name(300, 'N');
+    std::vector<unsigned char> e = mem_bytes("L " + name + " T");
+    EXPECT_EQ(console_line(e), "\n" + name + "  ( L,   1)  .T.");
 }
 
 TEST(EntryLine, NameTestFailureLeavesTheLineAlone)

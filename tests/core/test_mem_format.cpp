@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "mem_value.h"
+#include "mem_vdbase.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ TEST(EntrySize, ByTypeAndLength)
         MEM_DEF mem = header(c.type, c.mlen, c.mdec);
         EXPECT_EQ(entry_size(mem), c.size) << "type 0x" << std::hex << int(c.type) << std::dec
                                            << " mlen " << int(c.mlen) << " mdec " << int(c.mdec);
-        EXPECT_EQ(mem_value_len(mem), c.size - 32);
+        EXPECT_EQ(mem_value_size(mem), c.size - 32);
     }
 }
 
@@ -102,6 +105,10 @@ TEST(Walk, StopsAtEndOfFileByteShortTailAndEnd)
         {"C A \"Hello\" cut=35", {{0, 35}}},           // value cut short
         {"C A len=0xE0 dec=0xFF \"abc\"", {{0, 36}}},  // 65536 bytes claimed
         {"L A T\nC B len=0 dec=0 cut=32\nN C 1", {{0, 33}, {33, 32}, {65, 40}}},
+        // A long name's bytes are the entry's; a long string's length is its own.
+        {"C PALONGNAMEXY \"ab\"\nL B T", {{0, 49}, {49, 33}}},
+        {"H H \"abc\"\nL B T", {{0, 36}, {36, 33}}},
+        {"C PALONGNAMEXY \"ab\" cut=33", {{0, 33}}},
     };
     for (const Case& c : cases) {
         std::vector<Walked> got = walk_all(mem_bytes(c.description));
@@ -121,6 +128,37 @@ TEST(Walk, EndedWalkStaysEnded)
     size_t avail;
     ASSERT_EQ(mem_walk_next(&walk, &entry, &avail), 1);
     EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
+    EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Visual dBase's layout: each entry handed out in the form the lines read,
+// its date an 80-bit extended day number; a type no rule reads ends it.
+TEST(Walk, VisualDbaseEntries)
+{
+    std::vector<unsigned char> bytes =
+        mem_bytes("visual-dbase\nD DTODAY 2450417\nL PAID T\nF N 1\nD LONGERTHANTEN 2448000\neof");
+    MEM_WALK walk = mem_walk_begin(bytes.data(), bytes.size());
+    std::vector<std::string> seen;
+    const unsigned char* entry;
+    size_t avail;
+    while (mem_walk_next(&walk, &entry, &avail)) {
+        MEM_PARTS p = mem_parts(entry, avail);
+        MEM_VALUE v = mem_value(p.mem, p.value, p.got);
+        seen.push_back(std::string(reinterpret_cast<const char*>(p.name), p.name_len) + ":" +
+                       std::to_string(v.kind) + ":" + std::to_string(v.julian_day));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"DTODAY:3:2450417", "PAID:4:0", "N:6:0",
+                                              "LONGERTHANTEN:3:2448000"}));
+    // The bytes of day 2450417, and a type no rule reads.
+    const unsigned char day[] = {0, 0, 0, 0, 0, 0xC4, 0x8F, 0x95, 0x14, 0x40};
+    EXPECT_EQ(mem_extended(day), 2450417.0);
+    std::vector<unsigned char> odd = mem_bytes("visual-dbase\nL A T\nL B T");
+    odd[MEM_VDB_HEADER_SIZE + 3] = 0xC3;
+    walk = mem_walk_begin(odd.data(), odd.size());
     EXPECT_EQ(mem_walk_next(&walk, &entry, &avail), 0);
 }
 

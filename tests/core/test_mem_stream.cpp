@@ -33,16 +33,18 @@ int read_input(void* ctx, void* buf, unsigned n)
 std::string walk(Input& in, MEM_STREAM* out = nullptr)
 {
     MEM_STREAM s = mem_stream_begin(read_input, &in);
-    static unsigned char value[MEM_VALUE_MAX];
+    static unsigned char value[MEM_VALUE_MAX], long_name[MEM_LONG_NAME_MAX];
     MEM_DEF mem;
     std::string seen;
     for (long long offset = s.offset; mem_read_header(&s, &mem); offset = s.offset) {
+        std::string name(mem.mname, strnlen(mem.mname, sizeof mem.mname));
+        if (mem_long_name(mem))
+            name.assign(reinterpret_cast<char*>(long_name), mem_read_long_name(&s, long_name));
         uint32_t len = mem_value_size(mem);
         uint32_t got = mem_read_value(&s, value, len);
         if (s.error) break;
-        seen += std::string(mem.mname, strnlen(mem.mname, sizeof mem.mname)) + "@" +
-                std::to_string(offset) + ":" + std::to_string(got) + "/" + std::to_string(len) +
-                " ";
+        seen += name + "@" + std::to_string(offset) + ":" + std::to_string(got) + "/" +
+                std::to_string(len) + " ";
     }
     if (out) *out = s;
     return seen;
@@ -63,6 +65,10 @@ TEST(MemStream, WalksEntryByEntry)
         {"T T 2448000.5\nL B T\n", "T@0:8/8 B@40:1/1 "},
         // A value cut short by the end of the file.
         {"C A repeat=100 \"x\" cut=50\n", "A@0:18/101 "},
+        // A long name behind its header, then the value; H's length is
+        // header bytes 12-15.
+        {"C PALONGNAMEXY \"ab\"\nH H \"abc\"\nL B T\n", "PALONGNAMEXY@0:3/3 H@49:4/4 B@85:1/1 "},
+        {"C PALONGNAMEXY \"ab\" cut=40\n", "PALONG@0:0/3 "},
     };
     for (const Case& c : cases) {
         Input in{mem_bytes(c.description)};

@@ -59,14 +59,65 @@ TEST(WellFormed, LengthsByType)
         {"A A 2x3 type=0x41", nullptr},
         {"A A 0", "an array of no elements"},
         {"A A 2x3 cut=34", "the file ends inside the value"},
+        {"Y A 40.2090", nullptr},
+        {"Y A 1 cut=39", "the file ends inside the value"},
+        {"0 A L", nullptr},
+        {"0 A 0x4E type=0x30", nullptr},
+        {"0 A X", "an unknown type"},
+        {"0 A A", "an unknown type"},
+        {"H A \"x\"", nullptr},
+        {"H A \"\" len=0", nullptr},
+        {"H A \"ab\" cut=34", "the file ends inside the value"},
+        // Long names: 11 to 254 name characters behind the header.
+        {"C PALONGNAMEXY \"x\"", nullptr},
+        {"C ELEVENCHARS long=1 \"x\"", nullptr},
+        {"C TEN long=1 \"x\"", "not a variable name"},
+        {"C 1PALONGNAME \"x\"", "not a variable name"},
+        {"N PALONGNAMEXY 1 cut=50", "the file ends inside the value"},
     };
     for (const auto& c : cases) {
         std::vector<unsigned char> e = mem_bytes(c.description);
-        size_t got = e.size() - MEM_HEADER_SIZE;
-        MEM_DEF mem = mem_header(e.data());
-        const char* reason = mem_malformed(e.data(), mem_value(mem, e.data() + 32, got));
-        EXPECT_STREQ(reason, c.reason) << c.description;
+        MEM_PARTS p = mem_parts(e.data(), e.size());
+        MEM_MALFORMED why =
+            mem_malformed_named(p.mem, p.name, p.name_len, mem_value(p.mem, p.value, p.got));
+        EXPECT_STREQ(mem_malformed_text(why), c.reason) << c.description;
     }
+}
+
+TEST(Values, OfVisualFoxProTypes)
+{
+    struct Case {
+        const char* description;
+        MEM_KIND kind;
+        int64_t currency;
+        char null_type;
+        uint32_t stored;
+    };
+    const Case cases[] = {
+        {"Y A 40.2090", MEM_CURRENCY, 402090, 0, 8},
+        {"Y A -922337203685477.5807", MEM_CURRENCY, -INT64_MAX, 0, 8},
+        {"Y A 922337203685477.5807", MEM_CURRENCY, INT64_MAX, 0, 8},
+        {"0 A L", MEM_NULL, 0, 'L', 1},
+        {"0 A 0xC4", MEM_NULL, 0, 'D', 1},
+        {"H A \"abc\"", MEM_LONG_TEXT, 0, 0, 4},
+        {"T A 2448000.5 type=0x54", MEM_TIMESTAMP, 0, 0, 8},
+        // A long string past the bound is read by no rule.
+        {"X A type=0x48", MEM_OTHER, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> e = mem_bytes(c.description);
+        if (c.kind == MEM_OTHER) e[15] = 0x02;  // 32 MiB
+        MEM_PARTS p = mem_parts(e.data(), e.size());
+        MEM_VALUE v = mem_value(p.mem, p.value, p.got);
+        EXPECT_EQ(v.kind, c.kind) << c.description;
+        EXPECT_EQ(v.currency, c.currency) << c.description;
+        EXPECT_EQ(v.null_type, c.null_type) << c.description;
+        EXPECT_EQ(v.stored_length, c.stored) << c.description;
+        EXPECT_EQ(mem_unread(p.mem) != nullptr, c.kind == MEM_OTHER) << c.description;
+    }
+    char text[32];
+    EXPECT_EQ(std::string(text, mem_currency_text(INT64_MIN, text)), "-922337203685477.5808");
+    EXPECT_EQ(std::string(text, mem_currency_text(-5, text)), "-0.0005");
 }
 
 }  // namespace

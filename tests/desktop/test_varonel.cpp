@@ -417,12 +417,13 @@ TEST(Load, ATimestampAndTheEntriesAfterIt)
         .Settle()
         .Check("every line",
                [] {
-                   EXPECT_EQ(ListLines(hWndList),
-                             (std::vector<std::string>{"AMOUNT      \t( N,   8)\t  3.5",
-                                                       "DUE         \t( D,   8)\t  1990/04/18",
-                                                       "NAME        \t( C,   5)\t  'Smith'",
-                                                       "PAID        \t( L,   1)\t  .T.",
-                                                       "STAMP       \t( T,  8.0)  "}));
+                   EXPECT_EQ(
+                       ListLines(hWndList),
+                       (std::vector<std::string>{"AMOUNT      \t( N,   8)\t  3.5",
+                                                 "DUE         \t( D,   8)\t  1990/04/18",
+                                                 "NAME        \t( C,   5)\t  'Smith'",
+                                                 "PAID        \t( L,   1)\t  .T.",
+                                                 "STAMP       \t( T,  8.0)  1990/04/18 12:34:56"}));
                })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
@@ -779,4 +780,43 @@ TEST(Drop, IsRefusedWhileTheAboutBoxOrTheOpenDialogRuns)
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());
+}
+
+// Visual FoxPro's and Visual dBase's files: every entry in step, long
+// names whole, the new values shown; the lines are the example listings'.
+TEST(Load, VisualFoxProAndVisualDbaseFilesShowEveryEntry)
+{
+    for (const char* example : {"visual", "visual_dbase"}) {
+        SCOPED_TRACE(example);
+        std::string base = std::string(VARONEL_SOURCE_DIR) + "/examples/" + example;
+        std::ifstream mem(base + ".mem", std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(mem)),
+                                         std::istreambuf_iterator<char>());
+        std::ifstream listing(base + ".lines");
+        std::vector<std::string> want;
+        for (std::string line; std::getline(listing, line);) {
+            if (line.rfind("win: ", 0) != 0) continue;
+            std::string shown;
+            for (size_t i = 5; i < line.size(); ++i) {
+                if (line.compare(i, 2, "\\t") == 0) {
+                    shown += '\t';
+                    ++i;
+                } else {
+                    shown += line[i];
+                }
+            }
+            want.push_back(shown);
+        }
+        ASSERT_FALSE(want.empty());
+        std::sort(want.begin(), want.end());
+        ScratchDir dir;
+        dir.RawFile("VISUAL.MEM", bytes);
+        Session s;
+        s.OpenByDialog("VISUAL")
+            .Settle()
+            .Check("every line", [&] { EXPECT_EQ(ListLines(hWndList), want); })
+            .CloseMain();
+        EXPECT_EQ(s.Run(), 0);
+        EXPECT_TRUE(s.boxes.empty());
+    }
 }

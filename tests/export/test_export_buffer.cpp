@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export_runner.h"
-#include "export_stream.h"
+#include "export_buffer.h"
 #include "program_runner.h"
 
 namespace {

@@ -150,7 +150,7 @@ TEST(ExportArrays, CutShortAndRepeatedArraysInTheWideForm)
 
 // A long-name entry (a lower-case type letter without bit 7) ends the file
 // with its verdict: nothing after it is taken for entries.
-TEST(ExportArrays, ALongNameEntryEndsTheFileWithItsVerdict)
+TEST(ExportArrays, ALowerCaseLetterWithANameEndsTheFileWithItsVerdict)
 {
     TempDir dir;
     write_file(dir / "l.mem",
@@ -161,8 +161,8 @@ TEST(ExportArrays, ALongNameEntryEndsTheFileWithItsVerdict)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["name"], "ONE");
     EXPECT_EQ(r.err, "varonel-export: l.mem: does not look like a .MEM file from offset 40 (type "
-                     "byte 0x63 at offset 40: a lower-case type letter without bit 7 (a "
-                     "long-name entry), which is not read)\n");
+                     "byte 0x63 at offset 40: a lower-case type letter without bit 7, with a "
+                     "name in its header, which is not read)\n");
 }
 
 // --encoding=auto says which page it chose and why, one line a file;

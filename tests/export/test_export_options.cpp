@@ -528,3 +528,17 @@ TEST(ExportOptions, TreeIntoSqlite)
 }
 
 }  // namespace
+
+// With --encoding=auto the replacement's warning names the page chosen.
+TEST(ExportOptions, AutoNamesTheCodePageItChose)
+{
+    TempDir dir;
+    write_file(dir / "auto.mem", mem_bytes("C A \"caf\\xE9\"\nC B \"\\xE9lan d\\xE9j\\xE0\"\n"
+                                           "C C \"r\\xE9sum\\xE9\"\nC D \"a\\x81b\"\neof\n"));
+    ExportRun r = run_export({"--encoding=auto", "auto.mem"}, dir.path);
+    EXPECT_EQ(exit_code(r.status), 0);
+    EXPECT_EQ(r.err, "varonel-export: auto.mem: variable D at offset 118 has bytes with no "
+                     "character in cp1252; written as U+FFFD, here and wherever they recur\n"
+                     "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                     "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n");
+}

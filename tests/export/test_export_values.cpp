@@ -193,12 +193,18 @@ TEST(ExportValues, EveryType)
          R"({"type":"T","type_byte":212,"length":8,"decimals":null,"stored_length":8,
              "value":"1990-04-18T12:34:56.789"})",
          ""},
-        {timestamp_entry("MIDNIGHT", 2448000.0), R"({"value":"1990-04-18T00:00:00.000"})", ""},
+        {timestamp_entry("MIDNIGHT", 2448000.0),
+         R"({"value":"1990-04-18T00:00:00.000","julian_day":2448000})", ""},
         {timestamp_entry("ROUNDUP", 2448000.999999999), R"({"value":"1990-04-19T00:00:00.000"})",
          ""},
         {timestamp_entry("TEMPTY", 0.0), R"({"value":null})", ""},
         {timestamp_entry("TNAN", std::nan("")), R"({"value":null,"special":"nan"})", ""},
-        {timestamp_entry("TFAR", 1e12), R"({"value":null,"special":"out_of_range"})", ""},
+        {timestamp_entry("TFAR", 1e12),
+         R"({"value":null,"special":"out_of_range","julian_day":1000000000000})", ""},
+        // A timestamp's day is floored, the library's day number as it is.
+        {timestamp_entry("TNEG", -2000.5),
+         R"({"value":null,"special":"out_of_range","julian_day":-2001})", ""},
+        {timestamp_entry("TNANDAY", std::nan("")), R"({"special":"nan","julian_day":null})", ""},
         {"C QUOTES \"He said \\\"hi\\\", then\\r\\nleft\\\\\"",
          R"({"type":"C","length":25,"stored_length":26,"value":"He said \"hi\", then\r\nleft\\"})",
          ""},
@@ -230,7 +236,7 @@ TEST(ExportValues, EveryType)
         json want = json::parse(c.expected);
         for (auto& [key, value] : want.items())
             EXPECT_EQ(rows[i][key], value) << c.entry << ": " << key << " in " << line;
-        bool dated = rows[i]["type"] == "D";
+        bool dated = rows[i]["type"] == "D" || rows[i]["type"] == "T";
         EXPECT_EQ(rows[i].contains("julian_day"), dated) << line;
         if (!want.contains("special")) {
             EXPECT_FALSE(rows[i].contains("special")) << line;

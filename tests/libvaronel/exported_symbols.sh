@@ -14,7 +14,7 @@ fi
 for f in varonel_options_init varonel_open_path varonel_open_memory varonel_open_callback \
     varonel_next varonel_verdict varonel_errcode varonel_errmsg varonel_strerror varonel_os_error \
     varonel_path varonel_close varonel_encoding_known varonel_builtin_encoding varonel_version \
-    varonel_version_number; do
+    varonel_version_number varonel_screen_shape varonel_colours; do
     grep -qx "$f" <<<"$syms" || { echo "$f is not exported"; exit 1; }
 done
 objdump -p "$lib" | grep -q 'SONAME *libvaronel\.so\.1$' || { echo "no soname libvaronel.so.1"; exit 1; }

@@ -176,16 +176,28 @@ TEST(Arrays, CutShortIsAVerdict)
     }
 }
 
-// A lower-case type letter without bit 7 starts a layout of its own (a long
-// name): the walk stops there, naming it, instead of reading its bytes as
-// entries. With bit 7 it is an other type, as always.
-TEST(Unread, ALongNameEntryStopsTheWalkWithAVerdict)
+// A long name (a lower-case letter and an empty name field) is read with
+// its entry, in and out of an array, and the walk stays in step. A
+// lower-case letter without bit 7 and a name in its header starts a layout
+// no rule reads: the walk stops there, naming it. With bit 7 it is an other
+// type, as always.
+TEST(Unread, LowerCaseTypeLetters)
 {
+    Walk longs = walk(mem_bytes("bit7 off\nN ONE 1\nC PACUSTOMERNAME \"x\"\n"
+                                "A PAARRAYOFVALUES 2\nL PAARRAYOFVALUES T\nY PAARRAYOFVALUES 1\n"
+                                "N TWO 2"));
+    std::vector<std::string> names;
+    for (const Seen& s : longs.entries) names.push_back(s.name + (s.element ? "[]" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"ONE", "PACUSTOMERNAME", "PAARRAYOFVALUES",
+                                               "PAARRAYOFVALUES[]", "PAARRAYOFVALUES[]", "TWO"}));
+    EXPECT_EQ(longs.verdict, "");
+    EXPECT_EQ(longs.dialect, "visual-foxpro");
+
     Walk w = walk(mem_bytes("bit7 off\nN ONE 1\nc LONGNAME\nhex 0A 00 4C 4F 4E 47\nN TWO 2"));
     ASSERT_EQ(w.entries.size(), 1u);
     EXPECT_EQ(w.verdict,
-              "type byte 0x63 at offset 40: a lower-case type letter without bit 7 (a long-name "
-              "entry), which is not read");
+              "type byte 0x63 at offset 40: a lower-case type letter without bit 7, with a name "
+              "in its header, which is not read");
     EXPECT_EQ(w.verdict_offset, 40);
     EXPECT_EQ(w.dialect, "foxpro");
 
@@ -210,6 +222,17 @@ TEST(Dialect, DecidedFromWhatTheEntriesShow)
         {"C A \"x\"\nT S 2448000.5", "harbour", "timestamps (type byte 0xD4)"},
         {"C A \"x\"\nN B 1 type=0x4E", "unknown", "type bytes both with and without bit 7"},
         {"A L 1\nT L 2448000.5", "unknown", "arrays and 0xD4 timestamps together"},
+        {"bit7 off\nC PALONGNAMEXY \"x\"", "visual-foxpro",
+         "long names (a lower-case type letter and an empty name field)"},
+        {"bit7 off\nY C 1\nN B 1", "visual-foxpro",
+         "types of Visual FoxPro (Y, 0, H, or T without bit 7)"},
+        {"bit7 off\nT C 2448000.5", "visual-foxpro",
+         "types of Visual FoxPro (Y, 0, H, or T without bit 7)"},
+        {"bit7 off\nmark 0x03\nC A \"x\"", "visual-foxpro", "a code-page mark in header byte 25"},
+        // A mark's byte in a dBase file's header says nothing.
+        {"mark 0x03\nC A \"x\"", "dbase", "every type byte has bit 7 set"},
+        // Bytes that are not a .MEM file from the start are no dialect.
+        {"C 9X \"x\"\nN B 1", "unknown", "the first entry is not one a program saves"},
     };
     for (const auto& c : cases) {
         Walk w = walk(mem_bytes(c.description));
@@ -223,10 +246,11 @@ TEST(Dialect, DecidedFromWhatTheEntriesShow)
 TEST(Dialect, OfEveryExampleAndFieldFile)
 {
     const std::map<std::string, std::string> want = {
-        {"examples/basic.mem", "dbase"},   {"examples/broken.mem", "dbase"},
-        {"examples/pages.mem", "dbase"},   {"examples/timestamp.mem", "harbour"},
-        {"examples/types.mem", "dbase"},   {"examples/foxpro.mem", "foxpro"},
-        {"tests/data/basic.mem", "dbase"}, {"tests/data/long.mem", "dbase"},
+        {"examples/basic.mem", "dbase"},          {"examples/broken.mem", "dbase"},
+        {"examples/pages.mem", "dbase"},          {"examples/timestamp.mem", "harbour"},
+        {"examples/types.mem", "dbase"},          {"examples/foxpro.mem", "foxpro"},
+        {"tests/data/basic.mem", "dbase"},        {"tests/data/long.mem", "dbase"},
+        {"examples/visual.mem", "visual-foxpro"}, {"examples/visual_dbase.mem", "visual-dbase"},
     };
     size_t seen = 0;
     for (const char* folder : {"examples", "tests/data"}) {
@@ -241,6 +265,14 @@ TEST(Dialect, OfEveryExampleAndFieldFile)
         }
     }
     EXPECT_EQ(seen, want.size());
+    // A text file and an executable are no program's .MEM file, whatever
+    // their type bytes look like.
+    for (const fs::path& other :
+         {fs::path(VARONEL_SOURCE_DIR) / "README.md", fs::path("/proc/self/exe")}) {
+        Walk w = walk(slurp(other));
+        EXPECT_EQ(w.dialect, "unknown") << other << ": " << w.reason;
+        EXPECT_EQ(w.verdict_offset, 0) << other;
+    }
 }
 
 // What "auto" chose for bytes, and why; the first entry's text.
@@ -373,6 +405,115 @@ TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
         EXPECT_STREQ(varonel_encoding(r, nullptr), "cp866");
         varonel_close(r);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A file's code-page mark decides its page unless an encoding is named;
+// "auto" takes the mark before any guess.
+TEST(CodePageMark, DecidesThePageUnlessOneIsNamed)
+{
+    const struct {
+        const char* mark;      // the memgen line, "" for none
+        const char* encoding;  // the option, nullptr for none
+        const char* text;      // the bytes \x8F\xE0\xA8 decoded
+        const char* used;
+        const char* reason;  // "" for none
+    } cases[] = {
+        {"mark 0x01", nullptr, "Åα¿", "cp437", "cp437: the file's code-page mark 0x01: MS-DOS 437"},
+        {"mark 0x03", nullptr,
+         "\xEF\xBF\xBD"
+         "à¨",
+         "cp1252", "cp1252: the file's code-page mark 0x03: Windows 1252"},
+        {"mark 0x65", nullptr, "При", "cp866", "cp866: the file's code-page mark 0x65: MS-DOS 866"},
+        {"mark 0xC9", nullptr, "ЏаЁ", "cp1251",
+         "cp1251: the file's code-page mark 0xC9: Windows 1251"},
+        {"", nullptr, "Åα¿", "cp437", ""},
+        {"mark 0x65", "cp1251", "ЏаЁ", "cp1251", ""},
+        {"mark 0x65", "auto", "При", "cp866", "cp866: the file's code-page mark 0x65: MS-DOS 866"},
+        {"", "auto", "ĆÓĘ", "cp852", "cp852: it reads 3 of the 3"},
+        // A mark the table does not hold is named, and the default applies.
+        {"mark 0xEE", nullptr, "Åα¿", "cp437",
+         "cp437: the file's code-page mark 0xEE names no code page known here"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> bytes =
+            mem_bytes(std::string("bit7 off\n") + c.mark + "\nC A \"\\x8F\\xE0\\xA8\"\n");
+        varonel_options o{sizeof(varonel_options), c.encoding, VARONEL_ERRORS_REPLACE, 0};
+        varonel_reader* r;
+        ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+        const varonel_entry* e;
+        ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY) << c.mark;
+        EXPECT_EQ(std::string(e->text, e->text_len), c.text) << c.mark << " " << c.encoding;
+        const char* reason = nullptr;
+        EXPECT_STREQ(varonel_encoding(r, &reason), c.used) << c.mark;
+        std::string why = reason ? reason : "";
+        EXPECT_EQ(why.substr(0, std::strlen(c.reason)), c.reason) << c.mark;
+        if (!*c.reason) {
+            EXPECT_EQ(why, "") << c.mark;
+        }
+        varonel_close(r);
+    }
+}
+
+// The library's fields of the new kinds, on the bundled Visual FoxPro file.
+TEST(VisualFoxPro, KindsAndFields)
+{
+    std::vector<unsigned char> bytes = slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/visual.mem");
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    std::map<std::string, varonel_entry> by_name;
+    const varonel_entry* e;
+    while (varonel_next(r, &e) == VARONEL_ENTRY)
+        if (!e->element) by_name[std::string(e->name_text, e->name_text_len)] = *e;
+    EXPECT_EQ(varonel_verdict(r, nullptr), nullptr);
+    const varonel_entry& y = by_name["PACURRENCY"];
+    EXPECT_EQ(y.kind, VARONEL_CURRENCY);
+    EXPECT_EQ(y.currency, 402090);
+    EXPECT_EQ(y.code_page_mark, 0x03);
+    EXPECT_EQ(by_name["PANEGATIVEAMOUNT"].currency, -12345000);
+    EXPECT_EQ(by_name["PANEGATIVEAMOUNT"].long_name, 1);
+    EXPECT_EQ(by_name["PACURRENCY"].long_name, 0);
+    const varonel_entry& h = by_name["PABROWSEPROD"];
+    EXPECT_EQ(h.kind, VARONEL_LONG_TEXT);
+    EXPECT_EQ(h.stored_length, 56u);
+    EXPECT_EQ(h.type_byte, 'h');
+    EXPECT_EQ(by_name["STAMP"].kind, VARONEL_TIMESTAMP);
+    EXPECT_EQ(by_name["STAMP"].millisecond, (17 * 3600 + 43 * 60 + 18) * 1000);
+    varonel_close(r);
+}
+
+// Visual dBase's layout: each entry at its offset behind the 12-byte file
+// header, the date from its extended float, names of any length; a type
+// no rule reads is a verdict naming it and its offset, and the walk ends.
+TEST(VisualDbase, EntriesInStepAndTheVerdictAtAnUnknownType)
+{
+    Walk w = walk(slurp(fs::path(VARONEL_SOURCE_DIR) / "examples/visual_dbase.mem"));
+    std::vector<std::string> got;
+    for (const Seen& s : w.entries) got.push_back(s.name + "@" + std::to_string(s.offset));
+    EXPECT_EQ(got, (std::vector<std::string>{"DTODAY@12", "LREADY@51", "LISTOFPRICESOK@81",
+                                             "NCOUNT@119", "DLONGERNAMEFORDATE@150"}));
+    EXPECT_EQ(w.verdict, "");
+    EXPECT_EQ(w.dialect, "visual-dbase");
+
+    std::vector<unsigned char> bytes = mem_bytes("visual-dbase\nD DAY 2450417\nL B T\nL C T");
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), nullptr, &r), VARONEL_OK);
+    const varonel_entry* e;
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(e->kind, VARONEL_DATE);
+    EXPECT_EQ(e->date.julian_day, 2450417);
+    EXPECT_EQ(e->type_byte, 0xC4);
+    EXPECT_EQ(e->stored_length, 10u);
+    varonel_close(r);
+
+    bytes[12 + 1 + 3 + 1 + 1 + 20 + 10 + 1 + 1 + 1] = 0xC3;  // B's type byte
+    Walk odd = walk(bytes);
+    EXPECT_EQ(odd.entries.size(), 1u);
+    EXPECT_EQ(odd.verdict, "type byte 0xC3 at offset 51: a Visual dBase type that is not read");
+    EXPECT_EQ(odd.verdict_offset, 51);
 }
 
 }  // namespace

@@ -756,8 +756,8 @@ TEST(Encodings, TheLibraryListsAndKnowsItsOwn)
     std::vector<std::string> builtin;
     for (size_t i = 0; varonel_builtin_encoding(i); ++i)
         builtin.push_back(varonel_builtin_encoding(i));
-    EXPECT_EQ(builtin, (std::vector<std::string>{"cp437", "cp850", "cp852", "cp866", "cp1252",
-                                                 "latin1", "utf-8"}));
+    EXPECT_EQ(builtin, (std::vector<std::string>{"cp437", "cp850", "cp852", "cp866", "cp1250",
+                                                 "cp1251", "cp1252", "latin1", "utf-8"}));
     for (const std::string& name : builtin)
         EXPECT_TRUE(varonel_encoding_known(name.c_str())) << name;
     const std::pair<const char*, bool> names[] = {
@@ -770,3 +770,99 @@ TEST(Encodings, TheLibraryListsAndKnowsItsOwn)
 }
 
 }  // namespace
+
+// The day number is the library's, once: a date's truncated, a timestamp's
+// floored after its rounding, there out of range too, and absent where the
+// value names no day.
+TEST(Types, TheDayNumberOfDatesAndTimestamps)
+{
+    const struct {
+        const char* description;
+        int has_day;
+        int64_t day;
+    } cases[] = {
+        {"D A 2448000.9", 1, 2448000},
+        {"D A -2000.5", 1, -2000},
+        {"T A -2000.5", 1, -2001},
+        {"T A 2448000.999999999", 1, 2448001},
+        {"D A 1e12", 1, 1000000000000},
+        {"T A 1e12", 1, 1000000000000},
+        {"D A -1e300", 0, 0},
+        {"D A nan", 0, 0},
+        {"D A empty", 0, 0},
+        {"T A 0", 0, 0},
+        {"N A 5", 0, 0},
+        {"T A -inf", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Got> got = read_memory(mem_bytes(std::string(c.description) + "\n"));
+        ASSERT_EQ(got.size(), 1u) << c.description;
+        EXPECT_EQ(got[0].e.has_day_number, c.has_day) << c.description;
+        if (c.has_day) {
+            EXPECT_EQ(got[0].e.day_number, c.day) << c.description;
+        }
+    }
+    std::vector<Got> t = read_memory(mem_bytes("T A 2448000.524268391\n"));
+    ASSERT_EQ(t.size(), 1u);
+    const varonel_entry& e = t[0].e;
+    EXPECT_EQ(e.date.julian_day, e.day_number);
+    EXPECT_EQ((std::vector<int>{e.hour, e.minute, e.second, e.fraction_ms}),
+              (std::vector<int>{12, 34, 56, 789}));
+}
+
+// The names and the field table answer any number, and never with NULL.
+TEST(Api, KindAndSpecialNamesAndFields)
+{
+    EXPECT_STREQ(varonel_kind_name(VARONEL_TIMESTAMP), "timestamp");
+    EXPECT_STREQ(varonel_special_name(VARONEL_SPECIAL_NEG_INF), "-inf");
+    for (int k : {-1, 0, 99}) {
+        EXPECT_STREQ(varonel_kind_name(k), "unknown");
+        EXPECT_EQ(varonel_kind_fields(k), 0u);
+    }
+    for (int k : {-1, 99}) EXPECT_STREQ(varonel_special_name(k), "unknown");
+    EXPECT_EQ(varonel_kind_fields(VARONEL_NUMBER) & (VARONEL_FIELD_WIDTH | VARONEL_FIELD_DECIMALS),
+              unsigned(VARONEL_FIELD_WIDTH | VARONEL_FIELD_DECIMALS));
+    EXPECT_EQ(varonel_kind_fields(VARONEL_OTHER), unsigned(VARONEL_FIELD_DECIMALS));
+    EXPECT_TRUE(varonel_kind_fields(VARONEL_TIMESTAMP) & VARONEL_FIELD_TIME);
+    EXPECT_FALSE(varonel_kind_fields(VARONEL_DATE) & VARONEL_FIELD_TIME);
+}
+
+// The sentences the programs print: the replacement's names the code page
+// the reader decodes with, "auto"'s choice included.
+TEST(Api, TheSentencesOfAReader)
+{
+    std::vector<unsigned char> bytes = mem_bytes("C A \"caf\\xE9\"\nC B \"\\xE9lan d\\xE9j\\xE0\"\n"
+                                                 "C C \"r\\xE9sum\\xE9\"\nC D \"a\\x81b\"\n");
+    varonel_options o = opts("auto", VARONEL_ERRORS_REPLACE, 0);
+    varonel_reader* r;
+    ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
+    const varonel_entry* e;
+    std::string replaced;
+    while (varonel_next(r, &e) > 0) {
+        const char* line = varonel_say(r, VARONEL_SAY_REPLACED);
+        EXPECT_EQ(line != nullptr, e->replaced > 0);
+        if (line) replaced = line;
+    }
+    EXPECT_EQ(replaced, "variable D at offset 118 has bytes with no character in cp1252; written "
+                        "as U+FFFD, here and wherever they recur");
+    EXPECT_EQ(std::string(varonel_say(r, VARONEL_SAY_ENCODING))
+                  .rfind("--encoding=auto read it as cp1252: it reads 6 of the 7", 0),
+              0u)
+        << varonel_say(r, VARONEL_SAY_ENCODING);
+    EXPECT_STREQ(varonel_say(r, VARONEL_SAY_DIALECT),
+                 "dialect dbase (every type byte has bit 7 set)");
+    EXPECT_EQ(varonel_say(r, VARONEL_SAY_VERDICT), nullptr);
+    EXPECT_EQ(varonel_say(r, 0), nullptr);
+    varonel_close(r);
+
+    std::vector<unsigned char> bad = mem_bytes("L A T\n");
+    bad[0] = '1';
+    o.encoding = nullptr;
+    ASSERT_EQ(varonel_open_memory(bad.data(), bad.size(), &o, &r), VARONEL_OK);
+    while (varonel_next(r, &e) > 0) {}
+    EXPECT_STREQ(varonel_say(r, VARONEL_SAY_VERDICT),
+                 "does not look like a .MEM file from offset 0 (not a variable name)");
+    EXPECT_EQ(varonel_say(r, VARONEL_SAY_ENCODING), nullptr);
+    varonel_close(r);
+    EXPECT_EQ(varonel_say(nullptr, VARONEL_SAY_VERDICT), nullptr);
+}

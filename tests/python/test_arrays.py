@@ -64,7 +64,7 @@ def test_arrays_cut_short_repeated_or_of_a_hostile_shape(write_mem):
         values = varonel.load(write_mem(data))
     assert values == {"A": ["one"], "B": 1.0, "C": [1.0], "HUGE": [[True]]}
     # The lists come from the elements that came, never from the shape.
-    assert varonel._values(varonel.MemFile(write_mem(data))) == values
+    assert varonel.MemFile(write_mem(data))._values() == values
 
 
 @pytest.mark.filterwarnings("ignore::varonel.MemWarning")
@@ -80,7 +80,7 @@ def test_arrays_in_a_large_file(write_mem):
     path = write_mem(data)
     loaded = varonel.load(path)
     assert loaded["A7"] == [[1.0, "x" * 7], [3.0, 4.0]] and loaded["V11999"] == [11999.0]
-    assert loaded == varonel._values(varonel.MemFile(path))
+    assert loaded == varonel.MemFile(path)._values()  # the walk without the thread
 
 
 @pytest.mark.filterwarnings("ignore::varonel.MemWarning")

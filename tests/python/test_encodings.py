@@ -87,3 +87,19 @@ def test_an_unknown_code_page_or_error_mode_is_refused(write_mem):
         varonel.load(path, errors="ignore")
     with pytest.raises(ValueError):
         varonel.MemFile(path, errors="")
+
+
+AUTO_CP1252 = [char("A", b"caf\xe9"), char("B", b"\xe9lan d\xe9j\xe0"), char("C", b"r\xe9sum\xe9"), char("D", b"a\x81b")]
+
+
+@pytest.mark.parametrize("padding", [0, 30000], ids=["small", "read-ahead"])
+def test_the_replacement_warning_names_the_code_page_auto_chose(padding):
+    # The padding makes the buffer large enough for the walk on its own thread.
+    data = mem(*AUTO_CP1252, *[char(f"P{i}", b"x" * 30) for i in range(padding)])
+    with pytest.warns(varonel.MemWarning) as said:
+        values = varonel.loads(data, encoding="auto")
+    assert values["D"] == "a\ufffdb"
+    assert [str(w.message) for w in said] == [
+        "<memory>: variable D at offset 118 has bytes with no character in cp1252; "
+        "written as U+FFFD, here and wherever they recur"
+    ]

@@ -2,6 +2,7 @@
 cut at every byte. None may crash the interpreter or read past the data;
 every entry must still add up."""
 
+import decimal
 import random
 
 import pytest
@@ -12,25 +13,44 @@ from conftest import DATA, header, mem
 # Such bytes do not look like a .MEM file: each walk warns so.
 pytestmark = pytest.mark.filterwarnings("ignore::varonel.MemWarning")
 
-ENTRY_TYPES = (str, float, bool, bytes, type(None), int)
+ENTRY_TYPES = (str, float, bool, bytes, type(None), int, decimal.Decimal)
+
+
+def long_name_bytes(data, offset):
+    """The bytes a long name takes behind the header (its length and
+    itself), 0 for an entry without one."""
+    if not (0x61 <= data[offset + 11] <= 0x7A) or any(data[offset:offset + 11]):
+        return 0
+    if len(data) - offset < 34:
+        return 2
+    return 2 + int.from_bytes(data[offset + 32:offset + 34], "little")
+
+
+def unread(data, offset):
+    """A header no rule reads: a lower-case type letter without bit 7 and
+    a name in its header, or a long string over 16 MiB."""
+    h = data[offset:offset + 32]
+    if 0x61 <= h[11] <= 0x7A and any(h[:11]):
+        return True
+    return h[11] & 0x7F == 0x48 and int.from_bytes(h[12:16], "little") > 16 << 20
 
 
 def check_walk(entries, data):
     """Entries follow one another; only the last may be cut off. The walk
-    ends when no header is left, or at one with a lower-case type letter
-    without bit 7 (a long-name entry), which the library does not read."""
+    ends when no header is left, or at one no rule reads."""
     size = len(data)
     offset = 0
     for i, e in enumerate(entries):
         assert e.offset == offset
         assert isinstance(e.value, ENTRY_TYPES) or hasattr(e.value, "year")
         assert len(e.raw) <= e.stored_length
-        assert e.truncated == (i == len(entries) - 1 and offset + 32 + e.stored_length > size)
-        offset += 32 + e.stored_length
+        step = 32 + long_name_bytes(data, offset) + e.stored_length
+        assert e.truncated == (i == len(entries) - 1 and offset + step > size)
+        offset += step
     if entries and entries[-1].truncated:
         assert offset > size
     else:
-        assert 0 <= size - offset < 32 or 0x61 <= data[offset + 11] <= 0x7A
+        assert 0 <= size - offset < 32 or unread(data, offset)
 
 
 def read_all(data, **options):

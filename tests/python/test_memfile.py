@@ -1,5 +1,6 @@
 """MemFile as an iterator over a file or bytes, and load's dict."""
 
+import io
 import os
 
 import pytest
@@ -205,3 +206,40 @@ def test_the_type_stubs_say_what_the_module_takes():
         assert stub_params(given) == module_params(native), name
     public = {n for n, _ in inspect.getmembers(varonel.MemFile) if not n.startswith("_")}
     assert {n for n in methods if not n.startswith("_")} == public
+
+
+class CountingFile(io.BytesIO):
+    """A seekable binary file that counts the bytes read from it."""
+
+    read_bytes = 0
+
+    def readinto(self, buffer):
+        n = super().readinto(buffer)
+        self.read_bytes += n
+        return n
+
+    def read(self, size=-1):
+        data = super().read(size)
+        self.read_bytes += len(data)
+        return data
+
+
+def test_list_reads_the_file_once_and_warns_once():
+    # A replaced byte and a bad name after it: two warnings a walk.
+    data = mem(char("A", b"a\x81b"), number("B", 1.0)) + b"\x011234567890X" + b"\0" * 20
+    for make in (lambda: varonel.MemFile(CountingFile(data), encoding="cp1252"),
+                 lambda: varonel.MemFile.from_bytes(data, encoding="cp1252")):
+        f = make()
+        with pytest.warns(varonel.MemWarning) as said:
+            entries = list(f)
+        assert [e.name for e in entries][:2] == ["A", "B"] and len(f) == len(entries)
+        assert len(said) == 2, [str(w.message) for w in said]
+    counted = CountingFile(data)
+    with pytest.warns(varonel.MemWarning):
+        list(varonel.MemFile(counted, encoding="cp1252"))
+    assert counted.read_bytes == len(data)
+    # The length first, then the entries: the second walk says nothing again.
+    g = varonel.MemFile.from_bytes(data, encoding="cp1252")
+    with pytest.warns(varonel.MemWarning) as said:
+        assert len(g) == len(list(g)) == len(entries)
+    assert len(said) == 2

@@ -80,6 +80,8 @@ def test_nan_is_a_float_marked_special():
         (date("D", 5373485), 5373485, (10000, 1, 1), None),
         (date("D", 1e12), 10**12, (None, None, None), None),  # no calendar date at all
         (timestamp("T", 5373485.25), 5373485, (10000, 1, 1), 6 * 3600000),
+        (timestamp("T", -2000.5), -2001, (None, None, None), None),  # the library's floored day
+        (date("D", -2000.5), -2000, (None, None, None), None),  # a date's is truncated
     ],
 )
 def test_a_day_datetime_cannot_hold_is_a_julian_day(data, julian_day, calendar, millisecond):

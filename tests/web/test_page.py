@@ -237,7 +237,7 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     select = chrome.find_element("id", "encoding")
     assert select.get_attribute("value") == "cp437"
     options = [o.get_attribute("value") for o in select.find_elements("tag name", "option")]
-    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1252", "latin1", "utf-8", "auto"]
+    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "latin1", "utf-8", "auto"]
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")
