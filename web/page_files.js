@@ -112,6 +112,9 @@ function build(file) {
   file.verdictBox = el('p', { className: 'verdict', hidden: true });
   file.verdictBox.setAttribute('role', 'alert');
   file.count = el('span', { className: 'count', textContent: 'reading' });
+  // The filter's count, said as it changes (politely: after what is said).
+  file.count.setAttribute('role', 'status');
+  file.count.setAttribute('aria-live', 'polite');
   const shownName = visible(file.name);
   const buttons = DOWNLOADS.map(([format, label, type]) => {
     const b = el('button', { type: 'button', textContent: label, disabled: true });
@@ -135,6 +138,7 @@ function build(file) {
   file.table = el('table', {},
     el('caption', { textContent: 'Variables of ' + shownName }),
     el('thead', {}, el('tr', {}, ...file.heads)), el('tbody'));
+  file.table.tHead.rows[0].setAttribute('aria-rowindex', 1);
   file.scroller = el('div', { className: 'scroller', tabIndex: 0 }, file.table);
   file.scroller.setAttribute('role', 'region');
   file.scroller.setAttribute('aria-label', 'Variables of ' + shownName);
@@ -173,9 +177,14 @@ function renderSummary() {
   const last = Math.min(shown.length, Math.ceil((summaryTop + view) / ROW_HEIGHT) + OVERSCAN);
   const body = el('tbody', { id: 'summary-rows' });
   body.append(spacerRow(first * ROW_HEIGHT, 4));
-  for (let k = first; k < last; k++) body.append(summaryRow(shown[k]));
+  for (let k = first; k < last; k++) {
+    const tr = summaryRow(shown[k]);
+    tr.setAttribute('aria-rowindex', k + 2);
+    body.append(tr);
+  }
   body.append(spacerRow((shown.length - last) * ROW_HEIGHT, 4));
   $('summary-rows').replaceWith(body);
+  $('summary-table').setAttribute('aria-rowcount', shown.length + 1);
 }
 
 function showVerdict(file) {
@@ -203,9 +212,26 @@ const summaryWatchers = [];
 function showMemory(m) {
   const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
   const line = $('memory');
-  line.textContent = 'The reader holds ' + byteCount(m.inUse) + ' of files and work (its memory: ' + mb(m.size) + ').';
+  line.textContent = 'Memory: the open files and the work on them take ' + byteCount(m.inUse)
+    + ' of the ' + mb(m.size) + ' this page\'s reader has set aside.';
   line.dataset.inUse = m.inUse;
   line.dataset.size = m.size;
+}
+
+// The files of one folder, zip or choice, told as one in the status line
+// once all are read: how many, of what.
+let batch = null;
+function startBatch(what) { batch = { what, files: 0, left: 0, variables: 0, failed: 0 }; }
+function batchRead(file) {
+  const b = file.batch;
+  if (!b) return;
+  file.batch = null;
+  b.left--;
+  b.variables += file.failed ? 0 : file.total;
+  b.failed += file.failed ? 1 : 0;
+  if (b.left || b.files < 2) return;
+  say('Read ' + count.format(b.files) + ' files' + (b.what ? ' of ' + visible(b.what) : '') + ': '
+    + variables(b.variables) + (b.failed ? '; ' + count.format(b.failed) + ' could not be read.' : '.'));
 }
 
 // A file for the page: its section and summary row in a coming frame, its
@@ -217,6 +243,7 @@ function add(name, what) {
   shown.push(file);
   byId.set(file.id, file);
   unbuilt.push(file);
+  if (batch) file.batch = batch, batch.files++, batch.left++;
   summaryChanged = true;
   drawSoon();
   if (what.problem) messages.failed({ id: file.id, message: what.problem });

@@ -86,6 +86,9 @@ async function openZip(zip) {
   // Blob in each of thousands of messages costs the browser each time.
   const zipId = ++nextZip;
   if (members.length) ask({ op: 'zip', zip: zipId, blob: zip });
+  const outer = batch;
+  startBatch(zip.name);
+  if (members.length > 1) status.textContent = 'Reading ' + count.format(members.length) + ' .mem files of ' + visible(zip.name) + '…';
   for (const m of members) {
     await pause();
     if (m.zip64) add(m.path, { size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
@@ -94,6 +97,7 @@ async function openZip(zip) {
       add(m.path, { size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
     else add(m.path, { zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
   }
+  batch = outer;
 }
 
 // Files chosen or dropped, as given: a zip is read for its members, any
@@ -103,11 +107,15 @@ async function open(files, folder) {
   const list = files.filter(f => !folder || isMem(f.path));
   if (folder) list.sort(walkOrder);
   if (folder && !list.length) status.textContent = 'The folder holds no .mem file.';
+  const root = folder && list.length ? list[0].path.split('/')[0] : '';
+  startBatch(folder ? 'the folder ' + root : '');
+  if (folder && list.length > 1) status.textContent = 'Reading ' + count.format(list.length) + ' .mem files of the folder ' + visible(root) + '…';
   for (const { path, file } of list) {
     await pause();
     if (isZip(file)) await openZip(file);
     else add(path, { blob: file });
   }
+  batch = null;
 }
 
 // A dropped folder's files, all the way down: through its handle where

@@ -146,6 +146,7 @@ function renderRows(file) {
     const note = cells.pop();
     const tr = el('tr');
     tr.dataset.index = i;
+    tr.setAttribute('aria-rowindex', k + 2); // the heading is row 1
     cells.forEach((text, c) => {
       const td = el('td', { className: c === 2 || c === 3 ? 'num' : '' });
       if (c === 4 && note) td.append(el('span', { className: 'note', textContent: text }));
@@ -157,4 +158,7 @@ function renderRows(file) {
   }
   body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));
   file.table.tBodies[0].replaceWith(body);
+  // Only some rows are in the document: how many there are, and each
+  // one's place, for a screen reader.
+  file.table.setAttribute('aria-rowcount', n + 1);
 }

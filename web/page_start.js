@@ -13,7 +13,8 @@ const messages = {
   started(m) {
     for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
     if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
-    select.value = 'cp437';
+    // The code page the text reads best in, where the module can tell.
+    select.value = m.auto ? 'auto' : 'cp437';
     showMemory(m.memory);
     status.textContent = 'Ready: choose or drop files, a folder or a zip.';
     document.body.dataset.ready = '1';
@@ -37,6 +38,7 @@ const messages = {
     file.problem = verdict(file, m.warnings);
     redraw(file);
     say('Showing ' + visible(file.name) + ': ' + variables(file.total) + '.');
+    batchRead(file);
   },
   failed(m) {
     if (m.memory) showMemory(m.memory);
@@ -49,6 +51,7 @@ const messages = {
     file.problem = 'Could not read this file: ' + sentence(visible(m.message));
     redraw(file);
     say('Could not read ' + visible(file.name) + '.');
+    batchRead(file);
   },
   download(m) {
     const r = requests.get(m.request);

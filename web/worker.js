@@ -283,8 +283,9 @@ function varonelWorker(scope) {
   }
 
   // A Blob of the export's bytes, copied out of the module as they come.
-  function blobOf(type, fn) {
-    const parts = [];
+  // With bom, a UTF-8 byte-order mark first, as varonel-export --bom writes.
+  function blobOf(type, fn, bom) {
+    const parts = bom ? [new Uint8Array([0xef, 0xbb, 0xbf])] : [];
     fn(chunk => parts.push(chunk.slice()));
     return new Blob(parts, { type });
   }
@@ -292,7 +293,7 @@ function varonelWorker(scope) {
   async function made(m, fn) {
     let blob;
     try {
-      blob = blobOf(m.type, fn);
+      blob = blobOf(m.type, fn, m.bom);
     } catch (e) {
       const message = told(e);
       if (wasm.broken) await renew();

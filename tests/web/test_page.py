@@ -58,9 +58,14 @@ def chrome(work):
     browser.quit_chromium(driver)
 
 
-def open_page(driver):
+def open_page(driver, encoding="cp437"):
+    """The page loaded, its code page set to encoding (None: the page's own
+    choice, auto): the tests compare with the export in that code page."""
     driver.get("file://" + os.path.abspath(PAGE))
     wait(driver, "document.body.dataset.ready === '1'")
+    if encoding:
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element("id", "encoding")).select_by_value(encoding)
 
 
 def wait(driver, condition, timeout=30):
@@ -229,6 +234,11 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     if not os.access(MEMGEN, os.X_OK):
         need("memgen", "not built at %s" % MEMGEN)
     path = memgen(work, "PRICES.MEM", CODE_PAGE_FILE)
+    # By default the code page the text reads best in, as --encoding=auto.
+    open_page(chrome, None)
+    assert chrome.find_element("id", "encoding").get_attribute("value") == "auto"
+    give(chrome, path)
+    check_tables_match(tables(chrome), [path], "auto")
     open_page(chrome)
     give(chrome, path)
     check_tables_match(tables(chrome), [path])
@@ -490,7 +500,7 @@ def test_the_page_works_from_a_static_host(chrome):
         chrome.get("http://127.0.0.1:%d/%s" % (server.server_port, os.path.basename(PAGE)))
         wait(chrome, "document.body.dataset.ready === '1'")
         give(chrome, SAMPLES[0])
-        check_tables_match(tables(chrome), SAMPLES[:1])
+        check_tables_match(tables(chrome), SAMPLES[:1], "auto")
     finally:
         server.shutdown()
         server.server_close()

@@ -250,15 +250,19 @@ def test_the_page_answers_while_a_large_file_is_read(chrome, work):
     give(chrome, SAMPLES[0])
     small = tables(chrome)[0]["rows"]
     chrome.find_element("id", "files").send_keys(path)
-    wait(chrome, "document.querySelectorAll('section.file').length === 2")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '1'")
     # While the worker reads, a filter in the other table is applied at once.
-    filt = chrome.find_element("css selector", "section.file input[type=search]")
     first_name = small[0][1][0]
-    filt.send_keys(first_name)
-    wait(chrome, "document.querySelector('section.file .count').textContent.includes(' of ')", timeout=5)
+    count, reading = chrome.execute_script("""
+const filter = document.querySelector('section.file input[type=search]');
+filter.value = arguments[0];
+filter.dispatchEvent(new Event('input'));
+return [document.querySelector('section.file .count').textContent,
+        document.getElementById('summary').dataset.reading];""", first_name)
+    assert " of " in count, count
+    assert reading == "1", "the file was read before the filter could be tried"
+    wait(chrome, "document.querySelectorAll('section.file').length === 2")
     filtered = tables(chrome)[0]["rows"]
-    reading = chrome.execute_script("return document.querySelectorAll('section.file .count')[1].textContent")
-    assert "reading" in reading, "the file was read before the filter could be tried: " + reading
     assert [r[1][0] for r in filtered] == [c[0] for _, c in small if first_name.lower() in c[0].lower()]
 
     wait(chrome, "!document.querySelectorAll('section.file .count')[1].textContent.includes('reading')", timeout=120)
@@ -423,6 +427,8 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     csv_fails = shutil.copy(SAMPLES[1], os.path.join(root, "EXHAUST-CSV.MEM"))
     chrome.get("file://" + test_page)
     wait(chrome, "document.body.dataset.ready === '1'")
+    from selenium.webdriver.support.ui import Select
+    Select(chrome.find_element("id", "encoding")).select_by_value("cp437")
     start = memory(chrome)
     give(chrome, first, second)
     before = tables(chrome)
