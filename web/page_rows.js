@@ -1,7 +1,9 @@
 // A file's rows, kept as the worker's compact chunks, and its table drawn
 // from them: filtered by name, sorted by a column, only the rows in view.
 
-const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
+// Width and Decimals: a number's declared figures, beside the length shown.
+const COLUMNS = ['Name', 'Type', 'Length', 'Width', 'Decimals', 'Value'];
+const NUMERIC_COLUMNS = new Set([2, 3, 4]);
 const { CHUNK_BITS, CHUNK_MASK, FLAG } = VARONEL_ROWS;
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;
@@ -15,10 +17,10 @@ function rowCount(file) {
 const at = (ends, j) => j ? ends[j - 1] : 0;
 function cellsOf(file, i) {
   const c = file.chunks[i >>> CHUNK_BITS], j = i & CHUNK_MASK;
-  const d = c.decimals[j];
+  const d = c.decimals[j], w = c.width[j];
   const mark = c.markEnd ? c.marks.slice(at(c.markEnd, j), c.markEnd[j]) : '';
   return [c.names.slice(at(c.nameEnd, j), c.nameEnd[j]) + mark, file.types[c.type[j]], String(c.length[j]),
-    d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & FLAG.NOTE) !== 0];
+    w < 0 ? '' : String(w), d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & FLAG.NOTE) !== 0];
 }
 // What column sorts by for row i: a number, or a text.
 function keyOf(file, column, i) {
@@ -27,7 +29,8 @@ function keyOf(file, column, i) {
     case 0: return c.names.slice(at(c.nameEnd, j), c.nameEnd[j]);
     case 1: return file.types[c.type[j]];
     case 2: return c.length[j];
-    case 3: return c.decimals[j];
+    case 3: return c.width[j];
+    case 4: return c.decimals[j];
     default: return c.flags[j] & FLAG.NUMBER ? c.number[j] : c.values.slice(at(c.valueEnd, j), c.valueEnd[j]);
   }
 }
@@ -148,8 +151,8 @@ function renderRows(file) {
     tr.dataset.index = i;
     tr.setAttribute('aria-rowindex', k + 2); // the heading is row 1
     cells.forEach((text, c) => {
-      const td = el('td', { className: c === 2 || c === 3 ? 'num' : '' });
-      if (c === 4 && note) td.append(el('span', { className: 'note', textContent: text }));
+      const td = el('td', { className: NUMERIC_COLUMNS.has(c) ? 'num' : '' });
+      if (c === COLUMNS.length - 1 && note) td.append(el('span', { className: 'note', textContent: text }));
       else fillText(td, text);
       tr.append(td);
     });

@@ -88,6 +88,7 @@ void exhaust_for(const char*, int) {}
 //   u32 first[count]            an element's row (or index); an array's rows
 //   u32 second[count]           an element's column; an array's columns
 //   i32 length[count]           the length shown
+//   i32 width[count]            the declared width; -1 where the export has none
 //   i32 decimals[count]         -1 where the export has none
 //   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY
 //   u8 special[count]           varonel_special, where the export states one
@@ -124,7 +125,9 @@ class RowsWriter : public Writer {
         first_.push_back(array ? e.array_rows : e.element ? e.index_row : 0);
         second_.push_back(array ? e.array_columns : e.element ? e.index_column : 0);
         length_.push_back(e.shown_length);
-        decimals_.push_back(varonel_kind_fields(e.kind) & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
+        unsigned fields = varonel_kind_fields(e.kind);
+        width_.push_back(fields & VARONEL_FIELD_WIDTH ? e.width : -1);
+        decimals_.push_back(fields & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
         shape_.push_back(static_cast<uint8_t>(sh));
         // Only a special the export states (not an empty or cut-short value).
         special_.push_back(static_cast<uint8_t>(stated_special(e) ? e.special : 0));
@@ -182,19 +185,20 @@ class RowsWriter : public Writer {
         block_.insert(block_.end(), h, h + sizeof head);
         put(number_), put(offset_), put(name_end_), put(value_end_), put(first_), put(second_),
             put(length_);
-        put(decimals_), put(shape_), put(special_), put(bits_), put(type_);
+        put(width_), put(decimals_), put(shape_), put(special_), put(bits_), put(type_);
         if (block_.size() % 2) block_.push_back(0);
         put(names_), put(values_);
         while (block_.size() % 8) block_.push_back(0);
         vw_output(reinterpret_cast<const char*>(block_.data()), block_.size());
         number_.clear(), offset_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(),
             second_.clear();
-        length_.clear(), decimals_.clear(), shape_.clear(), special_.clear(), bits_.clear();
+        length_.clear(), width_.clear(), decimals_.clear(), shape_.clear(), special_.clear(),
+            bits_.clear();
         type_.clear(), names_.clear(), values_.clear();
     }
     std::vector<double> number_, offset_;
     std::vector<uint32_t> name_end_, value_end_, first_, second_;
-    std::vector<int32_t> length_, decimals_;
+    std::vector<int32_t> length_, width_, decimals_;
     std::vector<uint8_t> shape_, special_, bits_, type_, block_;
     std::vector<uint16_t> names_, values_;
     bool first_block_ = true;

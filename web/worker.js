@@ -157,7 +157,7 @@ function varonelWorker(scope) {
     const take = (Type, n) => { const a = new Type(b.buffer, at, n); at += n * Type.BYTES_PER_ELEMENT; return a; };
     const block = { count, number: take(Float64Array, count), offset: take(Float64Array, count), nameEnd: take(Uint32Array, count),
       valueEnd: take(Uint32Array, count), first: take(Uint32Array, count), second: take(Uint32Array, count),
-      length: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
+      length: take(Int32Array, count), width: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
       special: take(Uint8Array, count), bits: take(Uint8Array, count), type: take(Uint8Array, count) };
     at += at % 2;
     block.names = utf16.decode(take(Uint16Array, nameUnits));
@@ -170,7 +170,7 @@ function varonelWorker(scope) {
   // rest in typed arrays. A row costs some 25 bytes besides its text. The
   // arrays start small and double as rows come, up to CHUNK: a file of a
   // few rows takes a few hundred bytes, not a chunk's full size.
-  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array,
+  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array, width: Int16Array,
     decimals: Int16Array, number: Float64Array, flags: Uint8Array };
   const FIRST_ROOM = 16;
   function chunkOf(start) {
@@ -198,12 +198,12 @@ function varonelWorker(scope) {
     return {
       start: c.start, n, names: c.names.slice(0, n).join(''), values: c.values.slice(0, n).join(''),
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
-      decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
+      width: cut(c.width), decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
       marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
       extras: c.extras && Object.fromEntries(Object.entries(c.extras).filter(([j]) => j < n)),
     };
   }
-  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
+  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.width, s.decimals, s.number, s.flags, s.markEnd]
     .filter(Boolean).map(a => a.buffer);
 
   function parse(id, name, encoding, generation) {
@@ -245,6 +245,7 @@ function varonelWorker(scope) {
       c.valueEnd[j] = c.valueLen += value.length;
       c.type[j] = t;
       c.length[j] = b.length[k];
+      c.width[j] = b.width[k];
       c.decimals[j] = b.decimals[k];
       c.number[j] = b.number[k];
       c.flags[j] = flags;
