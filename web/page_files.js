@@ -146,8 +146,12 @@ function build(file) {
   file.scroller.addEventListener('scroll', () => { file.top = file.scroller.scrollTop; renderRows(file); });
   const heading = el('h2', { id: id + '-name' });
   fillText(heading, file.name);
+  // A zip's member: which zip, beside its name (the export's name of it
+  // is its path in the zip).
+  const from = el('span', { className: 'muted from' });
+  if (file.zip) from.append('in '), fillText(from, file.zip);
   file.section = el('section', { className: 'file', id },
-    el('div', { className: 'heading' }, heading, close), file.aboutBox, file.verdictBox,
+    el('div', { className: 'heading' }, heading, from, close), file.aboutBox, file.verdictBox,
     el('div', { className: 'controls' },
       el('span', {}, el('label', { htmlFor: id + '-filter', textContent: 'Filter by name' }), filter),
       file.count, el('span', {}, 'Download: ', ...buttons)),
@@ -163,9 +167,11 @@ let summaryTop = 0; // its scroller's scrollTop, kept as each file's is
 function summaryRow(file) {
   const link = el('a', { href: '#' + file.id });
   fillText(link, file.name);
+  const where = el('span', { className: 'muted' });
+  if (file.zip) fillText(where, file.zip), where.append(': ');
   const verdictText = !file.done ? 'reading' : file.problem ? file.problem.split('\n')[0]
     : file.endMark ? 'an empty .MEM file' : 'reads as a .MEM file';
-  const tr = el('tr', {}, el('td', {}, link),
+  const tr = el('tr', {}, el('td', {}, where, link),
     el('td', { className: 'num', textContent: file.done && !file.failed ? count.format(file.total) : file.done ? '' : '…' }),
     el('td', { textContent: file.done && !file.failed ? file.dialect : '' }),
     el('td', { className: file.problem ? 'bad' : '', textContent: verdictText, title: verdictText }));
@@ -239,7 +245,8 @@ function batchRead(file) {
 // bytes.
 function add(name, what) {
   const file = { id: 'f' + ++nextId, name, filter: '', sort: { column: -1, dir: 1 }, total: 0, chunks: [],
-    types: [], order: null, done: false, generation: 1, size: what.size ?? what.blob.size };
+    types: [], order: null, done: false, generation: 1, size: what.size ?? what.blob.size, zip: what.zipName };
+  delete what.zipName;
   shown.push(file);
   byId.set(file.id, file);
   unbuilt.push(file);

@@ -91,11 +91,12 @@ async function openZip(zip) {
   if (members.length > 1) status.textContent = 'Reading ' + count.format(members.length) + ' .mem files of ' + visible(zip.name) + '…';
   for (const m of members) {
     await pause();
-    if (m.zip64) add(m.path, { size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
-    else if (m.flags & 1) add(m.path, { size: m.size, problem: 'it is encrypted in the zip' });
+    const zipName = zip.name;
+    if (m.zip64) add(m.path, { zipName, size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
+    else if (m.flags & 1) add(m.path, { zipName, size: m.size, problem: 'it is encrypted in the zip' });
     else if (m.method !== 0 && m.method !== 8)
-      add(m.path, { size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
-    else add(m.path, { zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
+      add(m.path, { zipName, size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
+    else add(m.path, { zipName, zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
   }
   batch = outer;
 }

@@ -130,6 +130,11 @@ def test_a_zip_chosen_or_dropped_is_read_for_its_members(chrome, three):
         wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         check_shown(chrome, order, paths)
         assert [s["name"] for s in chrome.execute_script(SUMMARY)] == order
+        # Each member with its zip's name beside its own.
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('section.file .from'), "
+                                     "s => s.textContent)") == ["in backup.zip"] * 3
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), "
+                                     "tr => tr.cells[0].textContent)") == ["backup.zip: " + n for n in order]
         assert download_all(chrome, "jsonl") == export(root, *order), how
 
 
