@@ -20,8 +20,8 @@ def test_the_node_suite(installed):
 @pytest.fixture(scope="module")
 def tree(tmp_path_factory):
     """A folder of samples as people keep them: names in any case, dashes
-    and dots that sort around a folder's name, a folder inside, a link
-    (which neither program follows), and files that are not .mem files."""
+    and dots that sort around a folder's name, a folder inside, links and
+    a FIFO (which neither program reads), and files that are not .mem files."""
     root = tmp_path_factory.mktemp("tree") / "MEMS"
     layout = {"A/X.MEM": "basic.mem", "A-B.mem": "foxpro.mem", "A/b/t.Mem": "timestamp.mem",
               "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem", "a.c/VISUAL.MEM": "visual.mem",
@@ -32,6 +32,7 @@ def tree(tmp_path_factory):
         shutil.copy(by_name[src], root / dest)
     os.symlink(root / "A" / "X.MEM", root / "link.mem")
     os.symlink(root / "A", root / "linked")
+    os.mkfifo(root / "zz" / "pipe.mem")
     return str(root)
 
 

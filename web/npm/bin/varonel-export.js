@@ -126,7 +126,7 @@ function found(file) {
   return file;
 }
 
-// What a .mem name that is not a regular file is instead, as the native walk says.
+// What a .mem name that is not a regular file is instead.
 function notRegular(st) {
   if (st.isSymbolicLink()) return 'a symbolic link, which is not followed';
   if (st.isFIFO()) return 'a FIFO, not a regular file';
@@ -136,13 +136,14 @@ function notRegular(st) {
 }
 
 // A directory's .mem files, the names at each level in byte order, into
-// folders as they come; a symbolic link is followed by neither.
+// folders as they come; a symbolic link is followed by neither, and a
+// .mem name that is not a regular file is said and skipped.
 function walk(dir, out, failed) {
   let names;
   try {
     names = fs.readdirSync(dir, { encoding: 'buffer' }).sort(Buffer.compare).map(n => n.toString());
   } catch (e) {
-    say(`${dir}: ${words(e)}`);
+    say(`cannot read ${dir}: ${words(e)}`);
     failed.count++;
     return;
   }
@@ -150,7 +151,7 @@ function walk(dir, out, failed) {
   for (const n of names) {
     const p = prefix + n;
     let st;
-    try { st = fs.lstatSync(p); } catch { continue; }
+    try { st = fs.lstatSync(p); } catch { continue; } // gone since it was listed
     if (st.isDirectory()) walk(p, out, failed);
     else if (n.length > 4 && n.slice(-4).toLowerCase() === '.mem') {
       if (st.isFile()) out.push(p);
