@@ -6,6 +6,10 @@
 
 const count = new Intl.NumberFormat('en-US');
 const variables = n => count.format(n) + (n === 1 ? ' variable' : ' variables');
+const byteCount = n => count.format(n) + (n === 1 ? ' byte' : ' bytes');
+// A message as the end of a sentence: one full stop, whether or not it
+// came with its own (the browser's messages do).
+const sentence = text => /[.!?]$/.test(text) ? text : text + '.';
 const $ = id => document.getElementById(id);
 const status = $('status');
 const select = $('encoding');

@@ -324,8 +324,8 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     for t, path in zip(shown, files):
         prefix = "varonel-export: %s: " % os.path.basename(path)
         said = [line[len(prefix):] for line in native_warnings(path) if line.startswith(prefix)]
-        if path.endswith("short.mem"):
-            assert said == [] and t["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
+        if path.endswith("short.mem") and not said:
+            assert t["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
         else:
             assert said and t["verdict"] == "\n".join(said), path
     assert "from offset 33" in huge["verdict"] and "from offset 0" in controls["verdict"] + rnd["verdict"]
@@ -335,6 +335,43 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     # ... and it still reads a good file.
     give(chrome, SAMPLES[0])
     check_tables_match(tables(chrome)[-1:], SAMPLES[:1])
+
+
+# Files too small for one variable, and the end mark alone (what a program
+# saves when it has none): each with the library's verdict where it gives
+# one, else the page's, in the same words; the end mark is no problem.
+TINY = (("EMPTY.MEM", b""), ("END.MEM", b"\x1a"), ("ONE.MEM", b"A"), ("TEXT.MEM", b"hello, this is 22 b.\r\n"),
+        ("ZEROS31.MEM", bytes(31)), ("ZEROS32.MEM", bytes(32)))
+ABOUT = "return Array.from(document.querySelectorAll('section.file .about'), p => p.textContent)"
+
+
+def test_tiny_files_and_the_end_mark(chrome, work):
+    paths = []
+    for name, data in TINY:
+        paths.append(os.path.join(work, name))
+        with open(paths[-1], "wb") as f:
+            f.write(data)
+    open_page(chrome)
+    give(chrome, *paths)
+    shown = tables(chrome)
+    about = chrome.execute_script(ABOUT)
+    summary = chrome.execute_script("return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), "
+                                    "tr => tr.cells[3].textContent)")
+    for (name, data), t, words, line in zip(TINY, shown, about, summary):
+        prefix = "varonel-export: %s: " % name
+        said = [w[len(prefix):] for w in native_warnings(os.path.join(work, name))
+                if w.startswith(prefix) and not w.startswith(prefix + "dialect ")]
+        assert t["rows"] == [] or len(data) >= 32, name
+        if data == b"\x1a":
+            assert said == [] and t["verdict"] == "" and "An empty .MEM file" in words, (name, t, words)
+            assert line == "an empty .MEM file"
+        elif said:
+            assert t["verdict"] == "\n".join(said), name
+        else:
+            assert t["verdict"] == "This is not a .MEM file: it holds %s, fewer than one variable takes." % (
+                "1 byte" if len(data) == 1 else "%d bytes" % len(data)), name
+        assert line == (t["verdict"].split("\n")[0] or line)
+    assert not re.search(r"\b1 bytes", chrome.execute_script("return document.body.innerText"))
 
 
 DROP = """
@@ -431,7 +468,7 @@ def test_firefox_runs_the_page():
             for p in SAMPLES[:2]:
                 z.write(p, os.path.basename(p))
         ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
-        names = "return Array.from(document.querySelectorAll('#summary-rows tr'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
+        names = "return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
         want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
         deadline = time.monotonic() + 30
         while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:

@@ -20,7 +20,7 @@ from test_page import (DROP, EXPORT, SAMPLES, chrome, check_row, expected_rows, 
                        tables, wait, work)
 
 SUMMARY = """
-return Array.from(document.querySelectorAll('#summary-rows tr'), tr => {
+return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => {
   const a = tr.querySelector('a');
   const target = document.getElementById(a.getAttribute('href').slice(1));
   return {name: a.textContent, count: tr.cells[1].textContent, dialect: tr.cells[2].textContent,
@@ -98,7 +98,7 @@ def test_a_folder_gives_a_table_each_a_summary_and_download_all(chrome, three):
     open_page(chrome)
     chrome.find_element("id", "folder").send_keys(root)
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     names = ["backup/" + rel for rel in order]
     check_shown(chrome, names, [os.path.join(root, rel) for rel in order])
     summary = chrome.execute_script(SUMMARY)
@@ -127,7 +127,7 @@ def test_a_zip_chosen_or_dropped_is_read_for_its_members(chrome, three):
         else:
             chrome.execute_script(DROP, "backup.zip", base64.b64encode(zbytes).decode())
         wait(chrome, "document.querySelectorAll('section.file').length === 3")
-        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         check_shown(chrome, order, paths)
         assert [s["name"] for s in chrome.execute_script(SUMMARY)] == order
         assert download_all(chrome, "jsonl") == export(root, *order), how
@@ -155,7 +155,7 @@ def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
             f.write(b"\xff" * 8)
     chrome.find_element("id", "files").send_keys(damaged)
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     first, more, second = tables(chrome)
     assert first["name"] == "first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
     assert more["verdict"] == "Could not read this file: its bytes fail the zip's check (CRC-32)." and not more["rows"]
@@ -307,7 +307,7 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
     from selenium.webdriver.support.ui import Select
     Select(chrome.find_element("id", "encoding")).select_by_value("utf-8")
     chrome.execute_script(DROP, tricky + ".mem", base64.b64encode(header + value + b"\0").decode())
-    wait(chrome, "document.querySelector('section.file .count').textContent === '1 variable'")
+    wait(chrome, "document.querySelector('section.file .count')?.textContent === '1 variable'")
     shown = "<U+202E>evil<U+061C><U+2028><U+2029><U+E0041>x"
     assert tables(chrome)[0]["rows"][0][1][4] == shown
     assert tables(chrome)[0]["name"] == shown + ".mem"
@@ -349,7 +349,7 @@ def test_a_folder_and_a_zip_dropped_together(chrome, three):
     for kind in ("dragEnter", "dragOver", "drop"):
         chrome.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": 100, "y": 100, "data": data})
     wait(chrome, "document.querySelectorAll('section.file').length === 6")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     paths = [os.path.join(root, rel) for rel in order]
     check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
     assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
@@ -395,7 +395,7 @@ def test_arrays_and_dialects(chrome):
         assert downloaded(chrome, "foxpro." + fmt) == native(fox, fmt), fmt
     # The code page chosen for the file by what its text holds, and said.
     Select(chrome.find_element("id", "encoding")).select_by_value("auto")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     assert [o["value"] for o in expected_rows(fox, "auto")][0] == "Привет, мир"
     want = expected_rows(fox, "auto")
     rows = tables(chrome)[0]["rows"]  # still filtered and sorted
@@ -449,7 +449,7 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     from selenium.webdriver.support.ui import Select
     for encoding in ("cp850", "cp437"):
         Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
-        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         again = tables(chrome)
         assert again[2] == shown[2]
         for t, path in zip(again, (first, second)):
