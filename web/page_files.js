@@ -86,11 +86,11 @@ function verdict(file, warnings) {
     const dialect = /^dialect (\S+) \((.*)\)$/.exec(line);
     if (dialect) {
       file.dialect = dialect[1];
-      file.about = 'Dialect: ' + dialect[1] + ' (' + dialect[2] + ').' + file.about;
-    } else if (line.startsWith('--encoding=auto read it as ')) {
-      file.about += ' Code page: ' + line.slice('--encoding=auto read it as '.length) + '.';
+      file.about = 'Dialect: ' + dialect[1] + ' ' + plain('(' + dialect[2] + ')') + '.' + file.about;
+    } else if (line.startsWith(AUTO_SAID)) {
+      file.about += ' ' + codePageWhy(line.slice(AUTO_SAID.length));
     } else {
-      lines.push(line);
+      lines.push(plain(line));
     }
   }
   // The library's verdict where it gives one; the end mark alone is a
@@ -111,7 +111,10 @@ function build(file) {
   file.aboutBox = el('p', { className: 'about' });
   file.verdictBox = el('p', { className: 'verdict', hidden: true });
   file.verdictBox.setAttribute('role', 'alert');
+  // The count the filter leaves, told to a screen reader as it changes.
   file.count = el('span', { className: 'count', textContent: 'reading' });
+  file.count.setAttribute('role', 'status');
+  file.count.setAttribute('aria-live', 'polite');
   const shownName = visible(file.name);
   const buttons = DOWNLOADS.map(([format, label, type]) => {
     const b = el('button', { type: 'button', textContent: label, disabled: true });
@@ -130,11 +133,12 @@ function build(file) {
       file.sort = { column: i, dir: file.sort.column === i ? -file.sort.dir : 1 };
       arrange(file);
     });
-    return el('th', { scope: 'col' }, b);
+    return el('th', { scope: 'col', className: name === 'Value' ? 'value' : '' }, b);
   });
   file.table = el('table', {},
     el('caption', { textContent: 'Variables of ' + shownName }),
-    el('thead', {}, el('tr', {}, ...file.heads)), el('tbody'));
+    el('thead', {}, el('tr')), el('tbody'));
+  placeHeads(file);
   file.scroller = el('div', { className: 'scroller', tabIndex: 0 }, file.table);
   file.scroller.setAttribute('role', 'region');
   file.scroller.setAttribute('aria-label', 'Variables of ' + shownName);
@@ -156,7 +160,7 @@ function build(file) {
 // file's table: page_rows.js), drawn afresh from the files each frame
 // something in it changed.
 let summaryTop = 0; // its scroller's scrollTop, kept as each file's is
-function summaryRow(file) {
+function summaryRow(file, k) {
   const link = el('a', { href: '#' + file.id });
   fillText(link, file.name);
   const verdictText = !file.done ? 'reading' : file.problem ? file.problem.split('\n')[0]
@@ -165,16 +169,19 @@ function summaryRow(file) {
     el('td', { className: 'num', textContent: file.done && !file.failed ? count.format(file.total) : file.done ? '' : '…' }),
     el('td', { textContent: file.done && !file.failed ? file.dialect : '' }),
     el('td', { className: file.problem ? 'bad' : '', textContent: verdictText, title: verdictText }));
+  tr.setAttribute('aria-rowindex', k + 2);
   return tr;
 }
 function renderSummary() {
   const view = Math.min(window.innerHeight * 0.5, 480);
-  const first = Math.max(0, Math.floor(summaryTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / ROW_HEIGHT) + OVERSCAN);
+  const height = summaryRowHeight();
+  const first = Math.max(0, Math.floor(summaryTop / height) - OVERSCAN);
+  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / height) + OVERSCAN);
   const body = el('tbody', { id: 'summary-rows' });
-  body.append(spacerRow(first * ROW_HEIGHT, 4));
-  for (let k = first; k < last; k++) body.append(summaryRow(shown[k]));
-  body.append(spacerRow((shown.length - last) * ROW_HEIGHT, 4));
+  $('summary-table').setAttribute('aria-rowcount', shown.length + 1);
+  body.append(spacerRow(first * height, 4));
+  for (let k = first; k < last; k++) body.append(summaryRow(shown[k], k));
+  body.append(spacerRow((shown.length - last) * height, 4));
   $('summary-rows').replaceWith(body);
 }
 
@@ -198,7 +205,7 @@ function updateSummary() {
 function showMemory(m) {
   const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
   const line = $('memory');
-  line.textContent = 'The reader holds ' + byteCount(m.inUse) + ' of files and work (its memory: ' + mb(m.size) + ').';
+  line.textContent = 'Memory used for the open files: ' + sizeText(m.inUse) + ', of ' + mb(m.size) + ' set aside.';
   line.dataset.inUse = m.inUse;
   line.dataset.size = m.size;
 }
@@ -214,6 +221,7 @@ function add(name, what) {
   unbuilt.push(file);
   summaryChanged = true;
   drawSoon();
+  if (what.batch) file.batch = what.batch, what.batch.files++, delete what.batch;
   if (what.problem) messages.failed({ id: file.id, message: what.problem });
   else ask(Object.assign({ op: 'open', id: file.id, name, encoding: select.value, generation: 1 }, what));
 }

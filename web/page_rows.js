@@ -1,7 +1,14 @@
 // A file's rows, kept as the worker's compact chunks, and its table drawn
 // from them: filtered by name, sorted by a column, only the rows in view.
 
-const COLUMNS = ['Name', 'Type', 'Length', 'Decimals', 'Value'];
+// The columns, as cellsOf gives them: the stored length beside the
+// declared width and decimals (the export's length, width and decimals).
+const COLUMNS = ['Name', 'Type', 'Length', 'Width', 'Decimals', 'Value'];
+const NUMERIC = new Set([2, 3, 4]);
+// The order they are shown in: on a narrow screen Name, Type and Value
+// first, so that a phone shows the value without scrolling sideways.
+const NARROW = window.matchMedia('(max-width: 40rem)');
+const shownColumns = () => NARROW.matches ? [0, 1, 5, 2, 3, 4] : [0, 1, 2, 3, 4, 5];
 const { CHUNK_BITS, CHUNK_MASK, FLAG } = VARONEL_ROWS;
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;
@@ -15,10 +22,10 @@ function rowCount(file) {
 const at = (ends, j) => j ? ends[j - 1] : 0;
 function cellsOf(file, i) {
   const c = file.chunks[i >>> CHUNK_BITS], j = i & CHUNK_MASK;
-  const d = c.decimals[j];
+  const d = c.decimals[j], w = c.width[j];
   const mark = c.markEnd ? c.marks.slice(at(c.markEnd, j), c.markEnd[j]) : '';
   return [c.names.slice(at(c.nameEnd, j), c.nameEnd[j]) + mark, file.types[c.type[j]], String(c.length[j]),
-    d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & FLAG.NOTE) !== 0];
+    w < 0 ? '' : String(w), d < 0 ? '' : String(d), c.values.slice(at(c.valueEnd, j), c.valueEnd[j]), (c.flags[j] & FLAG.NOTE) !== 0];
 }
 // What column sorts by for row i: a number, or a text.
 function keyOf(file, column, i) {
@@ -27,7 +34,8 @@ function keyOf(file, column, i) {
     case 0: return c.names.slice(at(c.nameEnd, j), c.nameEnd[j]);
     case 1: return file.types[c.type[j]];
     case 2: return c.length[j];
-    case 3: return c.decimals[j];
+    case 3: return c.width[j];
+    case 4: return c.decimals[j];
     default: return c.flags[j] & FLAG.NUMBER ? c.number[j] : c.values.slice(at(c.valueEnd, j), c.valueEnd[j]);
   }
 }
@@ -118,6 +126,17 @@ function arrange(file) {
     rowsMarked = true;
   }
 }
+// The heading row in the order the columns are shown.
+function placeHeads(file) {
+  const row = file.table.tHead.rows[0];
+  row.setAttribute('aria-rowindex', 1);
+  row.replaceChildren(...shownColumns().map(c => file.heads[c]));
+}
+// A summary row's height: a line, or on a narrow screen the name, the
+// count and dialect, and the verdict wrapped on up to three lines
+// (page.css).
+const SUMMARY_NARROW_HEIGHT = 104;
+const summaryRowHeight = () => NARROW.matches ? SUMMARY_NARROW_HEIGHT : ROW_HEIGHT;
 // A row standing for h pixels of rows not in the document.
 function spacerRow(h, columns) {
   const td = el('td', { colSpan: columns });
@@ -138,6 +157,10 @@ function renderRows(file) {
   const last = Math.min(n, Math.ceil((file.top + view) / ROW_HEIGHT) + OVERSCAN);
   if (first === file.first && last === file.last) return;
   file.first = first, file.last = last;
+  // A screen reader hears the table's size and each row's place in it,
+  // though only these rows are in the document (the heading row is 1).
+  file.table.setAttribute('aria-rowcount', n + 1);
+  const order = shownColumns();
   const body = el('tbody');
   body.append(spacerRow(first * ROW_HEIGHT, COLUMNS.length));
   for (let k = first; k < last; k++) {
@@ -146,13 +169,16 @@ function renderRows(file) {
     const note = cells.pop();
     const tr = el('tr');
     tr.dataset.index = i;
-    cells.forEach((text, c) => {
-      const td = el('td', { className: c === 2 || c === 3 ? 'num' : '' });
-      if (c === 4 && note) td.append(el('span', { className: 'note', textContent: text }));
-      else fillText(td, text);
+    tr.setAttribute('aria-rowindex', k + 2);
+    let value = null;
+    for (const c of order) {
+      const td = el('td', { className: NUMERIC.has(c) ? 'num' : '' });
+      if (c === 5 && note) td.append(el('span', { className: 'note', textContent: cells[c] }));
+      else fillText(td, cells[c]);
+      if (c === 5) value = td;
       tr.append(td);
-    });
-    decorateValue(file, i, tr.lastChild); // page_screen.js
+    }
+    decorateValue(file, i, value); // page_screen.js
     body.append(tr);
   }
   body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));

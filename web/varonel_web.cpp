@@ -88,7 +88,9 @@ void exhaust_for(const char*, int) {}
 //   u32 second[count]           an element's column; an array's columns
 //   i32 length[count]           the length shown
 //   i32 decimals[count]         -1 where the export has none
-//   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE
+//   i32 width[count]            a number's declared width; -1 where none
+//   u32 offset[count]           where the entry starts in the file
+//   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY
 //   u8 special[count]           varonel_special
 //   u8 bits[count]              ROW_ELEMENT, ROW_ARRAY, ROW_TRUE
 //   u8 type[count]              the type letter
@@ -105,12 +107,14 @@ class RowsWriter : public Writer {
     void entry(const varonel_entry& e) override
     {
         Shape sh = shape(e);
-        number_.push_back(sh == Shape::NUMBER ? e.number : 0);
+        number_.push_back(sh == Shape::NUMBER     ? e.number
+                          : sh == Shape::CURRENCY ? static_cast<double>(e.currency) / 10000
+                                                  : 0);
         utf16(names_, e.name_text, e.name_text_len);
         name_end_.push_back(static_cast<uint32_t>(names_.size()));
         if (sh == Shape::TEXT) {
             utf16(values_, e.text, e.text_len);
-        } else if (sh == Shape::NUMBER || sh == Shape::DATE) {
+        } else if (sh == Shape::NUMBER || sh == Shape::CURRENCY || sh == Shape::DATE) {
             char text[64];
             char* end = put_scalar(text, e, sh, false);
             utf16(values_, text, static_cast<size_t>(end - text));
@@ -120,13 +124,16 @@ class RowsWriter : public Writer {
         first_.push_back(array ? e.array_rows : e.element ? e.index_row : 0);
         second_.push_back(array ? e.array_columns : e.element ? e.index_column : 0);
         length_.push_back(e.shown_length);
-        decimals_.push_back(e.kind == VARONEL_NUMBER || e.kind == VARONEL_OTHER ? e.decimals : -1);
+        unsigned fields = varonel_kind_fields(e.kind);
+        decimals_.push_back(fields & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
+        width_.push_back(fields & VARONEL_FIELD_WIDTH ? e.width : -1);
+        offset_.push_back(static_cast<uint32_t>(e.offset));
         shape_.push_back(static_cast<uint8_t>(sh));
         special_.push_back(static_cast<uint8_t>(e.special));
         bits_.push_back(static_cast<uint8_t>((e.element ? ROW_ELEMENT : 0) |
                                              (array ? ROW_ARRAY : 0) |
                                              (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0)));
-        type_.push_back(static_cast<uint8_t>(e.type));
+        type_.push_back(static_cast<uint8_t>(stated_type(e)));
         if (number_.size() == BLOCK_ROWS) flush();
     }
     void end_file() override { flush(); }
@@ -175,18 +182,20 @@ class RowsWriter : public Writer {
         const auto* h = reinterpret_cast<const unsigned char*>(head);
         block_.insert(block_.end(), h, h + sizeof head);
         put(number_), put(name_end_), put(value_end_), put(first_), put(second_), put(length_);
-        put(decimals_), put(shape_), put(special_), put(bits_), put(type_);
+        put(decimals_), put(width_), put(offset_), put(shape_), put(special_), put(bits_),
+            put(type_);
         if (block_.size() % 2) block_.push_back(0);
         put(names_), put(values_);
         while (block_.size() % 8) block_.push_back(0);
         vw_output(reinterpret_cast<const char*>(block_.data()), block_.size());
         number_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(), second_.clear();
-        length_.clear(), decimals_.clear(), shape_.clear(), special_.clear(), bits_.clear();
+        length_.clear(), decimals_.clear(), width_.clear(), offset_.clear(), shape_.clear(),
+            special_.clear(), bits_.clear();
         type_.clear(), names_.clear(), values_.clear();
     }
     std::vector<double> number_;
-    std::vector<uint32_t> name_end_, value_end_, first_, second_;
-    std::vector<int32_t> length_, decimals_;
+    std::vector<uint32_t> name_end_, value_end_, first_, second_, offset_;
+    std::vector<int32_t> length_, decimals_, width_;
     std::vector<uint8_t> shape_, special_, bits_, type_, block_;
     std::vector<uint16_t> names_, values_;
 };
@@ -268,8 +277,7 @@ int vw_rows(const unsigned char* data, size_t size, const char* name, const char
         std::abort();  // a known encoding: only memory wanting, which the page tells as such
     Sink sink(write_nowhere, nullptr);  // the rows go out by themselves
     RowsWriter writer;
-    ExportSession run{options,   NameFilter(options.names), writer, sink,
-                      warn_page, options.encoding};
+    ExportSession run{options, NameFilter(options.names), writer, sink, warn_page};
     Held held{data, size, 0};
     EntryReader reader(*decoder, read_held, &held);
     export_stream(run, reader, name);

@@ -143,6 +143,7 @@ function varonelWorker(scope) {
     /* NUMBER */ text => [text, FLAG.NUMBER],
     /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],
     /* DATE */ text => [text, 0],
+    /* CURRENCY */ text => [text, FLAG.NUMBER],
   ];
 
   // One block of rows from the module, as typed arrays over its bytes
@@ -155,7 +156,8 @@ function varonelWorker(scope) {
     const take = (Type, n) => { const a = new Type(b.buffer, at, n); at += n * Type.BYTES_PER_ELEMENT; return a; };
     const block = { count, number: take(Float64Array, count), nameEnd: take(Uint32Array, count),
       valueEnd: take(Uint32Array, count), first: take(Uint32Array, count), second: take(Uint32Array, count),
-      length: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
+      length: take(Int32Array, count), decimals: take(Int32Array, count),
+      width: take(Int32Array, count), offset: take(Uint32Array, count), shape: take(Uint8Array, count),
       special: take(Uint8Array, count), bits: take(Uint8Array, count), type: take(Uint8Array, count) };
     at += at % 2;
     block.names = utf16.decode(take(Uint16Array, nameUnits));
@@ -169,7 +171,7 @@ function varonelWorker(scope) {
   // arrays start small and double as rows come, up to CHUNK: a file of a
   // few rows takes a few hundred bytes, not a chunk's full size.
   const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array,
-    decimals: Int16Array, number: Float64Array, flags: Uint8Array };
+    decimals: Int16Array, width: Int16Array, number: Float64Array, flags: Uint8Array };
   const FIRST_ROOM = 16;
   function chunkOf(start) {
     const c = {
@@ -196,12 +198,12 @@ function varonelWorker(scope) {
     return {
       start: c.start, n, names: c.names.slice(0, n).join(''), values: c.values.slice(0, n).join(''),
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
-      decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
+      decimals: cut(c.decimals), width: cut(c.width), number: cut(c.number), flags: cut(c.flags),
       marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
       extras: c.extras && Object.fromEntries(Object.entries(c.extras).filter(([j]) => j < n)),
     };
   }
-  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.number, s.flags, s.markEnd]
+  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.width, s.number, s.flags, s.markEnd]
     .filter(Boolean).map(a => a.buffer);
 
   function parse(id, name, encoding, generation) {
@@ -244,9 +246,10 @@ function varonelWorker(scope) {
       c.type[j] = t;
       c.length[j] = b.length[k];
       c.decimals[j] = b.decimals[k];
+      c.width[j] = b.width[k];
       c.number[j] = b.number[k];
       c.flags[j] = flags;
-      const extra = o.type === 'C' && typeof o.value === 'string' && extraOf(h, o);
+      const extra = letter === 67 /* C */ && extraOf(h, { length: b.length[k], offset: b.offset[k], value });
       if (extra) (c.extras = c.extras || {})[j] = extra;
       total++;
       if (total === FIRST) send(FIRST);

@@ -125,7 +125,7 @@ def visible(text):
     return "".join(out)
 
 
-def native(path, fmt="jsonl", encoding="cp437"):
+def native(path, fmt="jsonl", encoding="auto"):
     """varonel-export's bytes for the file, named as the page names it (by its base name)."""
     return subprocess.run([EXPORT, "--format=" + fmt, "--encoding=" + encoding, os.path.basename(path)],
                           cwd=os.path.dirname(os.path.abspath(path)), capture_output=True, check=False).stdout
@@ -136,7 +136,7 @@ def native_warnings(path):
                           capture_output=True, check=False).stderr.decode().splitlines()
 
 
-def expected_rows(path, encoding="cp437"):
+def expected_rows(path, encoding="auto"):
     return [json.loads(line) for line in native(path, "jsonl", encoding).decode().splitlines()]
 
 
@@ -144,11 +144,12 @@ SPECIAL = {"nan": "NaN", "inf": "infinity", "-inf": "-infinity", "out_of_range":
 
 
 def check_row(o, cells, where):
-    name, typ, length, decimals, value = cells
+    name, typ, length, width, decimals, value = cells
     # An array's element by its index: NAME[i] or NAME[row,column].
     assert name == visible(o["name"]) + ("[%s]" % ",".join(map(str, o["index"])) if "index" in o else ""), where
     assert typ == visible(o["type"]), where
     assert length == str(o["length"]), where
+    assert width == ("" if o["width"] is None else str(o["width"])), where
     assert decimals == ("" if o["decimals"] is None else str(o["decimals"])), where
     v = o["value"]
     if isinstance(v, bool):
@@ -164,10 +165,10 @@ def check_row(o, cells, where):
         assert value == SPECIAL.get(o.get("special"), o.get("special") or ""), where
 
 
-def check_tables_match(shown, paths, encoding="cp437"):
+def check_tables_match(shown, paths, encoding="auto"):
     assert [t["name"] for t in shown] == [os.path.basename(p) for p in paths]
     for t, path in zip(shown, paths):
-        assert t["heads"] == ["Name", "Type", "Length", "Decimals", "Value"]
+        assert t["heads"] == ["Name", "Type", "Length", "Width", "Decimals", "Value"]
         want = expected_rows(path, encoding)
         assert [r[0] for r in t["rows"]] == list(range(len(want))), path  # file order
         for (index, cells), o in zip(t["rows"], want):
@@ -216,10 +217,10 @@ def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
     assert chrome.find_element("css selector", "section.file .count").text == "60,000 variables"
     # Only the rows in view are in the document.
     assert chrome.execute_script("return document.querySelectorAll('section.file tbody tr:not(.spacer)').length") < 200
-    chrome.find_elements("css selector", "th button")[4].click()
+    chrome.find_elements("css selector", "th button")[5].click()
     first = chrome.execute_script("""return Array.from(document.querySelectorAll('section.file tbody tr:not(.spacer)'),
         tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
-    assert [cells[4] for _, cells in first] == ["value 0", "value 1", "value 10"]
+    assert [cells[5] for _, cells in first] == ["value 0", "value 1", "value 10"]
     want = expected_rows(path)
     for index, cells in first:
         check_row(want[index], cells, "large.mem, entry %d" % index)
@@ -232,27 +233,27 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     open_page(chrome)
     give(chrome, path)
     check_tables_match(tables(chrome), [path])
-    assert tables(chrome)[0]["rows"][0][1][4] == "café Üß"
+    assert tables(chrome)[0]["rows"][0][1][5] == "café Üß"
 
     select = chrome.find_element("id", "encoding")
-    assert select.get_attribute("value") == "cp437"
+    assert select.get_attribute("value") == "auto"
     options = [o.get_attribute("value") for o in select.find_elements("tag name", "option")]
-    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "latin1", "utf-8", "auto"]
+    assert options == ["auto", "cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "latin1", "utf-8"]
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")
-    assert tables(chrome)[0]["rows"][0][1][4] == "cafВ Ъс"
+    assert tables(chrome)[0]["rows"][0][1][5] == "cafВ Ъс"
 
     # Sorted by value, from the keyboard: numbers first, in order, then texts.
     from selenium.webdriver.common.keys import Keys
-    head = chrome.find_elements("css selector", "th button")[4]
+    head = chrome.find_elements("css selector", "th button")[5]
     head.send_keys(Keys.ENTER)
     rows = tables(chrome)[0]["rows"]
-    numbers = [float(r[1][4]) for r in rows[:3]]
+    numbers = [float(r[1][5]) for r in rows[:3]]
     assert numbers == sorted(numbers) == [0.075, 1234.56, 1e20]
-    assert chrome.find_elements("css selector", "section.file th")[4].get_attribute("aria-sort") == "ascending"
+    assert chrome.find_elements("css selector", "section.file th")[5].get_attribute("aria-sort") == "ascending"
     head.send_keys(Keys.ENTER)
-    assert [float(r[1][4]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
+    assert [float(r[1][5]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
     chrome.find_elements("css selector", "th button")[0].click()
     assert [r[1][0] for r in tables(chrome)[0]["rows"]] == sorted(r[1][0] for r in rows)
 
@@ -318,7 +319,7 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
                 assert not re.search("[\x00-\x1f\x7f-\x9f\u202a-\u202e]", text), repr(text)
     controls, huge, rnd, short = shown
     assert controls["rows"][0][1][0] == "<1B>[1mBO<07>"
-    assert controls["rows"][0][1][4].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
+    assert controls["rows"][0][1][5].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
     # The export's verdict, in its words, and the page's own for a file
     # with no variable at all.
     for t, path in zip(shown, files):

@@ -309,7 +309,7 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
     chrome.execute_script(DROP, tricky + ".mem", base64.b64encode(header + value + b"\0").decode())
     wait(chrome, "document.querySelector('section.file .count')?.textContent === '1 variable'")
     shown = "<U+202E>evil<U+061C><U+2028><U+2029><U+E0041>x"
-    assert tables(chrome)[0]["rows"][0][1][4] == shown
+    assert tables(chrome)[0]["rows"][0][1][5] == shown
     assert tables(chrome)[0]["name"] == shown + ".mem"
     chrome.find_element("css selector", "section.file .controls button").send_keys(Keys.ENTER)
     wait(chrome, "document.getElementById('status').textContent.startsWith('JSON Lines of')")
@@ -377,7 +377,7 @@ def test_arrays_and_dialects(chrome):
     assert [s["dialect"] for s in chrome.execute_script(SUMMARY)] == ["foxpro", "dbase"]
 
     # Sorted either way by any column, an array's elements follow it in their order.
-    for column in range(5):
+    for column in range(6):
         for _ in range(2):
             chrome.find_elements("css selector", "section.file")[0].find_elements("css selector", "th button")[column].click()
             rows = [cells[0] for _, cells in tables(chrome)[0]["rows"]]
@@ -403,7 +403,7 @@ def test_arrays_and_dialects(chrome):
     for index, cells in rows:
         check_row(want[index], cells, "foxpro.mem in auto, entry %d" % index)
     about = chrome.execute_script("return document.querySelector('section.file .about').textContent")
-    assert "Code page: cp866: " in about
+    assert "Code page: cp866, the one its text reads best in: 34 of its 34 characters" in about
     buttons[0].click()
     assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
 
