@@ -33,8 +33,9 @@ function offerComparison() {
   }
 }
 for (const box of [compareFrom, compareTo]) box.addEventListener('change', () => { box.dataset.chosen = box.value; });
-// The summary's rows change whenever a file is read, fails or is closed.
-new MutationObserver(offerComparison).observe($('summary-rows'), { childList: true, subtree: true, characterData: true });
+// The summary's rows change whenever a file is read, fails or is closed
+// (its body made afresh each time: the table is watched).
+new MutationObserver(offerComparison).observe($('summary-table'), { childList: true, subtree: true, characterData: true });
 
 function shownValue(type, value) {
   if (value === null || value === undefined) return '';

@@ -470,7 +470,8 @@ def test_firefox_runs_the_page():
                 z.write(p, os.path.basename(p))
         ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
         names = "return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
-        want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
+        want = [[os.path.basename(SAMPLES[0]), str(len(expected_rows(SAMPLES[0])))]] + [
+            ["two.zip/" + os.path.basename(p), str(len(expected_rows(p)))] for p in SAMPLES[:2]]
         deadline = time.monotonic() + 30
         while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
             assert time.monotonic() < deadline, "firefox did not read the zip"

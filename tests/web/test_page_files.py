@@ -45,7 +45,8 @@ def downloaded(driver, name, timeout=30):
 
 
 def export(cwd, *args):
-    return subprocess.run([EXPORT, *args], cwd=cwd, capture_output=True, check=False).stdout
+    """The export's bytes in the page's code page, auto."""
+    return subprocess.run([EXPORT, "--encoding=auto", *args], cwd=cwd, capture_output=True, check=False).stdout
 
 
 def check_shown(driver, names, paths):
@@ -101,6 +102,7 @@ def test_a_folder_gives_a_table_each_a_summary_and_download_all(chrome, three):
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     names = ["backup/" + rel for rel in order]
     check_shown(chrome, names, [os.path.join(root, rel) for rel in order])
+    assert chrome.find_element("id", "status").text == "Opened 3 files from backup."
     summary = chrome.execute_script(SUMMARY)
     assert [(s["name"], s["target"]) for s in summary] == [(n, n) for n in names]
     # Each table's box as tall as its rows, a scrolling one only where they need it.
@@ -128,9 +130,15 @@ def test_a_zip_chosen_or_dropped_is_read_for_its_members(chrome, three):
             chrome.execute_script(DROP, "backup.zip", base64.b64encode(zbytes).decode())
         wait(chrome, "document.querySelectorAll('section.file').length === 3")
         wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
-        check_shown(chrome, order, paths)
-        assert [s["name"] for s in chrome.execute_script(SUMMARY)] == order
-        assert download_all(chrome, "jsonl") == export(root, *order), how
+        # Each member by its zip's name, as the export names a folder's files by the folder's.
+        names = ["backup.zip/" + rel for rel in order]
+        check_shown(chrome, names, paths)
+        assert [s["name"] for s in chrome.execute_script(SUMMARY)] == names
+        assert chrome.find_element("id", "status").text == "Opened 3 files from backup.zip.", how
+        as_folder = os.path.join(os.path.dirname(root), "as-zip", "backup.zip")
+        if not os.path.isdir(as_folder):
+            shutil.copytree(root, as_folder, ignore=shutil.ignore_patterns("*.txt"))
+        assert download_all(chrome, "jsonl") == export(os.path.dirname(as_folder), *names), how
 
 
 def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
@@ -157,9 +165,9 @@ def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     first, more, second = tables(chrome)
-    assert first["name"] == "first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
+    assert first["name"] == "damaged.zip/first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
     assert more["verdict"] == "Could not read this file: its bytes fail the zip's check (CRC-32)." and not more["rows"]
-    assert second["name"] == "second.mem" and len(second["rows"]) == len(expected_rows(SAMPLES[0]))
+    assert second["name"] == "damaged.zip/second.mem" and len(second["rows"]) == len(expected_rows(SAMPLES[0]))
     for index, cells in second["rows"]:
         check_row(expected_rows(SAMPLES[0])[index], cells, "second.mem, entry %d" % index)
     give(chrome, SAMPLES[0])  # and the page goes on
@@ -196,7 +204,12 @@ def test_a_file_the_module_cannot_hold_is_its_error_alone(chrome, work):
         assert len(shown[3]["rows"]) == len(check_shown_rows)
         for (index, cells), o in zip(shown[3]["rows"], check_shown_rows):
             check_row(o, cells, "%s, entry %d" % (small, index))
-        chrome.find_elements("css selector", "section.file")[3].find_element("css selector", ".controls button").click()
+        # A section out of view is laid out at its estimated size (page.css):
+        # brought into view first, so that the click meets the button where it is drawn.
+        button = chrome.find_elements("css selector", "section.file")[3].find_element("css selector", ".controls button")
+        chrome.execute_script("arguments[0].scrollIntoView({block: 'center'})", button)
+        wait(chrome, "new Promise(ok => requestAnimationFrame(() => requestAnimationFrame(() => ok(true))))")
+        button.click()
         assert downloaded(chrome, os.path.basename(small).replace(".mem", ".jsonl")) == native(small)
         held = memory(chrome)[0]
         assert held >= os.path.getsize(small) + os.path.getsize(SAMPLES[1])
@@ -351,7 +364,7 @@ def test_a_folder_and_a_zip_dropped_together(chrome, three):
     wait(chrome, "document.querySelectorAll('section.file').length === 6")
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     paths = [os.path.join(root, rel) for rel in order]
-    check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
+    check_shown(chrome, ["backup/" + rel for rel in order] + ["backup.zip/" + rel for rel in order], paths + paths)
     assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
 
 
@@ -373,7 +386,7 @@ def test_arrays_and_dialects(chrome):
     assert said[0] == ["varonel-export: foxpro.mem: dialect foxpro (arrays, and type bytes without bit 7)"]
     for text, lines in zip(about, said):
         dialect, why = lines[0].split(": dialect ", 1)[1].split(" ", 1)
-        assert text == "Dialect: %s %s." % (dialect, why)
+        assert text.startswith("Dialect: %s %s. Code page: " % (dialect, why))
     assert [s["dialect"] for s in chrome.execute_script(SUMMARY)] == ["foxpro", "dbase"]
 
     # Sorted either way by any column, an array's elements follow it in their order.
@@ -447,7 +460,7 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     # in another code page, and downloaded, they are the export's; and a
     # file opened after it reads right.
     from selenium.webdriver.support.ui import Select
-    for encoding in ("cp850", "cp437"):
+    for encoding in ("cp850", "auto"):
         Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
         wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         again = tables(chrome)
