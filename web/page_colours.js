@@ -14,11 +14,7 @@ function colourSwatches(pairs) {
   box.setAttribute('role', 'list');
   box.setAttribute('aria-label', 'Colours');
   for (const [fg, bg, bright, blink] of pairs) {
-    // The sample letters are a picture of the pair, drawn by page.css from
-    // data-sample (no text to read: its name is the label), whatever the
-    // contrast of the colours the program chose.
-    const s = el('span', { className: 'swatch' });
-    s.dataset.sample = fg < 0 ? '·' : 'Ab';
+    const s = el('span', { className: 'swatch', textContent: fg < 0 ? '·' : 'Ab' });
     s.setAttribute('role', 'listitem');
     if (fg < 0) {
       s.title = 'an empty slot';

@@ -9,25 +9,11 @@ const DOWNLOAD_NAME_BYTES = 200; // the browser adds to the name while it writes
 const requests = new Map(); // a download asked of the worker -> what to do with it
 let nextRequest = 0;
 
-// The part of a file's path that names its download: its own name, and
-// as many of its folders (joined by '_') as tell it from every other
-// file open under the same name, as two CUSTOMER.MEM of two folders
-// become a_CUSTOMER and b_CUSTOMER.
-function uniqueStem(name) {
-  const parts = p => p.replace(/\.mem$/i, '').split('/');
-  const mine = parts(name);
-  const others = shown.map(f => f.name).filter(n => n !== name).map(parts)
-    .filter(p => p[p.length - 1].toLowerCase() === mine[mine.length - 1].toLowerCase());
-  const tail = (p, k) => p.slice(-k).join('_').toLowerCase();
-  let k = 1;
-  while (k < mine.length && others.some(p => tail(p, k) === tail(mine, k))) k++;
-  return mine.slice(-k).join('_');
-}
-// A download's name: the file's own without .mem (with its folders where
-// another open file has its name), cut where its UTF-8 bytes would pass
-// what the browser can write.
+// A download's name: the file's path without .mem, its folders joined to
+// its name by "_" (two CUSTOMER.MEM of two folders download apart), cut
+// where its UTF-8 bytes would pass what the browser can write.
 function downloadName(name, ext) {
-  const stem = name === 'varonel-all' ? name : uniqueStem(name);
+  const stem = name.replace(/\.mem$/i, '').replace(/[\/\\]+/g, '_').replace(/^_+/, '');
   const utf8 = new TextEncoder();
   let out = '', bytes = utf8.encode('.' + ext).length;
   for (const c of stem) {
@@ -42,14 +28,10 @@ function downloadName(name, ext) {
 // name.ext when it comes, what said in the status line.
 function download(ext, label, type, name, what, message) {
   const request = ++nextRequest;
-  // A byte-order mark, where asked for, before a CSV: the export's --bom,
-  // whose CSV differs from the one without by these three bytes first.
-  const bom = ext.endsWith('csv') && $('bom').checked;
-  requests.set(request, { name: downloadName(name, ext), label, what, bom });
-  ask({ ...message, request, type, encoding: select.value });
+  requests.set(request, { name: downloadName(name, ext), label, what });
+  ask({ ...message, request, type, encoding: select.value, bom: ext.endsWith('csv') && $('bom').checked });
 }
-function save({ name, label, what, bom }, blob) {
-  if (bom) blob = new Blob([new Uint8Array([0xef, 0xbb, 0xbf]), blob], { type: blob.type });
+function save({ name, label, what }, blob) {
   const url = URL.createObjectURL(blob);
   const a = el('a', { href: url, download: name });
   document.body.append(a);

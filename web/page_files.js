@@ -86,11 +86,11 @@ function verdict(file, warnings) {
     const dialect = /^dialect (\S+) \((.*)\)$/.exec(line);
     if (dialect) {
       file.dialect = dialect[1];
-      file.about = 'Dialect: ' + dialect[1] + ' ' + plain('(' + dialect[2] + ')') + '.' + file.about;
-    } else if (line.startsWith(AUTO_SAID)) {
-      file.about += ' ' + codePageWhy(line.slice(AUTO_SAID.length));
+      file.about = 'Dialect: ' + dialect[1] + ' (' + dialect[2] + ').' + file.about;
+    } else if (line.startsWith('--encoding=auto read it as ')) {
+      file.about += ' Code page: ' + line.slice('--encoding=auto read it as '.length) + '.';
     } else {
-      lines.push(plain(line));
+      lines.push(line);
     }
   }
   // The library's verdict where it gives one; the end mark alone is a
@@ -111,8 +111,8 @@ function build(file) {
   file.aboutBox = el('p', { className: 'about' });
   file.verdictBox = el('p', { className: 'verdict', hidden: true });
   file.verdictBox.setAttribute('role', 'alert');
-  // The count the filter leaves, told to a screen reader as it changes.
   file.count = el('span', { className: 'count', textContent: 'reading' });
+  // The filter's count, said as it changes (politely: after what is said).
   file.count.setAttribute('role', 'status');
   file.count.setAttribute('aria-live', 'polite');
   const shownName = visible(file.name);
@@ -133,12 +133,12 @@ function build(file) {
       file.sort = { column: i, dir: file.sort.column === i ? -file.sort.dir : 1 };
       arrange(file);
     });
-    return el('th', { scope: 'col', className: name === 'Value' ? 'value' : '' }, b);
+    return el('th', { scope: 'col' }, b);
   });
   file.table = el('table', {},
     el('caption', { textContent: 'Variables of ' + shownName }),
-    el('thead', {}, el('tr')), el('tbody'));
-  placeHeads(file);
+    el('thead', {}, el('tr', {}, ...file.heads)), el('tbody'));
+  file.table.tHead.rows[0].setAttribute('aria-rowindex', 1);
   file.scroller = el('div', { className: 'scroller', tabIndex: 0 }, file.table);
   file.scroller.setAttribute('role', 'region');
   file.scroller.setAttribute('aria-label', 'Variables of ' + shownName);
@@ -146,8 +146,12 @@ function build(file) {
   file.scroller.addEventListener('scroll', () => { file.top = file.scroller.scrollTop; renderRows(file); });
   const heading = el('h2', { id: id + '-name' });
   fillText(heading, file.name);
+  // A zip's member: which zip, beside its name (the export's name of it
+  // is its path in the zip).
+  const from = el('span', { className: 'muted from' });
+  if (file.zip) from.append('in '), fillText(from, file.zip);
   file.section = el('section', { className: 'file', id },
-    el('div', { className: 'heading' }, heading, close), file.aboutBox, file.verdictBox,
+    el('div', { className: 'heading' }, heading, from, close), file.aboutBox, file.verdictBox,
     el('div', { className: 'controls' },
       el('span', {}, el('label', { htmlFor: id + '-filter', textContent: 'Filter by name' }), filter),
       file.count, el('span', {}, 'Download: ', ...buttons)),
@@ -160,29 +164,33 @@ function build(file) {
 // file's table: page_rows.js), drawn afresh from the files each frame
 // something in it changed.
 let summaryTop = 0; // its scroller's scrollTop, kept as each file's is
-function summaryRow(file, k) {
+function summaryRow(file) {
   const link = el('a', { href: '#' + file.id });
   fillText(link, file.name);
+  const where = el('span', { className: 'muted' });
+  if (file.zip) fillText(where, file.zip), where.append(': ');
   const verdictText = !file.done ? 'reading' : file.problem ? file.problem.split('\n')[0]
     : file.endMark ? 'an empty .MEM file' : 'reads as a .MEM file';
-  const tr = el('tr', {}, el('td', {}, link),
+  const tr = el('tr', {}, el('td', {}, where, link),
     el('td', { className: 'num', textContent: file.done && !file.failed ? count.format(file.total) : file.done ? '' : '…' }),
     el('td', { textContent: file.done && !file.failed ? file.dialect : '' }),
     el('td', { className: file.problem ? 'bad' : '', textContent: verdictText, title: verdictText }));
-  tr.setAttribute('aria-rowindex', k + 2);
   return tr;
 }
 function renderSummary() {
   const view = Math.min(window.innerHeight * 0.5, 480);
-  const height = summaryRowHeight();
-  const first = Math.max(0, Math.floor(summaryTop / height) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / height) + OVERSCAN);
+  const first = Math.max(0, Math.floor(summaryTop / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / ROW_HEIGHT) + OVERSCAN);
   const body = el('tbody', { id: 'summary-rows' });
-  $('summary-table').setAttribute('aria-rowcount', shown.length + 1);
-  body.append(spacerRow(first * height, 4));
-  for (let k = first; k < last; k++) body.append(summaryRow(shown[k], k));
-  body.append(spacerRow((shown.length - last) * height, 4));
+  body.append(spacerRow(first * ROW_HEIGHT, 4));
+  for (let k = first; k < last; k++) {
+    const tr = summaryRow(shown[k]);
+    tr.setAttribute('aria-rowindex', k + 2);
+    body.append(tr);
+  }
+  body.append(spacerRow((shown.length - last) * ROW_HEIGHT, 4));
   $('summary-rows').replaceWith(body);
+  $('summary-table').setAttribute('aria-rowcount', shown.length + 1);
 }
 
 function showVerdict(file) {
@@ -196,18 +204,40 @@ function showVerdict(file) {
 function updateSummary() {
   $('summary').hidden = shown.length === 0;
   // For scripts that wait on the page: how many files are still being read.
-  $('summary').dataset.reading = shown.reduce((n, f) => n + !f.done, 0);
+  const reading = shown.reduce((n, f) => n + !f.done, 0);
+  $('summary').dataset.reading = reading;
   const total = shown.reduce((s, f) => s + (f.done ? f.total : 0), 0);
   $('summary-count').textContent = count.format(shown.length) + (shown.length === 1 ? ' file, ' : ' files, ')
     + variables(total);
   renderSummary();
+  // What follows the list of files (page_compare.js's choices): told once
+  // no file is being read.
+  if (reading === 0) for (const fn of summaryWatchers) fn();
 }
+const summaryWatchers = [];
 function showMemory(m) {
   const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
   const line = $('memory');
-  line.textContent = 'Memory used for the open files: ' + sizeText(m.inUse) + ', of ' + mb(m.size) + ' set aside.';
+  line.textContent = 'Memory: the open files and the work on them take ' + byteCount(m.inUse)
+    + ' of the ' + mb(m.size) + ' this page\'s reader has set aside.';
   line.dataset.inUse = m.inUse;
   line.dataset.size = m.size;
+}
+
+// The files of one folder, zip or choice, told as one in the status line
+// once all are read: how many, of what.
+let batch = null;
+function startBatch(what) { batch = { what, files: 0, left: 0, variables: 0, failed: 0 }; }
+function batchRead(file) {
+  const b = file.batch;
+  if (!b) return;
+  file.batch = null;
+  b.left--;
+  b.variables += file.failed ? 0 : file.total;
+  b.failed += file.failed ? 1 : 0;
+  if (b.left || b.files < 2) return;
+  say('Read ' + count.format(b.files) + ' files' + (b.what ? ' of ' + visible(b.what) : '') + ': '
+    + variables(b.variables) + (b.failed ? '; ' + count.format(b.failed) + ' could not be read.' : '.'));
 }
 
 // A file for the page: its section and summary row in a coming frame, its
@@ -215,13 +245,14 @@ function showMemory(m) {
 // bytes.
 function add(name, what) {
   const file = { id: 'f' + ++nextId, name, filter: '', sort: { column: -1, dir: 1 }, total: 0, chunks: [],
-    types: [], order: null, done: false, generation: 1, size: what.size ?? what.blob.size };
+    types: [], order: null, done: false, generation: 1, size: what.size ?? what.blob.size, zip: what.zipName };
+  delete what.zipName;
   shown.push(file);
   byId.set(file.id, file);
   unbuilt.push(file);
+  if (batch) file.batch = batch, batch.files++, batch.left++;
   summaryChanged = true;
   drawSoon();
-  if (what.batch) file.batch = what.batch, what.batch.files++, delete what.batch;
   if (what.problem) messages.failed({ id: file.id, message: what.problem });
   else ask(Object.assign({ op: 'open', id: file.id, name, encoding: select.value, generation: 1 }, what));
 }

@@ -73,7 +73,7 @@ async function zipMembers(zip) {
 }
 
 let nextZip = 0;
-async function openZip(zip, path) {
+async function openZip(zip) {
   let members;
   try {
     members = await zipMembers(zip);
@@ -81,25 +81,24 @@ async function openZip(zip, path) {
     status.textContent = 'Could not read ' + visible(zip.name) + ': ' + e.message + '.';
     return;
   }
-  if (!members.length) status.textContent = visible(path) + ' holds no .mem file.';
-  const batch = { where: path, files: 0, read: 0, complete: false };
+  if (!members.length) status.textContent = visible(zip.name) + ' holds no .mem file.';
   // The zip goes to the worker once, its members by the zip's number: a
   // Blob in each of thousands of messages costs the browser each time.
   const zipId = ++nextZip;
   if (members.length) ask({ op: 'zip', zip: zipId, blob: zip });
-  // A member by its zip's name and its path in it, as a folder's files by
-  // the folder's.
+  const outer = batch;
+  startBatch(zip.name);
+  if (members.length > 1) status.textContent = 'Reading ' + count.format(members.length) + ' .mem files of ' + visible(zip.name) + '…';
   for (const m of members) {
     await pause();
-    const name = path + '/' + m.path;
-    if (m.zip64) add(name, { batch, size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
-    else if (m.flags & 1) add(name, { batch, size: m.size, problem: 'it is encrypted in the zip' });
+    const zipName = zip.name;
+    if (m.zip64) add(m.path, { zipName, size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
+    else if (m.flags & 1) add(m.path, { zipName, size: m.size, problem: 'it is encrypted in the zip' });
     else if (m.method !== 0 && m.method !== 8)
-      add(name, { batch, size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
-    else add(name, { batch, zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
+      add(m.path, { zipName, size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
+    else add(m.path, { zipName, zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
   }
-  batch.complete = true;
-  if (batch.files > 1 && batch.read) say(batchStatus(batch));
+  batch = outer;
 }
 
 // Files chosen or dropped, as given: a zip is read for its members, any
@@ -109,16 +108,15 @@ async function open(files, folder) {
   const list = files.filter(f => !folder || isMem(f.path));
   if (folder) list.sort(walkOrder);
   if (folder && !list.length) status.textContent = 'The folder holds no .mem file.';
-  // Several files opened at once are counted in the status line, by the
-  // folder they came from.
-  const batch = { where: folder && list.length ? list[0].path.split('/')[0] : null, files: 0, read: 0, complete: false };
+  const root = folder && list.length ? list[0].path.split('/')[0] : '';
+  startBatch(folder ? 'the folder ' + root : '');
+  if (folder && list.length > 1) status.textContent = 'Reading ' + count.format(list.length) + ' .mem files of the folder ' + visible(root) + '…';
   for (const { path, file } of list) {
     await pause();
-    if (isZip(file)) await openZip(file, path);
-    else add(path, { batch, blob: file });
+    if (isZip(file)) await openZip(file);
+    else add(path, { blob: file });
   }
-  batch.complete = true;
-  if (batch.files > 1 && batch.read) say(batchStatus(batch));
+  batch = null;
 }
 
 // A dropped folder's files, all the way down: through its handle where

@@ -1,14 +1,9 @@
 // A file's rows, kept as the worker's compact chunks, and its table drawn
 // from them: filtered by name, sorted by a column, only the rows in view.
 
-// The columns, as cellsOf gives them: the stored length beside the
-// declared width and decimals (the export's length, width and decimals).
+// Width and Decimals: a number's declared figures, beside the length shown.
 const COLUMNS = ['Name', 'Type', 'Length', 'Width', 'Decimals', 'Value'];
-const NUMERIC = new Set([2, 3, 4]);
-// The order they are shown in: on a narrow screen Name, Type and Value
-// first, so that a phone shows the value without scrolling sideways.
-const NARROW = window.matchMedia('(max-width: 40rem)');
-const shownColumns = () => NARROW.matches ? [0, 1, 5, 2, 3, 4] : [0, 1, 2, 3, 4, 5];
+const NUMERIC_COLUMNS = new Set([2, 3, 4]);
 const { CHUNK_BITS, CHUNK_MASK, FLAG } = VARONEL_ROWS;
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;
@@ -126,17 +121,6 @@ function arrange(file) {
     rowsMarked = true;
   }
 }
-// The heading row in the order the columns are shown.
-function placeHeads(file) {
-  const row = file.table.tHead.rows[0];
-  row.setAttribute('aria-rowindex', 1);
-  row.replaceChildren(...shownColumns().map(c => file.heads[c]));
-}
-// A summary row's height: a line, or on a narrow screen the name, the
-// count and dialect, and the verdict wrapped on up to three lines
-// (page.css).
-const SUMMARY_NARROW_HEIGHT = 104;
-const summaryRowHeight = () => NARROW.matches ? SUMMARY_NARROW_HEIGHT : ROW_HEIGHT;
 // A row standing for h pixels of rows not in the document.
 function spacerRow(h, columns) {
   const td = el('td', { colSpan: columns });
@@ -157,10 +141,6 @@ function renderRows(file) {
   const last = Math.min(n, Math.ceil((file.top + view) / ROW_HEIGHT) + OVERSCAN);
   if (first === file.first && last === file.last) return;
   file.first = first, file.last = last;
-  // A screen reader hears the table's size and each row's place in it,
-  // though only these rows are in the document (the heading row is 1).
-  file.table.setAttribute('aria-rowcount', n + 1);
-  const order = shownColumns();
   const body = el('tbody');
   body.append(spacerRow(first * ROW_HEIGHT, COLUMNS.length));
   for (let k = first; k < last; k++) {
@@ -169,18 +149,19 @@ function renderRows(file) {
     const note = cells.pop();
     const tr = el('tr');
     tr.dataset.index = i;
-    tr.setAttribute('aria-rowindex', k + 2);
-    let value = null;
-    for (const c of order) {
-      const td = el('td', { className: NUMERIC.has(c) ? 'num' : '' });
-      if (c === 5 && note) td.append(el('span', { className: 'note', textContent: cells[c] }));
-      else fillText(td, cells[c]);
-      if (c === 5) value = td;
+    tr.setAttribute('aria-rowindex', k + 2); // the heading is row 1
+    cells.forEach((text, c) => {
+      const td = el('td', { className: NUMERIC_COLUMNS.has(c) ? 'num' : '' });
+      if (c === COLUMNS.length - 1 && note) td.append(el('span', { className: 'note', textContent: text }));
+      else fillText(td, text);
       tr.append(td);
-    }
-    decorateValue(file, i, value); // page_screen.js
+    });
+    decorateValue(file, i, tr.lastChild); // page_screen.js
     body.append(tr);
   }
   body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));
   file.table.tBodies[0].replaceWith(body);
+  // Only some rows are in the document: how many there are, and each
+  // one's place, for a screen reader.
+  file.table.setAttribute('aria-rowcount', n + 1);
 }

@@ -9,34 +9,12 @@ let worker = null;
 
 function ask(message) { worker.postMessage(message); }
 
-// After a file of several opened together is read: how many of them are,
-// and from where; null for a file opened alone.
-function batchSaid(file) {
-  const b = file.batch;
-  if (!b || b.files < 2 || file.counted) return null;
-  file.counted = true;
-  b.read++;
-  return batchStatus(b);
-}
-function batchStatus(b) {
-  const from = b.where ? ' from ' + visible(b.where) : '';
-  if (!b.complete) return 'Read ' + count.format(b.read) + ' files' + from + ' so far.';
-  return b.read < b.files ? 'Read ' + count.format(b.read) + ' of ' + count.format(b.files) + ' files' + from + '.'
-    : 'Opened ' + count.format(b.files) + ' files' + from + '.';
-}
-
 const messages = {
   started(m) {
     for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
-    // auto first and chosen: the file's own mark, else the code page its
-    // text reads best in, else cp437; the choice and its reason are shown
-    // with each file.
-    if (m.auto) {
-      select.prepend(el('option', { value: 'auto', textContent: 'auto (the file\u2019s mark, else the best reading, else cp437)' }));
-      select.value = 'auto';
-    } else {
-      select.value = 'cp437';
-    }
+    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
+    // The code page the text reads best in, where the module can tell.
+    select.value = m.auto ? 'auto' : 'cp437';
     showMemory(m.memory);
     status.textContent = 'Ready: choose or drop files, a folder or a zip.';
     document.body.dataset.ready = '1';
@@ -59,7 +37,8 @@ const messages = {
     file.endMark = m.endMark;
     file.problem = verdict(file, m.warnings);
     redraw(file);
-    say(batchSaid(file) || 'Showing ' + visible(file.name) + ': ' + variables(file.total) + '.');
+    say('Showing ' + visible(file.name) + ': ' + variables(file.total) + '.');
+    batchRead(file);
   },
   failed(m) {
     if (m.memory) showMemory(m.memory);
@@ -71,7 +50,8 @@ const messages = {
     file.order = null;
     file.problem = 'Could not read this file: ' + sentence(visible(m.message));
     redraw(file);
-    say(batchSaid(file) || 'Could not read ' + visible(file.name) + '.');
+    say('Could not read ' + visible(file.name) + '.');
+    batchRead(file);
   },
   download(m) {
     const r = requests.get(m.request);
@@ -130,11 +110,6 @@ function start() {
   $('policy').textContent = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content
     .replace(/'sha256-[^']*'/g, "'sha256-…'");
   window.addEventListener('resize', () => { shown.forEach(f => { f.first = -1; renderRows(f); }); renderSummary(); });
-  // Narrow and wide show the columns in different orders (page_rows.js).
-  NARROW.addEventListener('change', () => {
-    for (const f of shown) if (f.table) placeHeads(f), f.first = -1, renderRows(f);
-    renderSummary();
-  });
   const summaryBox = document.querySelector('#summary .sized');
   summaryBox.addEventListener('scroll', () => { summaryTop = summaryBox.scrollTop; renderSummary(); });
 

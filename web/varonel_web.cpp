@@ -82,39 +82,40 @@ void exhaust_for(const char*, int) {}
 // each array starting at a multiple of its element's size:
 //   u32 count, u32 name units, u32 value units, u32 0
 //   f64 number[count]           a number's value (sorting)
+//   f64 offset[count]           of the entry's header in the file
 //   u32 name_end[count]         where each row's name ends in the names
 //   u32 value_end[count]        ... and its value's text in the values
 //   u32 first[count]            an element's row (or index); an array's rows
 //   u32 second[count]           an element's column; an array's columns
 //   i32 length[count]           the length shown
+//   i32 width[count]            the declared width; -1 where the export has none
 //   i32 decimals[count]         -1 where the export has none
-//   i32 width[count]            a number's declared width; -1 where none
-//   u32 offset[count]           where the entry starts in the file
 //   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY
-//   u8 special[count]           varonel_special
+//   u8 special[count]           varonel_special, where the export states one
 //   u8 bits[count]              ROW_ELEMENT, ROW_ARRAY, ROW_TRUE
-//   u8 type[count]              the type letter
+//   u8 type[count]              the type letter the export states
 //   u16 names[], u16 values[]   (then up to 6 bytes to a multiple of 8)
-// The value's text is the export's (TEXT, NUMBER and DATE rows; empty for
+// The value's text is the export's (TEXT, NUMBER, DATE and CURRENCY rows; empty for
 // the others, which the page words by their shape and special).
 constexpr uint8_t ROW_ELEMENT = 1, ROW_ARRAY = 2, ROW_TRUE = 4;
-constexpr size_t BLOCK_ROWS = 4096;
+// The first block of a file is small, so that its first rows are shown
+// as soon as the JSON Lines' first chunk would have been.
+constexpr size_t BLOCK_ROWS = 4096, FIRST_BLOCK_ROWS = 512;
 
 class RowsWriter : public Writer {
   public:
     void begin() override {}
-    void file(const std::string&) override {}
+    void file(const std::string&) override { first_block_ = true; }
     void entry(const varonel_entry& e) override
     {
         Shape sh = shape(e);
-        number_.push_back(sh == Shape::NUMBER     ? e.number
-                          : sh == Shape::CURRENCY ? static_cast<double>(e.currency) / 10000
-                                                  : 0);
+        number_.push_back(sh == Shape::NUMBER ? e.number : 0);
+        offset_.push_back(static_cast<double>(e.offset));
         utf16(names_, e.name_text, e.name_text_len);
         name_end_.push_back(static_cast<uint32_t>(names_.size()));
         if (sh == Shape::TEXT) {
             utf16(values_, e.text, e.text_len);
-        } else if (sh == Shape::NUMBER || sh == Shape::CURRENCY || sh == Shape::DATE) {
+        } else if (sh == Shape::NUMBER || sh == Shape::DATE || sh == Shape::CURRENCY) {
             char text[64];
             char* end = put_scalar(text, e, sh, false);
             utf16(values_, text, static_cast<size_t>(end - text));
@@ -125,16 +126,16 @@ class RowsWriter : public Writer {
         second_.push_back(array ? e.array_columns : e.element ? e.index_column : 0);
         length_.push_back(e.shown_length);
         unsigned fields = varonel_kind_fields(e.kind);
-        decimals_.push_back(fields & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
         width_.push_back(fields & VARONEL_FIELD_WIDTH ? e.width : -1);
-        offset_.push_back(static_cast<uint32_t>(e.offset));
+        decimals_.push_back(fields & VARONEL_FIELD_DECIMALS ? e.decimals : -1);
         shape_.push_back(static_cast<uint8_t>(sh));
-        special_.push_back(static_cast<uint8_t>(e.special));
+        // Only a special the export states (not an empty or cut-short value).
+        special_.push_back(static_cast<uint8_t>(stated_special(e) ? e.special : 0));
         bits_.push_back(static_cast<uint8_t>((e.element ? ROW_ELEMENT : 0) |
                                              (array ? ROW_ARRAY : 0) |
                                              (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0)));
         type_.push_back(static_cast<uint8_t>(stated_type(e)));
-        if (number_.size() == BLOCK_ROWS) flush();
+        if (number_.size() == (first_block_ ? FIRST_BLOCK_ROWS : BLOCK_ROWS)) flush();
     }
     void end_file() override { flush(); }
     void end() override {}
@@ -178,26 +179,29 @@ class RowsWriter : public Writer {
                             static_cast<uint32_t>(names_.size()),
                             static_cast<uint32_t>(values_.size()), 0};
         if (!head[0]) return;
+        first_block_ = false;
         block_.clear();
         const auto* h = reinterpret_cast<const unsigned char*>(head);
         block_.insert(block_.end(), h, h + sizeof head);
-        put(number_), put(name_end_), put(value_end_), put(first_), put(second_), put(length_);
-        put(decimals_), put(width_), put(offset_), put(shape_), put(special_), put(bits_),
-            put(type_);
+        put(number_), put(offset_), put(name_end_), put(value_end_), put(first_), put(second_),
+            put(length_);
+        put(width_), put(decimals_), put(shape_), put(special_), put(bits_), put(type_);
         if (block_.size() % 2) block_.push_back(0);
         put(names_), put(values_);
         while (block_.size() % 8) block_.push_back(0);
         vw_output(reinterpret_cast<const char*>(block_.data()), block_.size());
-        number_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(), second_.clear();
-        length_.clear(), decimals_.clear(), width_.clear(), offset_.clear(), shape_.clear(),
-            special_.clear(), bits_.clear();
+        number_.clear(), offset_.clear(), name_end_.clear(), value_end_.clear(), first_.clear(),
+            second_.clear();
+        length_.clear(), width_.clear(), decimals_.clear(), shape_.clear(), special_.clear(),
+            bits_.clear();
         type_.clear(), names_.clear(), values_.clear();
     }
-    std::vector<double> number_;
-    std::vector<uint32_t> name_end_, value_end_, first_, second_, offset_;
-    std::vector<int32_t> length_, decimals_, width_;
+    std::vector<double> number_, offset_;
+    std::vector<uint32_t> name_end_, value_end_, first_, second_;
+    std::vector<int32_t> length_, width_, decimals_;
     std::vector<uint8_t> shape_, special_, bits_, type_, block_;
     std::vector<uint16_t> names_, values_;
+    bool first_block_ = true;
 };
 
 struct Held {

@@ -135,6 +135,7 @@ function varonelWorker(scope) {
   // What a row shows, by the shape of its value (value_text.h's Shape):
   // the value's text, given the export's text (empty for a shape without
   // one), and the row's flags.
+  const SHAPE_TEXT = 1, TYPE_C = 0x43;
   const SHAPES = [
     /* NUL */ (text, r) => r.bits & BIT.ARRAY
       ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
@@ -143,7 +144,7 @@ function varonelWorker(scope) {
     /* NUMBER */ text => [text, FLAG.NUMBER],
     /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],
     /* DATE */ text => [text, 0],
-    /* CURRENCY */ text => [text, FLAG.NUMBER],
+    /* CURRENCY */ text => [text, 0], // its exact decimal, as the export's string
   ];
 
   // One block of rows from the module, as typed arrays over its bytes
@@ -154,10 +155,9 @@ function varonelWorker(scope) {
     const [count, nameUnits, valueUnits] = new Uint32Array(b.buffer, 0, 3);
     let at = 16;
     const take = (Type, n) => { const a = new Type(b.buffer, at, n); at += n * Type.BYTES_PER_ELEMENT; return a; };
-    const block = { count, number: take(Float64Array, count), nameEnd: take(Uint32Array, count),
+    const block = { count, number: take(Float64Array, count), offset: take(Float64Array, count), nameEnd: take(Uint32Array, count),
       valueEnd: take(Uint32Array, count), first: take(Uint32Array, count), second: take(Uint32Array, count),
-      length: take(Int32Array, count), decimals: take(Int32Array, count),
-      width: take(Int32Array, count), offset: take(Uint32Array, count), shape: take(Uint8Array, count),
+      length: take(Int32Array, count), width: take(Int32Array, count), decimals: take(Int32Array, count), shape: take(Uint8Array, count),
       special: take(Uint8Array, count), bits: take(Uint8Array, count), type: take(Uint8Array, count) };
     at += at % 2;
     block.names = utf16.decode(take(Uint16Array, nameUnits));
@@ -170,8 +170,8 @@ function varonelWorker(scope) {
   // rest in typed arrays. A row costs some 25 bytes besides its text. The
   // arrays start small and double as rows come, up to CHUNK: a file of a
   // few rows takes a few hundred bytes, not a chunk's full size.
-  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array,
-    decimals: Int16Array, width: Int16Array, number: Float64Array, flags: Uint8Array };
+  const FIELDS = { nameEnd: Uint32Array, valueEnd: Uint32Array, type: Uint8Array, length: Uint32Array, width: Int16Array,
+    decimals: Int16Array, number: Float64Array, flags: Uint8Array };
   const FIRST_ROOM = 16;
   function chunkOf(start) {
     const c = {
@@ -198,12 +198,12 @@ function varonelWorker(scope) {
     return {
       start: c.start, n, names: c.names.slice(0, n).join(''), values: c.values.slice(0, n).join(''),
       nameEnd: cut(c.nameEnd), valueEnd: cut(c.valueEnd), type: cut(c.type), length: cut(c.length),
-      decimals: cut(c.decimals), width: cut(c.width), number: cut(c.number), flags: cut(c.flags),
+      width: cut(c.width), decimals: cut(c.decimals), number: cut(c.number), flags: cut(c.flags),
       marks: c.marks.join(''), markEnd: c.markEnd && cut(c.markEnd),
       extras: c.extras && Object.fromEntries(Object.entries(c.extras).filter(([j]) => j < n)),
     };
   }
-  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.decimals, s.width, s.number, s.flags, s.markEnd]
+  const buffers = s => [s.nameEnd, s.valueEnd, s.type, s.length, s.width, s.decimals, s.number, s.flags, s.markEnd]
     .filter(Boolean).map(a => a.buffer);
 
   function parse(id, name, encoding, generation) {
@@ -245,11 +245,12 @@ function varonelWorker(scope) {
       c.valueEnd[j] = c.valueLen += value.length;
       c.type[j] = t;
       c.length[j] = b.length[k];
-      c.decimals[j] = b.decimals[k];
       c.width[j] = b.width[k];
+      c.decimals[j] = b.decimals[k];
       c.number[j] = b.number[k];
       c.flags[j] = flags;
-      const extra = letter === 67 /* C */ && extraOf(h, { length: b.length[k], offset: b.offset[k], value });
+      const extra = letter === TYPE_C && b.shape[k] === SHAPE_TEXT
+        && extraOf(h, { length: b.length[k], offset: b.offset[k], value });
       if (extra) (c.extras = c.extras || {})[j] = extra;
       total++;
       if (total === FIRST) send(FIRST);
@@ -283,8 +284,9 @@ function varonelWorker(scope) {
   }
 
   // A Blob of the export's bytes, copied out of the module as they come.
-  function blobOf(type, fn) {
-    const parts = [];
+  // With bom, a UTF-8 byte-order mark first, as varonel-export --bom writes.
+  function blobOf(type, fn, bom) {
+    const parts = bom ? [new Uint8Array([0xef, 0xbb, 0xbf])] : [];
     fn(chunk => parts.push(chunk.slice()));
     return new Blob(parts, { type });
   }
@@ -292,7 +294,7 @@ function varonelWorker(scope) {
   async function made(m, fn) {
     let blob;
     try {
-      blob = blobOf(m.type, fn);
+      blob = blobOf(m.type, fn, m.bom);
     } catch (e) {
       const message = told(e);
       if (wasm.broken) await renew();

@@ -58,9 +58,14 @@ def chrome(work):
     browser.quit_chromium(driver)
 
 
-def open_page(driver):
+def open_page(driver, encoding="cp437"):
+    """The page loaded, its code page set to encoding (None: the page's own
+    choice, auto): the tests compare with the export in that code page."""
     driver.get("file://" + os.path.abspath(PAGE))
     wait(driver, "document.body.dataset.ready === '1'")
+    if encoding:
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element("id", "encoding")).select_by_value(encoding)
 
 
 def wait(driver, condition, timeout=30):
@@ -125,7 +130,7 @@ def visible(text):
     return "".join(out)
 
 
-def native(path, fmt="jsonl", encoding="auto"):
+def native(path, fmt="jsonl", encoding="cp437"):
     """varonel-export's bytes for the file, named as the page names it (by its base name)."""
     return subprocess.run([EXPORT, "--format=" + fmt, "--encoding=" + encoding, os.path.basename(path)],
                           cwd=os.path.dirname(os.path.abspath(path)), capture_output=True, check=False).stdout
@@ -136,7 +141,7 @@ def native_warnings(path):
                           capture_output=True, check=False).stderr.decode().splitlines()
 
 
-def expected_rows(path, encoding="auto"):
+def expected_rows(path, encoding="cp437"):
     return [json.loads(line) for line in native(path, "jsonl", encoding).decode().splitlines()]
 
 
@@ -165,7 +170,7 @@ def check_row(o, cells, where):
         assert value == SPECIAL.get(o.get("special"), o.get("special") or ""), where
 
 
-def check_tables_match(shown, paths, encoding="auto"):
+def check_tables_match(shown, paths, encoding="cp437"):
     assert [t["name"] for t in shown] == [os.path.basename(p) for p in paths]
     for t, path in zip(shown, paths):
         assert t["heads"] == ["Name", "Type", "Length", "Width", "Decimals", "Value"]
@@ -220,7 +225,7 @@ def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
     chrome.find_elements("css selector", "th button")[5].click()
     first = chrome.execute_script("""return Array.from(document.querySelectorAll('section.file tbody tr:not(.spacer)'),
         tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
-    assert [cells[5] for _, cells in first] == ["value 0", "value 1", "value 10"]
+    assert [cells[-1] for _, cells in first] == ["value 0", "value 1", "value 10"]
     want = expected_rows(path)
     for index, cells in first:
         check_row(want[index], cells, "large.mem, entry %d" % index)
@@ -230,30 +235,35 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     if not os.access(MEMGEN, os.X_OK):
         need("memgen", "not built at %s" % MEMGEN)
     path = memgen(work, "PRICES.MEM", CODE_PAGE_FILE)
+    # By default the code page the text reads best in, as --encoding=auto.
+    open_page(chrome, None)
+    assert chrome.find_element("id", "encoding").get_attribute("value") == "auto"
+    give(chrome, path)
+    check_tables_match(tables(chrome), [path], "auto")
     open_page(chrome)
     give(chrome, path)
     check_tables_match(tables(chrome), [path])
-    assert tables(chrome)[0]["rows"][0][1][5] == "café Üß"
+    assert tables(chrome)[0]["rows"][0][1][-1] == "café Üß"
 
     select = chrome.find_element("id", "encoding")
-    assert select.get_attribute("value") == "auto"
+    assert select.get_attribute("value") == "cp437"
     options = [o.get_attribute("value") for o in select.find_elements("tag name", "option")]
-    assert options == ["auto", "cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "latin1", "utf-8"]
+    assert options == ["cp437", "cp850", "cp852", "cp866", "cp1250", "cp1251", "cp1252", "latin1", "utf-8", "auto"]
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")
-    assert tables(chrome)[0]["rows"][0][1][5] == "cafВ Ъс"
+    assert tables(chrome)[0]["rows"][0][1][-1] == "cafВ Ъс"
 
     # Sorted by value, from the keyboard: numbers first, in order, then texts.
     from selenium.webdriver.common.keys import Keys
     head = chrome.find_elements("css selector", "th button")[5]
     head.send_keys(Keys.ENTER)
     rows = tables(chrome)[0]["rows"]
-    numbers = [float(r[1][5]) for r in rows[:3]]
+    numbers = [float(r[1][-1]) for r in rows[:3]]
     assert numbers == sorted(numbers) == [0.075, 1234.56, 1e20]
     assert chrome.find_elements("css selector", "section.file th")[5].get_attribute("aria-sort") == "ascending"
     head.send_keys(Keys.ENTER)
-    assert [float(r[1][5]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
+    assert [float(r[1][-1]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
     chrome.find_elements("css selector", "th button")[0].click()
     assert [r[1][0] for r in tables(chrome)[0]["rows"]] == sorted(r[1][0] for r in rows)
 
@@ -319,7 +329,7 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
                 assert not re.search("[\x00-\x1f\x7f-\x9f\u202a-\u202e]", text), repr(text)
     controls, huge, rnd, short = shown
     assert controls["rows"][0][1][0] == "<1B>[1mBO<07>"
-    assert controls["rows"][0][1][5].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
+    assert controls["rows"][0][1][-1].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
     # The export's verdict, in its words, and the page's own for a file
     # with no variable at all.
     for t, path in zip(shown, files):
@@ -470,8 +480,7 @@ def test_firefox_runs_the_page():
                 z.write(p, os.path.basename(p))
         ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
         names = "return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
-        want = [[os.path.basename(SAMPLES[0]), str(len(expected_rows(SAMPLES[0])))]] + [
-            ["two.zip/" + os.path.basename(p), str(len(expected_rows(p)))] for p in SAMPLES[:2]]
+        want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
         deadline = time.monotonic() + 30
         while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
             assert time.monotonic() < deadline, "firefox did not read the zip"
@@ -492,7 +501,7 @@ def test_the_page_works_from_a_static_host(chrome):
         chrome.get("http://127.0.0.1:%d/%s" % (server.server_port, os.path.basename(PAGE)))
         wait(chrome, "document.body.dataset.ready === '1'")
         give(chrome, SAMPLES[0])
-        check_tables_match(tables(chrome), SAMPLES[:1])
+        check_tables_match(tables(chrome), SAMPLES[:1], "auto")
     finally:
         server.shutdown()
         server.server_close()

@@ -45,8 +45,7 @@ def downloaded(driver, name, timeout=30):
 
 
 def export(cwd, *args):
-    """The export's bytes in the page's code page, auto."""
-    return subprocess.run([EXPORT, "--encoding=auto", *args], cwd=cwd, capture_output=True, check=False).stdout
+    return subprocess.run([EXPORT, *args], cwd=cwd, capture_output=True, check=False).stdout
 
 
 def check_shown(driver, names, paths):
@@ -102,7 +101,6 @@ def test_a_folder_gives_a_table_each_a_summary_and_download_all(chrome, three):
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     names = ["backup/" + rel for rel in order]
     check_shown(chrome, names, [os.path.join(root, rel) for rel in order])
-    assert chrome.find_element("id", "status").text == "Opened 3 files from backup."
     summary = chrome.execute_script(SUMMARY)
     assert [(s["name"], s["target"]) for s in summary] == [(n, n) for n in names]
     # Each table's box as tall as its rows, a scrolling one only where they need it.
@@ -130,15 +128,14 @@ def test_a_zip_chosen_or_dropped_is_read_for_its_members(chrome, three):
             chrome.execute_script(DROP, "backup.zip", base64.b64encode(zbytes).decode())
         wait(chrome, "document.querySelectorAll('section.file').length === 3")
         wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
-        # Each member by its zip's name, as the export names a folder's files by the folder's.
-        names = ["backup.zip/" + rel for rel in order]
-        check_shown(chrome, names, paths)
-        assert [s["name"] for s in chrome.execute_script(SUMMARY)] == names
-        assert chrome.find_element("id", "status").text == "Opened 3 files from backup.zip.", how
-        as_folder = os.path.join(os.path.dirname(root), "as-zip", "backup.zip")
-        if not os.path.isdir(as_folder):
-            shutil.copytree(root, as_folder, ignore=shutil.ignore_patterns("*.txt"))
-        assert download_all(chrome, "jsonl") == export(os.path.dirname(as_folder), *names), how
+        check_shown(chrome, order, paths)
+        assert [s["name"] for s in chrome.execute_script(SUMMARY)] == order
+        # Each member with its zip's name beside its own.
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('section.file .from'), "
+                                     "s => s.textContent)") == ["in backup.zip"] * 3
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), "
+                                     "tr => tr.cells[0].textContent)") == ["backup.zip: " + n for n in order]
+        assert download_all(chrome, "jsonl") == export(root, *order), how
 
 
 def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
@@ -165,9 +162,9 @@ def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     first, more, second = tables(chrome)
-    assert first["name"] == "damaged.zip/first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
+    assert first["name"] == "first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
     assert more["verdict"] == "Could not read this file: its bytes fail the zip's check (CRC-32)." and not more["rows"]
-    assert second["name"] == "damaged.zip/second.mem" and len(second["rows"]) == len(expected_rows(SAMPLES[0]))
+    assert second["name"] == "second.mem" and len(second["rows"]) == len(expected_rows(SAMPLES[0]))
     for index, cells in second["rows"]:
         check_row(expected_rows(SAMPLES[0])[index], cells, "second.mem, entry %d" % index)
     give(chrome, SAMPLES[0])  # and the page goes on
@@ -204,12 +201,7 @@ def test_a_file_the_module_cannot_hold_is_its_error_alone(chrome, work):
         assert len(shown[3]["rows"]) == len(check_shown_rows)
         for (index, cells), o in zip(shown[3]["rows"], check_shown_rows):
             check_row(o, cells, "%s, entry %d" % (small, index))
-        # A section out of view is laid out at its estimated size (page.css):
-        # brought into view first, so that the click meets the button where it is drawn.
-        button = chrome.find_elements("css selector", "section.file")[3].find_element("css selector", ".controls button")
-        chrome.execute_script("arguments[0].scrollIntoView({block: 'center'})", button)
-        wait(chrome, "new Promise(ok => requestAnimationFrame(() => requestAnimationFrame(() => ok(true))))")
-        button.click()
+        chrome.find_elements("css selector", "section.file")[3].find_element("css selector", ".controls button").click()
         assert downloaded(chrome, os.path.basename(small).replace(".mem", ".jsonl")) == native(small)
         held = memory(chrome)[0]
         assert held >= os.path.getsize(small) + os.path.getsize(SAMPLES[1])
@@ -263,15 +255,19 @@ def test_the_page_answers_while_a_large_file_is_read(chrome, work):
     give(chrome, SAMPLES[0])
     small = tables(chrome)[0]["rows"]
     chrome.find_element("id", "files").send_keys(path)
-    wait(chrome, "document.querySelectorAll('section.file').length === 2")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '1'")
     # While the worker reads, a filter in the other table is applied at once.
-    filt = chrome.find_element("css selector", "section.file input[type=search]")
     first_name = small[0][1][0]
-    filt.send_keys(first_name)
-    wait(chrome, "document.querySelector('section.file .count').textContent.includes(' of ')", timeout=5)
+    count, reading = chrome.execute_script("""
+const filter = document.querySelector('section.file input[type=search]');
+filter.value = arguments[0];
+filter.dispatchEvent(new Event('input'));
+return [document.querySelector('section.file .count').textContent,
+        document.getElementById('summary').dataset.reading];""", first_name)
+    assert " of " in count, count
+    assert reading == "1", "the file was read before the filter could be tried"
+    wait(chrome, "document.querySelectorAll('section.file').length === 2")
     filtered = tables(chrome)[0]["rows"]
-    reading = chrome.execute_script("return document.querySelectorAll('section.file .count')[1].textContent")
-    assert "reading" in reading, "the file was read before the filter could be tried: " + reading
     assert [r[1][0] for r in filtered] == [c[0] for _, c in small if first_name.lower() in c[0].lower()]
 
     wait(chrome, "!document.querySelectorAll('section.file .count')[1].textContent.includes('reading')", timeout=120)
@@ -322,7 +318,7 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
     chrome.execute_script(DROP, tricky + ".mem", base64.b64encode(header + value + b"\0").decode())
     wait(chrome, "document.querySelector('section.file .count')?.textContent === '1 variable'")
     shown = "<U+202E>evil<U+061C><U+2028><U+2029><U+E0041>x"
-    assert tables(chrome)[0]["rows"][0][1][5] == shown
+    assert tables(chrome)[0]["rows"][0][1][-1] == shown
     assert tables(chrome)[0]["name"] == shown + ".mem"
     chrome.find_element("css selector", "section.file .controls button").send_keys(Keys.ENTER)
     wait(chrome, "document.getElementById('status').textContent.startsWith('JSON Lines of')")
@@ -364,7 +360,7 @@ def test_a_folder_and_a_zip_dropped_together(chrome, three):
     wait(chrome, "document.querySelectorAll('section.file').length === 6")
     wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     paths = [os.path.join(root, rel) for rel in order]
-    check_shown(chrome, ["backup/" + rel for rel in order] + ["backup.zip/" + rel for rel in order], paths + paths)
+    check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
     assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
 
 
@@ -386,7 +382,7 @@ def test_arrays_and_dialects(chrome):
     assert said[0] == ["varonel-export: foxpro.mem: dialect foxpro (arrays, and type bytes without bit 7)"]
     for text, lines in zip(about, said):
         dialect, why = lines[0].split(": dialect ", 1)[1].split(" ", 1)
-        assert text.startswith("Dialect: %s %s. Code page: " % (dialect, why))
+        assert text == "Dialect: %s %s." % (dialect, why)
     assert [s["dialect"] for s in chrome.execute_script(SUMMARY)] == ["foxpro", "dbase"]
 
     # Sorted either way by any column, an array's elements follow it in their order.
@@ -416,7 +412,7 @@ def test_arrays_and_dialects(chrome):
     for index, cells in rows:
         check_row(want[index], cells, "foxpro.mem in auto, entry %d" % index)
     about = chrome.execute_script("return document.querySelector('section.file .about').textContent")
-    assert "Code page: cp866, the one its text reads best in: 34 of its 34 characters" in about
+    assert "Code page: cp866: " in about
     buttons[0].click()
     assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
 
@@ -436,6 +432,8 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     csv_fails = shutil.copy(SAMPLES[1], os.path.join(root, "EXHAUST-CSV.MEM"))
     chrome.get("file://" + test_page)
     wait(chrome, "document.body.dataset.ready === '1'")
+    from selenium.webdriver.support.ui import Select
+    Select(chrome.find_element("id", "encoding")).select_by_value("cp437")
     start = memory(chrome)
     give(chrome, first, second)
     before = tables(chrome)
@@ -460,7 +458,7 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     # in another code page, and downloaded, they are the export's; and a
     # file opened after it reads right.
     from selenium.webdriver.support.ui import Select
-    for encoding in ("cp850", "auto"):
+    for encoding in ("cp850", "cp437"):
         Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
         wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         again = tables(chrome)

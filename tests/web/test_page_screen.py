@@ -66,9 +66,6 @@ def test_a_saved_screen_drawn_cell_by_cell(chrome, work):
         "C CBLANK repeat=4000 \" \"",
     ])
     open_page(chrome)
-    # cp437's glyphs, which a screen's bytes are drawn in whatever auto would guess of its text.
-    from selenium.webdriver.support.ui import Select
-    Select(chrome.find_element("id", "encoding")).select_by_value("cp437")
     give(chrome, path)
     buttons = chrome.find_elements("css selector", "section.file button.show-screen")
     assert [b.get_attribute("aria-label") for b in buttons] == ["Show CSCREEN as the screen it saved"]
