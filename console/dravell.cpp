@@ -30,7 +30,8 @@ int hdl_key(void);
 // of the entry whose header is mem and of whose value got bytes were read
 // into cstr. Returns the number of lines printed: 1, or 0 when the poll read
 // Ctrl-C, which ends the listing.
-int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got);
+// An array's element (index row nonzero) shows its index after its name.
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const MEM_INDEX& index);
 
 namespace {
 
@@ -46,6 +47,25 @@ char* filenam;    // the name as opened, ".MEM" added if it was
 // A long name read behind its header, and how many of its bytes came.
 unsigned char long_name[MEM_LONG_NAME_MAX];
 uint32_t long_name_len;
+
+MEM_ARRAY_WALK array;  // the array whose elements are being listed
+
+// The entry's name: its long name, or the header's.
+const unsigned char* entry_name(const MEM_DEF& m, size_t* len)
+{
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(&m);
+    *len = mem_long_name(m) ? long_name_len : mem_name_len(header);
+    return mem_long_name(m) ? long_name : header;
+}
+
+// Places the entry at offset in the array walk; its index into *index.
+void place_entry(const MEM_DEF& m, const unsigned char* value, size_t got, long long at,
+                 MEM_INDEX* index)
+{
+    size_t n;
+    const unsigned char* name = entry_name(m, &n);
+    mem_array_place(&array, name, n, mem_value(m, value, got), at, index);
+}
 
 // A Visual dBase file: its entries are read in their own layout. The first
 // header's read took 20 bytes of the first entry, which are taken first.
@@ -124,11 +144,41 @@ void print_name_line(const char* format, const char* name)
 // forward from the one held before it, 25 entries a page, as the listing
 // went. Returns 0, leaving the page shown where it was, when the position
 // cannot be had: an input that can be read only once and has forgotten it.
+// Reads the entry at walk.offset with no more of its value than an array's
+// shape (4 bytes) and places it in the array walk; the position is then at
+// the next entry.
+int skip_entry()
+{
+    long long at = walk.offset;
+    MEM_DEF skipped;
+    if (!mem_read_header(&walk, &skipped)) return 0;
+    if (mem_long_name(skipped)) long_name_len = mem_read_long_name(&walk, long_name);
+    long next = static_cast<long>(walk.offset + mem_value_size(skipped));
+    unsigned char shape[4];
+    size_t got = 0;
+    if (mem_kind(skipped) == MEM_ARRAY) got = mem_read_value(&walk, shape, sizeof shape);
+    MEM_INDEX index;
+    place_entry(skipped, shape, got, at, &index);
+    if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
+    walk.offset = next;
+    return 1;
+}
+
 int seek_page(size_t to)
 {
     size_t held;
-    long pos = page_before(&page, to, &held);
-    if (pos < 0 || dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
+    PAGE_START start;
+    long pos = page_before(&page, to, &held, &start);
+    if (pos < 0) return 0;
+    // The array the page starts inside, from its own entry.
+    array = MEM_ARRAY_WALK{};
+    if (start.array_pos >= 0 && !visual_dbase) {
+        if (dos_lseek(mem_handle, start.array_pos, DOS_SEEK_SET) != start.array_pos) return 0;
+        walk.offset = start.array_pos;
+        if (!skip_entry()) return 0;
+        array.seen = start.seen;
+    }
+    if (dos_lseek(mem_handle, pos, DOS_SEEK_SET) != pos) return 0;
     walk.offset = pos;
     if (visual_dbase) {
         vdb_pending_len = vdb_pending_pos = 0;
@@ -139,18 +189,13 @@ int seek_page(size_t to)
         }
     }
     for (; held < to; ++held) {
-        MEM_DEF skipped;
         for (int i = 0; i < PAGE_LINES; ++i) {
             if (visual_dbase) {
                 MEM_VDB_ENTRY e;
                 if (mem_vdb_next(take_vdb, nullptr, &e) != MEM_VDB_READ) return 0;
                 continue;
             }
-            if (!mem_read_header(&walk, &skipped)) return 0;
-            if (mem_long_name(skipped)) mem_read_long_name(&walk, long_name);
-            long next = walk.offset + mem_value_size(skipped);
-            if (dos_lseek(mem_handle, next, DOS_SEEK_SET) != next) return 0;
-            walk.offset = next;
+            if (!skip_entry()) return 0;
         }
     }
     return 1;
@@ -191,7 +236,7 @@ int pgm_init(const char* file)
     return handle;
 }
 
-int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
+int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got, const MEM_INDEX& index)
 {
     // Keys pressed while a page prints are used up here, one per entry, so
     // that only a key pressed after the page reaches the wait.
@@ -201,11 +246,9 @@ int print_entry(const MEM_DEF& mem, const unsigned char* cstr, size_t got)
     }
     // Room for a long name shown whole, every byte as "<HH>" at worst.
     static char line[DOS_LINE_MAX + 4 * MEM_LONG_NAME_MAX];
-    const unsigned char* header = reinterpret_cast<const unsigned char*>(&mem);
-    size_t n =
-        mem_long_name(mem)
-            ? dos_entry_line(mem, long_name, long_name_len, cstr, got, line, sizeof line)
-            : dos_entry_line(mem, header, mem_name_len(header), cstr, got, line, sizeof line);
+    size_t name_len;
+    const unsigned char* name = entry_name(mem, &name_len);
+    size_t n = dos_entry_line_at(mem, name, name_len, cstr, got, &index, line, sizeof line);
     std::fwrite(line, 1, n, stdout);
     return 1;
 }
@@ -228,7 +271,9 @@ int hdl_key(void)
             break;
         default:
             ++pi;
-            if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR)))
+            if (!page_note(&page, static_cast<size_t>(pi), dos_lseek(mem_handle, 0, DOS_SEEK_CUR),
+                           mem_array_waiting(&array) ? static_cast<long>(array.offset) : -1,
+                           array.seen))
                 out_of_memory("for the page table");
             return 1;  // the listing goes on where it stands
         }
@@ -260,12 +305,16 @@ int dravell_main(const char* file)
     vdb_pending_len = vdb_pending_pos = 0;
     lines = 0;
     ctrl_c = 0;
+    array = MEM_ARRAY_WALK{};
     for (;;) {
         if (lines >= PAGE_LINES && !hdl_key()) break;
         if (visual_dbase) {
             size_t got;
+            long long at = walk.offset;
             if (!read_vdb_entry(&mem, cstr, &got)) break;
-            lines += print_entry(mem, cstr, got);
+            MEM_INDEX index;
+            place_entry(mem, cstr, got, at, &index);
+            lines += print_entry(mem, cstr, got, index);
             if (ctrl_c) break;
             continue;
         }
@@ -295,7 +344,9 @@ int dravell_main(const char* file)
         }
         // A value cut short by the end of the file shows only what was read.
         size_t got = mem_read_value(&walk, cstr, static_cast<uint32_t>(len));
-        lines += print_entry(mem, cstr, got);
+        MEM_INDEX index;
+        place_entry(mem, cstr, got, at, &index);
+        lines += print_entry(mem, cstr, got, index);
         if (ctrl_c) break;
     }
     if (c_alloc) std::free(cstr);

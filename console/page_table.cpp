@@ -20,14 +20,14 @@ void thin_out(PAGE_TABLE* t)
 
 int page_init(PAGE_TABLE* t)
 {
-    t->pos = static_cast<long*>(std::malloc(FIRST_CAP * sizeof *t->pos));
+    t->pos = static_cast<PAGE_START*>(std::malloc(FIRST_CAP * sizeof *t->pos));
     t->cap = t->pos ? FIRST_CAP : 0;
     t->count = 0;
     t->stride = 1;
     return page_note(t, 0, 0);
 }
 
-int page_note(PAGE_TABLE* t, size_t i, long pos)
+int page_note(PAGE_TABLE* t, size_t i, long pos, long array_pos, uint32_t seen)
 {
     if (i > t->count) return 0;
     if (i % t->stride == 0 && i / t->stride == t->cap) {  // the page needs a new slot
@@ -37,22 +37,23 @@ int page_note(PAGE_TABLE* t, size_t i, long pos)
             size_t cap = !t->cap                       ? FIRST_CAP
                          : t->cap * 2 < PAGE_SLOTS_MAX ? t->cap * 2
                                                        : PAGE_SLOTS_MAX;
-            long* grown = static_cast<long*>(std::realloc(t->pos, cap * sizeof *grown));
+            PAGE_START* grown = static_cast<PAGE_START*>(std::realloc(t->pos, cap * sizeof *grown));
             if (!grown) return 0;
             t->pos = grown;
             t->cap = cap;
         }
     }
     if (i == t->count) ++t->count;
-    if (i % t->stride == 0) t->pos[i / t->stride] = pos;
+    if (i % t->stride == 0) t->pos[i / t->stride] = PAGE_START{pos, array_pos, seen};
     return 1;
 }
 
-long page_before(const PAGE_TABLE* t, size_t i, size_t* held)
+long page_before(const PAGE_TABLE* t, size_t i, size_t* held, PAGE_START* array)
 {
     if (i >= t->count) return -1;
     *held = i - i % t->stride;
-    return t->pos[i / t->stride];
+    if (array) *array = t->pos[i / t->stride];
+    return t->pos[i / t->stride].pos;
 }
 
 void page_free(PAGE_TABLE* t)

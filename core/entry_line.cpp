@@ -62,11 +62,27 @@ enum Form { WIN, DOS };
 // The console form shows a byte that is not printable as "<HH>", so that
 // nothing in a file can reach the terminal as a control byte; the desktop
 // form's list box shows text, not a terminal's controls.
-void put_name(Out& o, Form form, const unsigned char* header, size_t n)
+// An array's element carries its index after the name ("STAFF[1,2]"),
+// counted in the padding; a name made longer than 10 so is not cut either.
+void put_name(Out& o, Form form, const unsigned char* header, size_t n, const MEM_INDEX* index)
 {
+    char ix[32] = "";
+    size_t ixn = 0;
+    if (index && index->row) {
+        char* p = ix;
+        *p++ = '[';
+        p = int_text(p, static_cast<int>(index->row), 0, ' ');
+        if (index->column) {
+            *p++ = ',';
+            p = int_text(p, static_cast<int>(index->column), 0, ' ');
+        }
+        *p++ = ']';
+        ixn = static_cast<size_t>(p - ix);
+    }
     if (form == WIN) {
         put(o, reinterpret_cast<const char*>(header), n);
-        for (; n < 10; ++n) putc_(o, ' ');
+        put(o, ix, ixn);
+        for (size_t shown = n + ixn; shown < 10; ++shown) putc_(o, ' ');
         return;
     }
     size_t shown = 0;
@@ -82,6 +98,8 @@ void put_name(Out& o, Form form, const unsigned char* header, size_t n)
         shown += k;
         i = run;
     }
+    put(o, ix, ixn);
+    shown += ixn;
     for (; shown < 10; ++shown) putc_(o, ' ');
 }
 
@@ -177,14 +195,22 @@ void put_tail(Out& o, Form form, const MEM_DEF& mem, const unsigned char* value,
             put(o, num, mem_currency_text(v.currency, num));
         }
         return;
+    case MEM_ARRAY:
+        // The shape where the other types put width and decimals: rows,
+        // then columns (0 for one dimension). The elements follow as lines
+        // of their own.
+        putd(o, static_cast<int>(v.rows), 2);
+        putc_(o, '.');
+        putd(o, static_cast<int>(v.columns), 0);
+        puts_(o, ")  ");
+        return;
     case MEM_NULL:
         put_width_decimals(o, v);
         if (!v.truncated) puts_(o, ".NULL.");
         return;
     default:
-        // An array (whose elements follow as lines of their own) and a type
-        // without a value: the header's width and decimals, nothing after
-        // them.
+        // A type without a value: the header's width and decimals, nothing
+        // after them.
         put_width_decimals(o, v);
         return;
     }
@@ -251,11 +277,16 @@ size_t format_g(double v, int exp_digits, char* out)
 
 int disp_entry(const unsigned char* entry, size_t avail, char* line)
 {
+    return disp_entry_at(entry, avail, nullptr, line);
+}
+
+int disp_entry_at(const unsigned char* entry, size_t avail, const MEM_INDEX* index, char* line)
+{
     if (!mem_name_ok(entry)) return 0;
     MEM_PARTS e = mem_parts(entry, avail);
     char szWork[LINE_BUF_SIZE];
     Out o{szWork, sizeof szWork, 0};
-    put_name(o, WIN, e.name, e.name_len);
+    put_name(o, WIN, e.name, e.name_len, index);
     puts_(o, "  \t( ");
     put_type(o, WIN, e.mem);
     puts_(o, ", ");
@@ -267,10 +298,17 @@ int disp_entry(const unsigned char* entry, size_t avail, char* line)
 size_t dos_entry_line(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
                       const unsigned char* value, size_t got, char* out, size_t cap)
 {
+    return dos_entry_line_at(mem, name, name_len, value, got, nullptr, out, cap);
+}
+
+size_t dos_entry_line_at(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
+                         const unsigned char* value, size_t got, const MEM_INDEX* index, char* out,
+                         size_t cap)
+{
     Out o{out, cap, 0};
     out[0] = '\0';
     putc_(o, '\n');
-    put_name(o, DOS, name, name_len);
+    put_name(o, DOS, name, name_len, index);
     puts_(o, "  ( ");
     put_type(o, DOS, mem);
     puts_(o, ", ");

@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mem_array.h"
 #include "mem_format.h"
 
 constexpr size_t LINE_BUF_SIZE = 512;  // the desktop edition's line buffers
 constexpr int VIEW_MAX = 55;           // characters of a value's view
 // Longest console line, NUL included: a name of 32 bytes (one with no NUL
 // runs to the end of the header) shown as "<HH>" each, a type letter as
-// "<HH>", and the longest tail, a character value's.
+// "<HH>", an element's index ("[65535,65535]"), and the longest tail, a
+// character value's.
 constexpr size_t DOS_LINE_MAX = 256;
 
 // The view of a character value: printable bytes (0x20-0x7E) as they are,
@@ -36,6 +38,9 @@ uint16_t byte2hex(unsigned char c);
 // a line past the buffer is cut). Returns 1, or 0 when the name test fails, in
 // which case line is left as it was.
 int disp_entry(const unsigned char* entry, size_t avail, char* line);
+// The same for an array's element, whose name shows its index; index may be
+// NULL.
+int disp_entry_at(const unsigned char* entry, size_t avail, const MEM_INDEX* index, char* line);
 
 // The console form's text for a header and the got bytes of its value that
 // were read, into out (at least DOS_LINE_MAX characters). Returns its length.
@@ -45,6 +50,10 @@ size_t dos_entry_text(const MEM_DEF& mem, const unsigned char* value, size_t got
 // characters: DOS_LINE_MAX + 4 * name_len holds the whole line.
 size_t dos_entry_line(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
                       const unsigned char* value, size_t got, char* out, size_t cap);
+// And for an array's element, whose name shows its index (index may be NULL).
+size_t dos_entry_line_at(const MEM_DEF& mem, const unsigned char* name, size_t name_len,
+                         const unsigned char* value, size_t got, const MEM_INDEX* index, char* out,
+                         size_t cap);
 
 // %G of a number: six significant digits, trailing zeros dropped, exponent
 // form below 1E-4 and from 1E+6 on, with at least exp_digits exponent digits

@@ -46,3 +46,13 @@ MEM_ARRAY_STEP mem_array_step(MEM_ARRAY_WALK* a, const unsigned char* header, co
 {
     return mem_array_step_named(a, header, mem_name_len(header), v, row, column);
 }
+
+void mem_array_place(MEM_ARRAY_WALK* a, const unsigned char* name, size_t name_len,
+                     const MEM_VALUE& v, long long offset, MEM_INDEX* index)
+{
+    *index = MEM_INDEX{};
+    if (mem_array_step_named(a, name, name_len, v, &index->row, &index->column) !=
+        MEM_ARRAY_ELEMENT)
+        *index = MEM_INDEX{};
+    if (v.kind == MEM_ARRAY) mem_array_begin_named(a, name, name_len, v, offset);
+}

@@ -31,6 +31,12 @@ enum MEM_ARRAY_STEP {
                         // short, and the entry is an ordinary one
 };
 
+// Which element of an array an entry is: its 1-based row (its index for one
+// dimension) and column (0 for one dimension). A row of 0 is no element.
+struct MEM_INDEX {
+    uint32_t row, column;
+};
+
 // Takes an A entry's value (its rows and columns): its elements come next.
 void mem_array_begin(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_VALUE& v,
                      long long offset);
@@ -49,3 +55,9 @@ MEM_ARRAY_STEP mem_array_step_named(MEM_ARRAY_WALK* a, const unsigned char* name
 // dimension). After MEM_ARRAY_CUT the array waits no more.
 MEM_ARRAY_STEP mem_array_step(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_VALUE& v,
                               uint32_t* row, uint32_t* column);
+
+// For the walks that show lines: places the entry of that name (a long name
+// given whole) at offset, setting *index to its place in the array before it
+// (row 0 when it is none of one), and begins an A entry's array.
+void mem_array_place(MEM_ARRAY_WALK* a, const unsigned char* name, size_t name_len,
+                     const MEM_VALUE& v, long long offset, MEM_INDEX* index);

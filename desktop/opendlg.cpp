@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "default_ext.h"
+#include "dir_walk.h"
 #include "resources.h"
 
 char szTypedName[128];
@@ -68,6 +69,18 @@ void OpenAction(HWND hDlg)
         return;
     }
     GetDlgItemText(hDlg, IDC_NAMEEDIT, szTypedName, sizeof szTypedName);
+
+    // A folder's name moves there, as if its pattern had been typed after it.
+    if (szTypedName[0] && !HasWildcard(szTypedName) && is_directory(szTypedName)) {
+        int nLen = lstrlen(szTypedName);
+        BOOL bSep = szTypedName[nLen - 1] == '/' || szTypedName[nLen - 1] == '\\';
+        if (nLen + (bSep ? 0 : 1) + lstrlen(szListSpec) >= (int)sizeof szTypedName) {
+            NameTooLongBox(hDlg);
+            return;
+        }
+        if (!bSep) lstrcat(szTypedName, "/");
+        lstrcat(szTypedName, szListSpec);
+    }
 
     if (HasWildcard(szTypedName)) {
         if (!SplitDirAndSpec(szDir, szListSpec, szTypedName)) {

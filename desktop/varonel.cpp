@@ -81,11 +81,14 @@ BOOL InitListWindow(void)
 
     // Hidden until the first load. LBS_SORT orders the lines by their bytes
     // with the letters A-Z taken as a-z, and lines equal so by their plain
-    // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed".
+    // bytes: "_X" < "ALPHA" < "Alpha" < "alpha1" < "beta" < "Zed"; an
+    // array's elements under it ("M", "M[2]", "M[10]", "M1"). The text is not
+    // shown: it names the list for a screen reader.
     GetClientRect(hWndMain, &rc);
-    hWndList = CreateWindow(
-        "Listbox", nullptr, WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
-        rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST, hAppInstance, nullptr);
+    hWndList = CreateWindow("Listbox", "Variables",
+                            WS_CHILD | WS_VSCROLL | WS_HSCROLL | LBS_USETABSTOPS | LBS_SORT, 0, 0,
+                            rc.right - rc.left, rc.bottom - rc.top, hWndMain, (HMENU)IDC_LIST,
+                            hAppInstance, nullptr);
     return hWndList != 0;
 }
 
@@ -287,6 +290,8 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     const unsigned char* lpEntry;
     size_t cbAvail;
     MEM_WALK walk;
+    MEM_ARRAY_WALK array = {};
+    MEM_INDEX index;
 
     if (nBytes <= 0) return;  // nothing read, or the read failed
     lpData = (const unsigned char*)LocalLock(hData);
@@ -296,7 +301,12 @@ void FillList(HWND hList, HLOCAL hData, int nBytes)
     // end of the file is shown with what there is, never read past it.
     walk = mem_walk_begin(lpData, (size_t)nBytes);
     while (mem_walk_next(&walk, &lpEntry, &cbAvail)) {
-        if (!disp_entry(lpEntry, cbAvail, szWork)) {
+        // An array's elements carry their index, so that the sorted list
+        // keeps them under their array and tells them apart.
+        MEM_PARTS e = mem_parts(lpEntry, cbAvail);
+        mem_array_place(&array, e.name, e.name_len, mem_value(e.mem, e.value, e.got),
+                        (long long)(lpEntry - lpData), &index);
+        if (!disp_entry_at(lpEntry, cbAvail, &index, szWork)) {
             MessageBox(GetFocus(), "Not a valid MEM file", szAppCaption, MB_OK | MB_ICONHAND);
             break;
         }

@@ -12,9 +12,12 @@ std::unique_ptr<Decoder> Decoder::open(const ExportOptions& options)
     return d;
 }
 
-EntryReader::EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx)
+EntryReader::EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx,
+                         int (*rewind)(void* ctx))
 {
-    status_ = varonel_open_callback(read, ctx, &decoder.options(), &reader_);
+    varonel_options options = decoder.options();
+    options.rewind = rewind;
+    status_ = varonel_open_callback(read, ctx, &options, &reader_);
 }
 
 int EntryReader::next(const varonel_entry** e)

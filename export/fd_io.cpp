@@ -10,6 +10,8 @@ ptrdiff_t read_fd_reader(void* ctx, void* buf, size_t n)
     return fd_reader_read(ctx, buf, n < UINT_MAX ? static_cast<unsigned>(n) : UINT_MAX);
 }
 
+int rewind_fd_reader(void* ctx) { return fd_reader_rewind(static_cast<FD_READER*>(ctx)); }
+
 int write_fd(void* ctx, const char* p, size_t n)
 {
     int fd = *static_cast<int*>(ctx);

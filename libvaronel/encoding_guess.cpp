@@ -95,10 +95,25 @@ void utf8_count(const unsigned char* s, size_t n, uint64_t* sequences, uint64_t*
     }
 }
 
+// The length of s without a UTF-8 sequence begun in its last three bytes
+// and cut by its end.
+size_t without_cut_sequence(const unsigned char* s, size_t n)
+{
+    for (size_t back = 1; back <= 3 && back <= n; ++back) {
+        unsigned char c = s[n - back];
+        if (c < 0x80) break;
+        if (c < 0xC0) continue;  // a continuation byte: the lead is further back
+        size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return want > back ? n - back : n;
+    }
+    return n;
+}
+
 }  // namespace
 
-void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n)
+void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n, bool cut)
 {
+    if (cut) n = without_cut_sequence(s, n);
     for (size_t i = 0; i < n; ++i) g->high += s[i] >= 0x80;
     utf8_count(s, n, &g->utf8_sequences, &g->utf8_bad);
     for (size_t p = 0; p < GUESS_PAGES; ++p)

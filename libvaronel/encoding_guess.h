@@ -25,8 +25,10 @@ struct EncodingGuess {
     uint64_t fits[GUESS_PAGES];  // per page, in the order above
 };
 
-// Counts one text (a character value's bytes).
-void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n);
+// Counts one text (a character value's bytes). cut: the text ends where the
+// look stopped, not where the value does, so a UTF-8 sequence it cuts at
+// the end is left out rather than counted against UTF-8.
+void guess_feed(EncodingGuess* g, const unsigned char* s, size_t n, bool cut = false);
 
 // The encoding picked (a static name), with one line saying why put into
 // reason.

@@ -26,6 +26,8 @@ void close_file(void* ctx)
     delete file;
 }
 
+int rewind_file(void* ctx) { return fd_reader_rewind(static_cast<FD_READER*>(ctx)); }
+
 int keep_path(varonel_reader* r, const std::string& path)
 {
     r->path = static_cast<char*>(std::malloc(path.size() + 1));
@@ -71,7 +73,7 @@ int open_path(const char* path, const varonel_options* options, varonel_reader**
         ::close(fd);
         return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
     }
-    r->input = Input{fd_reader_read, file, &file->error, close_file};
+    r->input = Input{fd_reader_read, file, &file->error, close_file, rewind_file};
     r->stream = mem_stream_begin(r->input.read, r->input.ctx);
     return VARONEL_OK;
 }

@@ -87,12 +87,20 @@ int read_callback(void* ctx, void* buf, unsigned n)
     return static_cast<int>(done);
 }
 
+// The caller's rewind, where the options give one.
+int rewind_callback(void* ctx)
+{
+    varonel_reader* r = static_cast<varonel_reader*>(ctx);
+    return r->rewind ? r->rewind(r->ctx) : -1;
+}
+
 // The options as the caller's struct holds them: a field beyond its size is
 // not read, and has its default.
 struct Options {
     const char* encoding = nullptr;
     int errors = VARONEL_ERRORS_REPLACE;
     int flags = 0;
+    int (*rewind)(void* ctx) = nullptr;
 };
 
 #define VARONEL_HAS(o, field)                                                                      \
@@ -105,6 +113,7 @@ bool read_options(const varonel_options* o, Options* out)
     if (VARONEL_HAS(o, encoding)) out->encoding = o->encoding;
     if (VARONEL_HAS(o, errors)) out->errors = o->errors;
     if (VARONEL_HAS(o, flags)) out->flags = o->flags;
+    if (VARONEL_HAS(o, rewind)) out->rewind = o->rewind;
     return true;
 }
 
@@ -281,8 +290,25 @@ int read_ahead(void* ctx, void* buf, unsigned n)
     return more < 0 ? -1 : static_cast<int>(take) + more;
 }
 
-// The character values' bytes among the first bytes of the input, for the
-// guess: the walk's own steps, ending where it would stop.
+// What a stream's guess looks at: its first 64 KiB of text, each value
+// whole, within the first 8 MiB of the stream (all of which is kept until
+// the walk has taken it).
+constexpr size_t GUESS_TEXT = 64 * 1024;
+constexpr size_t AHEAD_MAX = 8 * 1024 * 1024;
+
+// One entry's value for the guess; the count of its text bytes. A value cut
+// short (got < len) is cut where the guess stopped looking, not in the file
+// as written, so a sequence it cuts is not held against UTF-8.
+size_t guess_value(EncodingGuess* g, const MEM_DEF& mem, const unsigned char* value, size_t got,
+                   size_t len)
+{
+    MEM_VALUE v = mem_value(mem, value, got);
+    if (v.kind != MEM_CHARACTER && v.kind != MEM_LONG_TEXT) return 0;
+    guess_feed(g, v.bytes, v.bytes_len, got < len);
+    return v.bytes_len;
+}
+
+// The character values' text of a whole buffer, in the walk's own steps.
 void guess_from(EncodingGuess* g, const unsigned char* data, size_t size)
 {
     for (size_t pos = 0; size - pos >= MEM_HEADER_SIZE;) {
@@ -295,11 +321,122 @@ void guess_from(EncodingGuess* g, const unsigned char* data, size_t size)
             if (value > size) break;
         }
         size_t got = len < size - value ? len : size - value;
-        MEM_VALUE v = mem_value(mem, data + value, got);
-        if (v.kind == MEM_CHARACTER || v.kind == MEM_LONG_TEXT) guess_feed(g, v.bytes, v.bytes_len);
+        guess_value(g, mem, data + value, got, len);
         pos = value + len;
         if (pos > size) break;
     }
+}
+
+// The value buffer grown to len bytes (a long string). False without memory.
+bool value_room(varonel_reader* r, uint32_t len)
+{
+    if (len <= r->value_cap) return true;
+    unsigned char* grown = static_cast<unsigned char*>(std::realloc(r->value, len));
+    if (!grown) return false;
+    r->value = grown;
+    r->value_cap = len;
+    return true;
+}
+
+// An input that can be read twice: every character value's text in a walk
+// of its own, then the input set back to its start. *first gets the first
+// header's bytes (*first_len of them), for its code-page mark.
+int guess_twice(varonel_reader* r, EncodingGuess* g, unsigned char* first, size_t* first_len)
+{
+    *first_len = 0;
+    for (;;) {
+        unsigned char head[MEM_HEADER_SIZE];
+        int n = r->input.read(r->input.ctx, head, MEM_HEADER_SIZE);
+        if (n > 0 && !*first_len) std::memcpy(first, head, *first_len = size_t(n));
+        if (n < int(MEM_HEADER_SIZE)) break;
+        MEM_DEF mem = mem_header(head);
+        if (mem_unread(mem)) break;
+        if (mem_long_name(mem)) {
+            unsigned char prefix[MEM_LONG_NAME_PREFIX];
+            if (r->input.read(r->input.ctx, prefix, MEM_LONG_NAME_PREFIX) < int(sizeof prefix))
+                break;
+            unsigned name = prefix[0] | unsigned{prefix[1]} << 8;
+            if (name && r->input.read(r->input.ctx, r->value, name) < int(name)) break;
+        }
+        uint32_t len = mem_value_size(mem);
+        if (!value_room(r, len)) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+        int got = r->input.read(r->input.ctx, r->value, len);
+        if (got < 0) break;  // the walk meets the failure again and says it
+        guess_value(g, mem, r->value, static_cast<size_t>(got), len);
+        if (static_cast<uint32_t>(got) < len) break;
+    }
+    if (r->input.rewind(r->input.ctx) != 0)
+        return fail(r, VARONEL_E_READ, 0,
+                    "read error: the file cannot be read again from its start");
+    return VARONEL_OK;
+}
+
+// Reads the stream ahead until it holds upto bytes (at most AHEAD_MAX), or
+// its end. False without memory.
+bool ahead_fill(varonel_reader* r, size_t upto)
+{
+    if (upto > AHEAD_MAX) upto = AHEAD_MAX;
+    while (r->ahead_len < upto && !r->ahead_end) {
+        if (r->ahead_cap < upto) {
+            size_t cap = r->ahead_cap ? 2 * r->ahead_cap : 64 * 1024;
+            while (cap < upto) cap *= 2;
+            if (cap > AHEAD_MAX) cap = AHEAD_MAX;
+            unsigned char* grown = static_cast<unsigned char*>(std::realloc(r->ahead, cap));
+            if (!grown) return false;
+            r->ahead = grown;
+            r->ahead_cap = cap;
+        }
+        // Whole chunks: fewer bytes than asked only at the end.
+        size_t want = r->ahead_cap - r->ahead_len;
+        int got = r->input.read(r->input.ctx, r->ahead + r->ahead_len, static_cast<unsigned>(want));
+        if (got < 0) r->ahead_failed = true;
+        if (got > 0) r->ahead_len += static_cast<size_t>(got);
+        if (got < 0 || static_cast<size_t>(got) < want) r->ahead_end = true;
+    }
+    return true;
+}
+
+// A stream: its first GUESS_TEXT bytes of text read ahead, each value whole.
+// Returns VARONEL_OK, with *early set when the stream went on past what was
+// looked at.
+int guess_ahead(varonel_reader* r, EncodingGuess* g, size_t* text, size_t* looked, bool* early)
+{
+    size_t& pos = *looked;
+    pos = 0;
+    *text = 0;
+    *early = false;
+    for (;;) {
+        if (!ahead_fill(r, pos + MEM_HEADER_SIZE)) break;
+        if (r->ahead_len - pos < MEM_HEADER_SIZE) {
+            *early = !r->ahead_end;
+            return VARONEL_OK;
+        }
+        MEM_DEF mem = mem_header(r->ahead + pos);
+        if (mem_unread(mem)) return VARONEL_OK;
+        size_t value = pos + MEM_HEADER_SIZE, len = mem_value_size(mem);
+        if (mem_long_name(mem)) {
+            if (!ahead_fill(r, value + MEM_LONG_NAME_PREFIX)) break;
+            if (r->ahead_len - value < MEM_LONG_NAME_PREFIX) return VARONEL_OK;
+            value += MEM_LONG_NAME_PREFIX + (r->ahead[value] | size_t{r->ahead[value + 1]} << 8);
+        }
+        if (!ahead_fill(r, value + len)) break;
+        if (value > r->ahead_len) {
+            *early = !r->ahead_end;
+            return VARONEL_OK;
+        }
+        size_t got = len < r->ahead_len - value ? len : r->ahead_len - value;
+        *text += guess_value(g, mem, r->ahead + value, got, len);
+        pos = value + len;
+        if (got < len) {
+            *early = !r->ahead_end;
+            return VARONEL_OK;
+        }
+        if (*text >= GUESS_TEXT) {
+            *early = r->ahead_len > pos || !r->ahead_end;
+            return VARONEL_OK;
+        }
+    }
+    return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
 }
 
 // The encoding a code-page mark names, when its page is at hand; the reason
@@ -349,40 +486,58 @@ unsigned char first_mark(const unsigned char* data, size_t size)
     return static_cast<unsigned char>(mem.mtype) & 0x80 ? 0 : mem_code_page_mark(mem);
 }
 
-// Decides the encoding "auto" stands for and opens its decoder. A memory
-// reader looks at its data; any other reads ahead into a buffer of its own.
+// Decides the encoding "auto" stands for and opens its decoder. Memory, and
+// an input that can be read twice, are looked at whole; a stream is read
+// ahead into a buffer of the reader's own. A code-page mark says what the
+// file holds; the guess is for files without one.
 int open_auto_encoding(varonel_reader* r)
 {
-    constexpr size_t AHEAD = 64 * 1024;
-    const unsigned char* data = r->data;
-    size_t size = r->size < AHEAD ? r->size : AHEAD;
-    if (!r->data) {
-        r->ahead = static_cast<unsigned char*>(std::malloc(AHEAD));
-        if (!r->ahead) return fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
-        while (r->ahead_len < AHEAD) {
-            int got = r->input.read(r->input.ctx, r->ahead + r->ahead_len,
-                                    static_cast<unsigned>(AHEAD - r->ahead_len));
-            if (got < 0) r->ahead_failed = true;
-            if (got <= 0) break;
-            r->ahead_len += static_cast<size_t>(got);
-        }
+    EncodingGuess g{};
+    size_t text = 0, looked = 0;
+    bool early = false;
+    unsigned char first[MEM_HEADER_SIZE];
+    size_t first_len = 0;
+    const unsigned char* head = first;
+    if (r->data) {
+        guess_from(&g, r->data, r->size);
+        head = r->data;
+        first_len = r->size;
+    } else if (r->input.rewind && r->input.rewind(r->input.ctx) == 0) {
+        if (int rc = guess_twice(r, &g, first, &first_len)) return rc;
+    } else {
+        if (int rc = guess_ahead(r, &g, &text, &looked, &early)) return rc;
         r->stream.read = read_ahead;
         r->stream.ctx = r;
-        data = r->ahead;
-        size = r->ahead_len;
+        head = r->ahead;
+        first_len = r->ahead_len;
     }
-    // A code-page mark says what the file holds; the guess is for files
-    // without one.
     const char* name =
-        marked_encoding(first_mark(data, size), r->encoding_reason, sizeof r->encoding_reason);
+        marked_encoding(first_mark(head, first_len), r->encoding_reason, sizeof r->encoding_reason);
     if (!name) {
-        EncodingGuess g{};
-        guess_from(&g, data, size);
         name = guess_pick(g, r->encoding_reason, sizeof r->encoding_reason);
+        if (early) {
+            size_t used = std::strlen(r->encoding_reason);
+            std::snprintf(r->encoding_reason + used, sizeof r->encoding_reason - used,
+                          " (a stream, read once: only its first %zu text bytes, in its first "
+                          "%zu bytes, were looked at)",
+                          text, looked < r->ahead_len ? looked : r->ahead_len);
+        }
     }
     int opened = text_decoder_open(&r->decoder, name);
     r->decoder_open = true;
     return opened > 0 ? VARONEL_OK : fail(r, VARONEL_E_NOMEM, ENOMEM, "out of memory");
+}
+
+// A file shorter than one entry: the end mark alone is what a program
+// writes when it saves no variables, an empty .MEM file; anything else
+// this short (nothing at all included) is not a .MEM file.
+void tiny_file(varonel_reader* r, long long size)
+{
+    const unsigned char* head = reinterpret_cast<const unsigned char*>(&r->header);
+    if (size == 1 && head[0] == MEM_EOF_BYTE) return;
+    if (size == 0) return set_verdict(r, 0, "the file is empty");
+    set_verdict(r, 0, "it holds %lld byte%s, fewer than the 32 of an entry", size,
+                size == 1 ? "" : "s");
 }
 
 size_t take_vdb(void* ctx, unsigned char* buf, size_t n)
@@ -399,10 +554,6 @@ int finish(varonel_reader* r, int code)
 {
     r->done = true;
     r->finished = code;
-    if (code == VARONEL_END && r->stream.offset == 0 && !r->verdict) {
-        r->verdict = "the file is empty";
-        r->verdict_offset = 0;
-    }
     return code;
 }
 
@@ -493,6 +644,7 @@ int start(varonel_reader* r, const varonel_options* options)
         return fail(r, VARONEL_E_ARGUMENT, 0, "unknown flags 0x%x", static_cast<unsigned>(o.flags));
     r->flags = o.flags;
     r->strict = o.errors == VARONEL_ERRORS_STRICT;
+    r->rewind = o.rewind;
     const char* encoding = o.encoding ? o.encoding : VARONEL_DEFAULT_ENCODING;
     r->auto_encoding = std::strcmp(encoding, "auto") == 0;
     r->mark_encoding = !o.encoding;
@@ -598,7 +750,7 @@ int varonel_open_callback(varonel_read_fn read, void* ctx, const varonel_options
     if (!read) return opened(fail(r, VARONEL_E_ARGUMENT, 0, "no read function"), reader);
     r->read = read;
     r->ctx = ctx;
-    r->input = Input{read_callback, r, nullptr, nullptr};
+    r->input = Input{read_callback, r, nullptr, nullptr, rewind_callback};
     return opened(start(r, options), reader);
 }
 
@@ -640,6 +792,7 @@ int varonel_next(varonel_reader* r, const varonel_entry** entry)
     if (!have) {
         if (r->stream.error) return read_failed(r, offset);
         if (mem_array_waiting(&r->array)) array_cut(r, "the end of the file");
+        if (offset == 0) tiny_file(r, r->stream.offset);
         return finish(r, VARONEL_END);
     }
     mem_dialect_note(&r->evidence, r->header);

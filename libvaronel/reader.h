@@ -25,6 +25,9 @@ struct Input {
     void* ctx = nullptr;
     const int* error = nullptr;          // errno of a failed read, where the input knows it
     void (*close)(void* ctx) = nullptr;  // releases ctx
+    // Sets the input back to its start: 0, or nonzero when it cannot be
+    // read twice. Null for an input read once.
+    int (*rewind)(void* ctx) = nullptr;
 };
 
 }  // namespace varonel
@@ -59,12 +62,14 @@ struct varonel_reader {
     MEM_DIALECT_EVIDENCE evidence{};
 
     // encoding "auto": the decoder opens at the first varonel_next(), from
-    // the text bytes of the input's first 64 KiB, which a path or callback
-    // reader keeps in ahead and hands to the walk before reading on.
+    // the text of every character value of an input that can be read twice;
+    // a stream's first 64 KiB of text is read into ahead (which grows, up
+    // to a bound) and handed to the walk before reading on.
     bool auto_encoding = false;
+    int (*rewind)(void* ctx) = nullptr;  // the callback's, from the options
     unsigned char* ahead = nullptr;
-    size_t ahead_len = 0, ahead_pos = 0;
-    bool ahead_failed = false;
+    size_t ahead_len = 0, ahead_pos = 0, ahead_cap = 0;
+    bool ahead_failed = false, ahead_end = false;
     char encoding_reason[256] = {};
 
     // No encoding named: the first entry's code-page mark decides.

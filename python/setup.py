@@ -50,7 +50,8 @@ lib_sources = (
     + cmake_sources(
         "platform/host",
         "varonel_host",
-        varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp",
+        varonel_host_files="file_open_posix.cpp fd_wait_posix.cpp std_streams_posix.cpp "
+        "dir_walk_posix.cpp",
     )
 )
 # The module's own, as python/CMakeLists.txt lists them, and its headers.

@@ -16,19 +16,21 @@ BUILD=(
   "${CONSOLE[@]}" pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev  # the window layer (XKB: Qt's, else configure warns)
   python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
+  libsqlite3-dev                      # the export's --format=sqlite (without it, --format=sql only)
 )
 TEST=(
   git clang-format                    # the formatting check
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev                  # the export's JSON read back
-  sqlite3                             # the README's load of a tree into sqlite, run by a test
+  sqlite3 jq                          # the README's recipes, run by a test (tests/docs)
   python3-pytest python3-pandas python3-venv python3-build python3-wheel  # the Python module's tests, its wheel
   twine python3-yaml                  # the release's metadata checked; the winget manifests read back
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots
   x11-apps x11-utils netpbm           # screenshots of the Windows program under Wine (xwd, xwininfo)
   openbox                             # a window manager on Xvfb for the program tests
   dbus-x11                            # the session bus autolaunch the desktop program must not start
+  at-spi2-core gir1.2-atspi-2.0 python3-gi  # the desktop edition's accessible tree read over AT-SPI
   weston qt6-wayland                  # a real compositor, and the program on it natively
   tmux                                # Ctrl-Z and fg in a real shell
   hyperfine time                      # whole-process benchmarks; /usr/bin/time also for a memory test
@@ -38,6 +40,7 @@ PACKAGE=(
   dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
   fakeroot
+  python3-build                       # the Python sdist
 )
 WINDOWS=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the cross-build

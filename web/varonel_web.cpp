@@ -92,12 +92,12 @@ void exhaust_for(const char*, int) {}
 //   i32 decimals[count]         -1 where the export has none
 //   u8 shape[count]             Shape: NUL, TEXT, NUMBER, LOGICAL, DATE, CURRENCY
 //   u8 special[count]           varonel_special, where the export states one
-//   u8 bits[count]              ROW_ELEMENT, ROW_ARRAY, ROW_TRUE
+//   u8 bits[count]              ROW_ELEMENT, ROW_ARRAY, ROW_TRUE, ROW_NULL
 //   u8 type[count]              the type letter the export states
 //   u16 names[], u16 values[]   (then up to 6 bytes to a multiple of 8)
 // The value's text is the export's (TEXT, NUMBER, DATE and CURRENCY rows; empty for
 // the others, which the page words by their shape and special).
-constexpr uint8_t ROW_ELEMENT = 1, ROW_ARRAY = 2, ROW_TRUE = 4;
+constexpr uint8_t ROW_ELEMENT = 1, ROW_ARRAY = 2, ROW_TRUE = 4, ROW_NULL = 8;
 // The first block of a file is small, so that its first rows are shown
 // as soon as the JSON Lines' first chunk would have been.
 constexpr size_t BLOCK_ROWS = 4096, FIRST_BLOCK_ROWS = 512;
@@ -133,7 +133,8 @@ class RowsWriter : public Writer {
         special_.push_back(static_cast<uint8_t>(stated_special(e) ? e.special : 0));
         bits_.push_back(static_cast<uint8_t>((e.element ? ROW_ELEMENT : 0) |
                                              (array ? ROW_ARRAY : 0) |
-                                             (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0)));
+                                             (sh == Shape::LOGICAL && e.logical ? ROW_TRUE : 0) |
+                                             (e.kind == VARONEL_NULL ? ROW_NULL : 0)));
         type_.push_back(static_cast<uint8_t>(stated_type(e)));
         if (number_.size() == (first_block_ ? FIRST_BLOCK_ROWS : BLOCK_ROWS)) flush();
     }

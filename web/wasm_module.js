@@ -137,6 +137,22 @@ async function varonelModule(bytes) {
         screenRows(offset, n) {
           return offset + n <= size ? call(() => x.vw_screen_shape(d + offset, n)) : 0;
         },
+        // What the library tells of the file read in encoding ('' as the
+        // export reads it without one): { dialect, dialectReason, encoding,
+        // encodingReason, verdict, verdictOffset }, null where it says
+        // nothing; null for an encoding not known.
+        facts(encoding) {
+          let said = '';
+          const ok = run(chunk => { said += text.decode(chunk); }, () => {}, taken => {
+            const e = cString(encoding);
+            taken.push(e);
+            return x.vw_facts(d, size, e) === 1;
+          });
+          if (!ok) return null;
+          const [dialect, dialectReason, name, encodingReason, verdict, at] = said.split('\0').map(t => t || null);
+          return { dialect, dialectReason, encoding: name, encodingReason, verdict,
+                   verdictOffset: at === null ? null : Number(at) };
+        },
         // Its bytes from offset, copied out.
         bytes(offset, n) { return new Uint8Array(memory.buffer, d + offset, n).slice(); },
         // The differences from this file to other, as JSON Lines to onChunk;

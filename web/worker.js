@@ -129,7 +129,7 @@ function varonelWorker(scope) {
   }
 
   // A row's bits from the module (varonel_web.cpp, RowsWriter).
-  const BIT = { ELEMENT: 1, ARRAY: 2, TRUE: 4 };
+  const BIT = { ELEMENT: 1, ARRAY: 2, TRUE: 4, NULL: 8 };
   // Why a number or a date has no value (varonel_special), in words.
   const SPECIAL_WORDS = { 2: 'NaN', 3: 'infinity', 4: '-infinity', 5: 'day out of range' };
   // What a row shows, by the shape of its value (value_text.h's Shape):
@@ -139,7 +139,9 @@ function varonelWorker(scope) {
   const SHAPES = [
     /* NUL */ (text, r) => r.bits & BIT.ARRAY
       ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
-      : SPECIAL_WORDS[r.special] ? [SPECIAL_WORDS[r.special], FLAG.NOTE] : ['', 0],
+      : SPECIAL_WORDS[r.special] ? [SPECIAL_WORDS[r.special], FLAG.NOTE]
+      // A null (type byte 0x30) as the viewers show it; its type is the null value's.
+      : r.bits & BIT.NULL ? ['.NULL.', FLAG.NOTE] : ['', 0],
     /* TEXT */ text => [text, 0],
     /* NUMBER */ text => [text, FLAG.NUMBER],
     /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],

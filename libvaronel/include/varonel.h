@@ -231,11 +231,17 @@ typedef struct varonel_options {
                              utf-8, any name the system's converter knows, and "auto" */
     int errors;           /* VARONEL_ERRORS_REPLACE or VARONEL_ERRORS_STRICT */
     int flags;            /* VARONEL_DEFAULT_EXT, VARONEL_RAW_VALUES */
+    /* varonel_open_callback() only, may be NULL: sets the callback's input
+     * (ctx) back to where it started and returns 0, or returns nonzero when
+     * the input cannot be read twice (a pipe). With it, "auto" looks at the
+     * text of the whole input before the walk instead of its first 64 KiB
+     * of text. */
+    int (*rewind)(void* ctx);
 } varonel_options;
 
 #define VARONEL_OPTIONS_INIT                                                                       \
     {                                                                                              \
-        sizeof(varonel_options), NULL, VARONEL_ERRORS_REPLACE, 0                                   \
+        sizeof(varonel_options), NULL, VARONEL_ERRORS_REPLACE, 0, NULL                             \
     }
 
 /* Sets *options to the defaults, with its size. */
@@ -267,8 +273,10 @@ VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry
 /* After the walk: NULL when the input looks like a .MEM file, else why not
  * (one line of English, valid until varonel_close()), with *offset (when
  * offset is not NULL) where it starts. The first of: a malformed entry (its
- * reason); "the file is empty", since a program that saves no variables
- * still writes the end mark 0x1A; an array cut short by the end of the file
+ * reason); a file shorter than one entry that is not the end mark 0x1A
+ * alone (which a program that saves no variables writes: an empty .MEM
+ * file, no verdict): "the file is empty" for 0 bytes, else "it holds N
+ * bytes, fewer than the 32 of an entry"; an array cut short by the end of the file
  * or by an entry that is not its element (naming the array, its offset and
  * how many of its elements came); an entry no rule reads, a lower-case type
  * letter without bit 7 with a name in its header, or a long string over
@@ -278,8 +286,11 @@ VARONEL_API int varonel_next(varonel_reader* reader, const varonel_entry** entry
 VARONEL_API const char* varonel_verdict(const varonel_reader* reader, int64_t* offset);
 
 /* The encoding the reader decodes with. For "auto" it is decided at the
- * first varonel_next() from the text bytes among the input's first 64 KiB
- * (a path or callback reader keeps them meanwhile): utf-8 when they are all
+ * first varonel_next() from the text of the character values: all of them
+ * for an input that can be read twice (memory, a path or callback reader
+ * over a disk file, a callback with options.rewind), else those among the
+ * input's first 64 KiB of such text, each value whole (the reader keeps
+ * what it read meanwhile, up to 8 MiB of input): utf-8 when they are all
  * valid UTF-8, else the built-in page (cp437, cp850, cp1252, cp852, cp866)
  * that reads most of the bytes above 0x7F as parts of words (runs of
  * letters of one script, in small letters, capitals or with one capital

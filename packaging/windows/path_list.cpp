@@ -64,3 +64,21 @@ std::wstring path_without(const std::wstring& path, const std::wstring& folder, 
     }
     return out;
 }
+
+PathAdd path_add(const PathValue& v, const std::wstring& folder, PathValue* after, FoldChar fold)
+{
+    *after = v;
+    if (folder.find(L';') != std::wstring::npos) return PathAdd::REFUSED;
+    after->present = true;
+    after->text = path_with(v.text, folder, fold);
+    if (v.present && after->text == v.text) return PathAdd::ALREADY;
+    return v.present ? PathAdd::ADDED : PathAdd::CREATED;
+}
+
+PathValue path_remove(const PathValue& v, const std::wstring& folder, bool created, FoldChar fold)
+{
+    if (!v.present) return v;
+    PathValue after{true, path_without(v.text, folder, fold)};
+    if (created && after.text.empty()) after.present = false;
+    return after;
+}

@@ -25,3 +25,28 @@ std::wstring path_with(const std::wstring& path, const std::wstring& folder,
 // path_without(path_with(p, f), f) == p whenever p does not name f.
 std::wstring path_without(const std::wstring& path, const std::wstring& folder,
                           FoldChar fold = fold_ascii);
+
+// The user's Path value as the registry holds it: absent, or text (an
+// empty text included).
+struct PathValue {
+    bool present = false;
+    std::wstring text;
+};
+
+// What adding the install folder does, and so what its uninstall undoes.
+enum class PathAdd {
+    ADDED,    // appended to a value that was there (an empty one too)
+    CREATED,  // the value was not there: made, holding the folder alone
+    ALREADY,  // an entry named the folder before: it is the user's, not ours
+    REFUSED,  // the folder holds ';', which PATH would split into two entries
+};
+
+// The value after adding folder to v, and which of the above it was.
+PathAdd path_add(const PathValue& v, const std::wstring& folder, PathValue* after,
+                 FoldChar fold = fold_ascii);
+
+// The value after taking folder out of v. created: the add made the value
+// (PathAdd::CREATED), so it goes when nothing else is left in it; else an
+// empty value stays, as it was before the add.
+PathValue path_remove(const PathValue& v, const std::wstring& folder, bool created,
+                      FoldChar fold = fold_ascii);

@@ -33,6 +33,7 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${TEXTS}\LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE DirectoryLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN
@@ -42,6 +43,31 @@ ShowUninstDetails show
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+; PATH takes ';' as the separator of its entries: a folder holding one
+; would be two entries there, so no such folder is taken. $R0 gets 1 when
+; $INSTDIR holds one (after saying so), else 0.
+Function InstDirHoldsSemicolon
+  StrCpy $R0 0
+  StrLen $R1 $INSTDIR
+  StrCpy $R2 0
+  ${While} $R2 < $R1
+    StrCpy $R3 $INSTDIR 1 $R2
+    ${If} $R3 == ";"
+      StrCpy $R0 1
+      MessageBox MB_OK|MB_ICONSTOP "The folder $INSTDIR holds a semicolon (;), which PATH takes as a separator: choose a folder without one." /SD IDOK
+      ${Break}
+    ${EndIf}
+    IntOp $R2 $R2 + 1
+  ${EndWhile}
+FunctionEnd
+
+Function DirectoryLeave
+  Call InstDirHoldsSemicolon
+  ${If} $R0 == 1
+    Abort
+  ${EndIf}
+FunctionEnd
 
 ; Started from here as from its Start-menu entry: in the user's Documents.
 Function RunVaronel
@@ -108,8 +134,15 @@ Section /o "Console programs on PATH" SecPath
   File "/oname=$PLUGINSDIR\varonel-path.exe" "${PATH_HELPER}"
   nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" add "$INSTDIR"'
   Pop $0
+  ; What the uninstaller undoes: 1, the folder added to the value; 2, the
+  ; value made for it. A folder already on PATH is the user's: it stays, and
+  ; an earlier install's record with it.
   ${If} $0 == 0
     WriteRegDWORD HKCU "Software\Varonel" "OnPath" 1
+  ${ElseIf} $0 == 4
+    WriteRegDWORD HKCU "Software\Varonel" "OnPath" 2
+  ${ElseIf} $0 == 3
+    DetailPrint "$INSTDIR was on PATH already: it is left there after an uninstall."
   ${Else}
     DetailPrint "The console programs were not put on PATH: it was left as it was."
   ${EndIf}
@@ -121,6 +154,13 @@ SectionEnd
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
+  ; /D= of a silent install is the folder now; a chosen one is checked as
+  ; the folder page is left.
+  Call InstDirHoldsSemicolon
+  ${If} $R0 == 1
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/PATH" $1
@@ -148,11 +188,17 @@ Section "Uninstall"
 
   ReadRegDWORD $1 HKCU "Software\Varonel" "OnPath"
   ${If} $1 == 1
+  ${OrIf} $1 == 2
     InitPluginsDir
     File "/oname=$PLUGINSDIR\varonel-path.exe" "${PATH_HELPER}"
-    nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" remove "$INSTDIR"'
+    ${If} $1 == 2
+      nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" remove --created "$INSTDIR"'
+    ${Else}
+      nsExec::ExecToLog '"$PLUGINSDIR\varonel-path.exe" remove "$INSTDIR"'
+    ${EndIf}
     Pop $0
     ${If} $0 != 0
+    ${AndIf} $0 != 3
       DetailPrint "$INSTDIR was not taken off PATH: it was left as it was."
     ${EndIf}
   ${EndIf}

@@ -1,10 +1,15 @@
 // The installer's helper for the user's PATH (HKCU\Environment, Path):
-//   varonel-path add FOLDER      adds FOLDER unless an entry names it
-//   varonel-path remove FOLDER   removes the entries that name it
+//   varonel-path add FOLDER                adds FOLDER unless an entry names it
+//   varonel-path remove [--created] FOLDER removes the entries that name it
 // The value is read and written whole through the registry, at any length,
 // and keeps its type (REG_EXPAND_SZ or REG_SZ; a new one is REG_EXPAND_SZ).
-// One line says what was done, for the installer's log. Exit status 0 when
-// PATH is as asked, 1 when it was left alone.
+// An empty value stays an empty value; only remove --created (the add made
+// the value) deletes one that nothing else is left in. One line says what
+// was done, for the installer's log. The exit status tells the installer
+// what to record for its uninstall: add gives 0 (added to the value), 4
+// (added as a new value), 3 (already on PATH: the user's, left to them),
+// 5 (refused: the folder holds ';'); remove gives 0 (removed) or 3 (not
+// there); 1 is a failure, PATH left as it was.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,10 +32,11 @@ wchar_t fold_system(wchar_t c)
 }
 
 struct Value {
-    bool present = false;
+    PathValue path;
     DWORD type = REG_EXPAND_SZ;
-    std::wstring text;
 };
+
+enum { DONE = 0, FAILED = 1, UNCHANGED = 3, CREATED = 4, REFUSED = 5 };
 
 // Reads the value whole, retrying as long as it grows meanwhile. Returns an
 // error code, ERROR_SUCCESS with present false when there is no value.
@@ -50,22 +56,22 @@ LONG read_path(HKEY key, Value* v)
         size_t n = size / sizeof(wchar_t);
         const wchar_t* w = reinterpret_cast<const wchar_t*>(data.data());
         while (n > 0 && w[n - 1] == 0) --n;  // its terminator, when it has one
-        v->present = true;
+        v->path.present = true;
         v->type = type;
-        v->text.assign(w, n);
+        v->path.text.assign(w, n);
         return ERROR_SUCCESS;
     }
 }
 
 LONG write_path(HKEY key, const Value& v)
 {
-    if (v.text.empty()) {
+    if (!v.path.present) {
         LONG err = RegDeleteValueW(key, VALUE);
         return err == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : err;
     }
-    DWORD bytes = static_cast<DWORD>((v.text.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key, VALUE, 0, v.type, reinterpret_cast<const BYTE*>(v.text.c_str()),
-                          bytes);
+    const std::wstring& t = v.path.text;
+    DWORD bytes = static_cast<DWORD>((t.size() + 1) * sizeof(wchar_t));
+    return RegSetValueExW(key, VALUE, 0, v.type, reinterpret_cast<const BYTE*>(t.c_str()), bytes);
 }
 
 void say(const wchar_t* what, const std::wstring& folder)
@@ -90,44 +96,53 @@ void fail(const char* what, LONG err)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3 || (wcscmp(argv[1], L"add") != 0 && wcscmp(argv[1], L"remove") != 0) ||
-        !argv[2][0]) {
-        std::fprintf(stderr, "usage: varonel-path add|remove FOLDER\n");
+    bool add = argc == 3 && wcscmp(argv[1], L"add") == 0;
+    bool created =
+        argc == 4 && wcscmp(argv[1], L"remove") == 0 && wcscmp(argv[2], L"--created") == 0;
+    bool remove = (argc == 3 && wcscmp(argv[1], L"remove") == 0) || created;
+    if ((!add && !remove) || !argv[argc - 1][0]) {
+        std::fprintf(stderr, "usage: varonel-path add FOLDER | remove [--created] FOLDER\n");
         return 2;
     }
-    bool add = wcscmp(argv[1], L"add") == 0;
-    std::wstring folder = argv[2];
+    std::wstring folder = argv[argc - 1];
+    if (add && folder.find(L';') != std::wstring::npos) {
+        say(L"PATH left as it was: a folder holding ';' would be two entries of it", folder);
+        return REFUSED;
+    }
     HKEY key;
     LONG err = RegCreateKeyExW(HKEY_CURRENT_USER, KEY, 0, nullptr, 0,
                                KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
     if (err != ERROR_SUCCESS) {
         fail("HKCU\\Environment cannot be opened", err);
-        return 1;
+        return FAILED;
     }
     Value v;
     err = read_path(key, &v);
     if (err != ERROR_SUCCESS) {
         RegCloseKey(key);
         fail(err == ERROR_INVALID_DATA ? "its value is not text" : "it cannot be read", err);
-        return 1;
+        return FAILED;
     }
     Value changed = v;
-    changed.text =
-        add ? path_with(v.text, folder, fold_system) : path_without(v.text, folder, fold_system);
-    if (changed.text == v.text) {
+    PathAdd what = PathAdd::ADDED;
+    if (add)
+        what = path_add(v.path, folder, &changed.path, fold_system);
+    else
+        changed.path = path_remove(v.path, folder, created, fold_system);
+    if (changed.path.present == v.path.present && changed.path.text == v.path.text) {
         RegCloseKey(key);
         say(add ? L"Already on the user's PATH" : L"Not on the user's PATH", folder);
-        return 0;
+        return UNCHANGED;
     }
     err = write_path(key, changed);
     RegCloseKey(key);
     if (err != ERROR_SUCCESS) {
         fail("it cannot be written", err);
-        return 1;
+        return FAILED;
     }
     // Programs started from now on (Explorer's) read the new value.
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(KEY),
                         SMTO_ABORTIFHUNG, 2000, nullptr);
     say(add ? L"Added to the user's PATH" : L"Removed from the user's PATH", folder);
-    return 0;
+    return what == PathAdd::CREATED ? CREATED : DONE;
 }

@@ -17,12 +17,21 @@ bool mem_name(const std::string& name)
     return name.size() > 4 && name_equal_any_case(name.c_str() + name.size() - 4, ".mem");
 }
 
-void walk(const std::string& dir, const std::function<void(const std::string&)>& found,
-          const std::function<void(const std::string&, int)>& unreadable)
+// What a .mem name that is not a regular file is instead.
+const char* not_regular(mode_t mode)
+{
+    if (S_ISLNK(mode)) return "a symbolic link, which is not followed";
+    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    return "not a regular file";
+}
+
+void walk(const std::string& dir, bool recursive, const MemWalk& w)
 {
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        unreadable(dir, errno);
+        w.unreadable(dir, errno);
         return;
     }
     std::vector<std::string> names;
@@ -33,26 +42,29 @@ void walk(const std::string& dir, const std::function<void(const std::string&)>&
     }
     int err = errno;
     closedir(d);
-    if (err) unreadable(dir, err);
+    if (err) w.unreadable(dir, err);
     std::sort(names.begin(), names.end());
     std::string prefix = dir.back() == '/' ? dir : dir + '/';
     for (const std::string& n : names) {
         std::string path = prefix + n;
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) continue;  // gone since it was listed
-        if (S_ISDIR(st.st_mode))
-            walk(path, found, unreadable);
-        else if (S_ISREG(st.st_mode) && mem_name(n))
-            found(path);
+        if (S_ISDIR(st.st_mode)) {
+            if (recursive) walk(path, recursive, w);
+        } else if (mem_name(n)) {
+            if (S_ISREG(st.st_mode))
+                w.found(path);
+            else if (w.skipped)
+                w.skipped(path, not_regular(st.st_mode));
+        }
     }
 }
 
 }  // namespace
 
-void walk_mem_files(const std::string& dir, const std::function<void(const std::string&)>& found,
-                    const std::function<void(const std::string&, int)>& unreadable)
+void walk_mem_files(const std::string& dir, bool recursive, const MemWalk& w)
 {
-    walk(dir, found, unreadable);
+    walk(dir, recursive, w);
 }
 
 bool is_directory(const std::string& name)

@@ -1,7 +1,7 @@
-// -r on Windows: the directory listed with FindFirstFileW, its names in
-// UTF-8 and sorted by their bytes, as on POSIX. A reparse point below the
-// directory (a symbolic link, a junction) is not followed, nor taken as a
-// file, as a symbolic link is not on POSIX.
+// The walk on Windows: the directory listed with FindFirstFileW, its names
+// in UTF-8 and sorted by their bytes, as on POSIX. A reparse point below
+// the directory (a symbolic link, a junction) is not followed, nor taken as
+// a file, as a symbolic link is not on POSIX.
 #include "dir_walk.h"
 
 #include <algorithm>
@@ -26,15 +26,14 @@ struct Found {
     bool operator<(const Found& o) const { return name < o.name; }
 };
 
-void walk(const std::string& dir, const std::function<void(const std::string&)>& found,
-          const std::function<void(const std::string&, int)>& unreadable)
+void walk(const std::string& dir, bool recursive, const MemWalk& w)
 {
     std::string prefix = dir.back() == '/' || dir.back() == '\\' ? dir : dir + '/';
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(widen(prefix + "*").c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD err = GetLastError();
-        if (err != ERROR_FILE_NOT_FOUND) unreadable(dir, errno_of(err));
+        if (err != ERROR_FILE_NOT_FOUND) w.unreadable(dir, errno_of(err));
         return;
     }
     std::vector<Found> entries;
@@ -44,23 +43,25 @@ void walk(const std::string& dir, const std::function<void(const std::string&)>&
     } while (FindNextFileW(h, &data));
     DWORD err = GetLastError();
     FindClose(h);
-    if (err != ERROR_NO_MORE_FILES) unreadable(dir, errno_of(err));
+    if (err != ERROR_NO_MORE_FILES) w.unreadable(dir, errno_of(err));
     std::sort(entries.begin(), entries.end());
     for (const Found& e : entries) {
-        if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-        if (e.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            walk(prefix + e.name, found, unreadable);
-        else if (mem_name(e.name))
-            found(prefix + e.name);
+        if (e.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (mem_name(e.name) && w.skipped)
+                w.skipped(prefix + e.name, "a symbolic link, which is not followed");
+        } else if (e.attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (recursive) walk(prefix + e.name, recursive, w);
+        } else if (mem_name(e.name)) {
+            w.found(prefix + e.name);
+        }
     }
 }
 
 }  // namespace
 
-void walk_mem_files(const std::string& dir, const std::function<void(const std::string&)>& found,
-                    const std::function<void(const std::string&, int)>& unreadable)
+void walk_mem_files(const std::string& dir, bool recursive, const MemWalk& w)
 {
-    walk(dir, found, unreadable);
+    walk(dir, recursive, w);
 }
 
 bool is_directory(const std::string& name)

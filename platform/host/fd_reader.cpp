@@ -24,7 +24,18 @@ int fd_reader_init(FD_READER* r, int fd, size_t cap)
                    static_cast<unsigned char*>(std::malloc(cap)),
                    0,
                    fd_wait_readable};
+    if (!r->wait) r->start = static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
     return r->buf != nullptr;
+}
+
+int fd_reader_rewind(FD_READER* r)
+{
+    if (r->wait || r->start < 0 || ::lseek(r->fd, static_cast<off_t>(r->start), SEEK_SET) < 0)
+        return -1;
+    r->pos = r->len = 0;
+    r->base = 0;
+    r->error = 0;
+    return 0;
 }
 
 void fd_reader_free(FD_READER* r)

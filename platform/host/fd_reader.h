@@ -21,6 +21,7 @@ struct FD_READER {
     unsigned char* buf;           // malloc'd
     long long base = 0;           // the descriptor's offset of buf[0]: base + pos is the position
     FD_READY_FN ready = nullptr;  // the wait: fd_wait_readable unless set after init
+    long long start = -1;         // a disk file's offset at init, where a rewind goes back to
 };
 
 constexpr size_t FD_READER_BUF_SIZE = 64 * 1024;
@@ -37,6 +38,10 @@ int fd_wait_readable(int fd);
 // 0 when the buffer could not be had.
 int fd_reader_init(FD_READER* r, int fd, size_t cap);
 void fd_reader_free(FD_READER* r);
+
+// Sets a disk file back to where it stood at init, for a second walk: 0, or
+// -1 when the descriptor cannot be read twice (a pipe, a FIFO, a terminal).
+int fd_reader_rewind(FD_READER* r);
 
 // Up to n bytes into dst by one read(2), waited for where r->wait says:
 // the count, 0 at the end (or when r->ready stopped it), or -1 with

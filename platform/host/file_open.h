@@ -1,8 +1,9 @@
 // Opening an existing file by name for reading, as every part of the
 // program opens one: read-only, never waiting on a FIFO, never taking a
 // terminal over, a directory refused; a name that is not there as given is
-// matched by the one entry of its directory that differs only in the case
-// of its ASCII letters, as the original file system matched names.
+// matched by the one entry of its directory that differs only in case
+// (name_match.h: ASCII, and simple case folding of UTF-8 names), as the
+// file systems of Windows match names.
 #pragma once
 
 #include <string>

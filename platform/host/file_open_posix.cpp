@@ -22,7 +22,7 @@ std::string single_match_any_case(const std::string& dir, const std::string& nam
     std::string found;
     int count = 0;
     while (const dirent* e = readdir(dp)) {
-        if (name_equal_any_case(e->d_name, name.c_str())) {
+        if (name_equal_folded(e->d_name, name.c_str())) {
             found = e->d_name;
             ++count;
         }

@@ -2,6 +2,43 @@
 
 #include <cstring>
 
+#include "utf8.h"
+
+std::string name_folded(const char* s, size_t n)
+{
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s);
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n;) {
+        char32_t cp = 0;
+        size_t len = utf8_sequence(u + i, n - i, &cp);
+        if (len == 0) {
+            out += s[i++];
+            continue;
+        }
+        char32_t f = case_fold(cp);
+        if (f < 0x80) {
+            out += static_cast<char>(f);
+        } else if (f < 0x800) {
+            out += static_cast<char>(0xC0 | (f >> 6));
+            out += static_cast<char>(0x80 | (f & 0x3F));
+        } else if (f < 0x10000) {
+            out += static_cast<char>(0xE0 | (f >> 12));
+            out += static_cast<char>(0x80 | ((f >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (f & 0x3F));
+        } else {
+            out.append(s + i, len);
+        }
+        i += len;
+    }
+    return out;
+}
+
+bool name_equal_folded(const char* a, const char* b)
+{
+    return name_folded(a, std::strlen(a)) == name_folded(b, std::strlen(b));
+}
+
 bool name_order_less(const char* a, size_t na, const char* b, size_t nb)
 {
     size_t n = na < nb ? na : nb;
@@ -83,8 +120,18 @@ size_t bracket(const std::string& pattern, size_t p, int c, bool* hit)
 
 }  // namespace
 
-bool glob_match_any_case(const std::string& pattern, const char* text, size_t len, int flags)
+bool glob_match_any_case(const std::string& given, const char* given_text, size_t given_len,
+                         int flags)
 {
+    std::string pattern = name_folded(given.data(), given.size());
+    std::string folded = name_folded(given_text, given_len);
+    const char* text = folded.data();
+    size_t len = folded.size();
+    // One character of the text: a well-formed UTF-8 sequence, else a byte.
+    auto step = [&](size_t t) {
+        size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(text) + t, len - t);
+        return n ? n : 1;
+    };
     // The usual backtracking over the last '*': linear in practice, and
     // never worse than pattern times text.
     size_t p = 0, t = 0, star = std::string::npos, star_t = 0;
@@ -109,7 +156,11 @@ bool glob_match_any_case(const std::string& pattern, const char* text, size_t le
                     no_match = true;  // backtrack below
                 }
             }
-            if (!no_match && (pc == '?' || ascii_lower(static_cast<unsigned char>(pc)) == tc)) {
+            if (!no_match && pc == '?') {
+                ++p, t += step(t);
+                continue;
+            }
+            if (!no_match && ascii_lower(static_cast<unsigned char>(pc)) == tc) {
                 ++p, ++t;
                 continue;
             }

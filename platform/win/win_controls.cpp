@@ -68,6 +68,9 @@ void winl::apply_text(Wnd* w)
         static_cast<QLabel*>(f)->setText(label_text(w->text));
     } else if (w->type == Type::Edit) {
         static_cast<QLineEdit*>(f)->setText(name_text(w->text));
+    } else if (w->type == Type::ListBox) {
+        // Not shown: a list box's text is its name for a screen reader.
+        f->setAccessibleName(name_text(w->text));
     } else if (w->type == Type::Button) {
         static_cast<QPushButton*>(f)->setText(text);
         // The dialog's own key handling acts on mnemonics, in template order.

@@ -28,6 +28,12 @@ bool tab_stop(Wnd* c) { return c && (c->style & WS_TABSTOP) && takes_focus(c); }
 void focus_control(Wnd* c)
 {
     SetFocus(c->h);
+    // Moved by a key: the style then draws the focus on every control (the
+    // toolkit clears the mark at a focus change of no key's).
+    if (Wnd* now = wnd(c->h); now && now->frame) {
+        now->frame->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        now->frame->update();
+    }
     if (c->type == Type::Edit) SendMessage(c->h, EM_SETSEL, 0, MAKELONG(0, 32767));
 }
 
@@ -170,6 +176,7 @@ int DialogBox(HINSTANCE inst, LPCSTR name, HWND owner, FARPROC proc)
             return -1;
         }
     }
+    label_controls(w);
     auto& kids = w->children;
     auto first = std::find_if(kids.begin(), kids.end(), [](HWND c) { return tab_stop(wnd(c)); });
     HWND firstTab = first == kids.end() ? 0 : *first;

@@ -85,6 +85,7 @@ QWidget* winl::new_frame(HWND h, QWidget* parent, DWORD style, bool dialog)
     if (!dialog && (style & WS_MAXIMIZEBOX)) flags |= Qt::WindowMaximizeButtonHint;
     auto* f = new TopFrame(parent, flags);
     f->h = h;
+    set_frame_role(f, dialog);
     own_widget(f, h);
     return f;
 }

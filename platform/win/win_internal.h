@@ -144,6 +144,10 @@ void keep_session_untouched();
 void session_started();
 
 void install_input_filter();
+// Assistive technology (win_access.cpp): the roles and names it reads.
+void install_accessibility();
+void set_frame_role(QWidget* frame, bool dialog);
+void label_controls(Wnd* dlg);                  // each label names the control its mnemonic reaches
 void replay_key(Wnd* w, WPARAM wp, LPARAM lp);  // the key message's event, to w's widget
 struct Mods {
     bool shift, ctrl, alt;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 
 #include <array>
 #include <cstring>
@@ -101,6 +102,9 @@ class InputFilter : public QObject {
         HWND h = hwnd_of(o);
         if (!h) return false;
         if (input_blocked(h)) return true;
+        // An open menu hands Left and Right to its bar, which moves to the
+        // next menu: the menu loop has the keys, as the system's does.
+        if (key && qobject_cast<QMenuBar*>(o)) return false;
         if (key) post_key(h, o, static_cast<QKeyEvent*>(e));
         return key;
     }

@@ -1,5 +1,6 @@
 // The list box: a list view over lines of its own, sorted adds, tab stops.
 #include "name_match.h"
+#include "list_order.h"
 #include "win_internal.h"
 
 #include <QAbstractListModel>
@@ -14,7 +15,7 @@ using namespace winl;
 
 bool winl::sort_less(const std::string& a, const std::string& b)
 {
-    return name_order_less(a.data(), a.size(), b.data(), b.size());
+    return list_order_less(a.data(), a.size(), b.data(), b.size());
 }
 
 namespace {
@@ -29,6 +30,31 @@ class ListModel : public QAbstractListModel {
   public:
     std::vector<Line> lines;
     int quiet = 0;  // changes made by messages tell the parent nothing
+
+    // Where each part between TABs starts, the same for every line: the
+    // tab stop after the widest part before it in any line, so that the
+    // columns line up whatever a name's or a value's width. Worked out
+    // again after the lines change.
+    const std::vector<int>& stops(const QFontMetrics& fm, int tab) const
+    {
+        if (!stopsStale && tab == stopsTab && fm.height() == stopsHeight &&
+            fm.averageCharWidth() == stopsAvg)
+            return columnStops;
+        std::vector<int> widest;
+        for (const Line& l : lines) {
+            const QStringList parts = qstr(l.text.c_str()).split(QLatin1Char('\t'));
+            if (widest.size() + 1 < size_t(parts.size())) widest.resize(size_t(parts.size()) - 1);
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+                widest[size_t(i)] = std::max(widest[size_t(i)], fm.horizontalAdvance(parts[i]));
+        }
+        columnStops.assign(1, 0);
+        for (int w : widest) columnStops.push_back((columnStops.back() + w) / tab * tab + tab);
+        stopsStale = false;
+        stopsTab = tab;
+        stopsHeight = fm.height();
+        stopsAvg = fm.averageCharWidth();
+        return columnStops;
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -49,18 +75,26 @@ class ListModel : public QAbstractListModel {
     {
         beginInsertRows(QModelIndex(), row, row);
         lines.insert(lines.begin() + row, std::move(l));
+        stopsStale = true;
         endInsertRows();
     }
     void clear()
     {
         beginResetModel();
         lines.clear();
+        stopsStale = true;
         endResetModel();
     }
+
+  private:
+    mutable std::vector<int> columnStops;
+    mutable bool stopsStale = true;
+    mutable int stopsTab = 0, stopsHeight = 0, stopsAvg = 0;
 };
 
-// Draws a line with its TAB characters expanded to the next tab stop, one
-// every 32 dialog units from the start of the text.
+// Draws a line with its TAB characters expanded to tab stops, one every 32
+// dialog units from the start of the text, each column at the same stop in
+// every line (ListModel::stops).
 class TabDelegate : public QStyledItemDelegate {
   public:
     TabDelegate(QObject* parent, bool tabs) : QStyledItemDelegate(parent), tabs(tabs) {}
@@ -68,14 +102,17 @@ class TabDelegate : public QStyledItemDelegate {
     static constexpr int margin = 2;
 
     // Where each part between TABs starts, and the end of the last one.
-    std::vector<int> stops(const QFontMetrics& fm, const QStringList& parts) const
+    std::vector<int> stops(const QFontMetrics& fm, const QModelIndex& index,
+                           const QStringList& parts) const
     {
-        int tab = std::max(1, du_x(32));
         std::vector<int> at{0};
+        const auto* m = static_cast<const ListModel*>(index.model());
+        const std::vector<int>* columns = tabs ? &m->stops(fm, std::max(1, du_x(32))) : nullptr;
         for (int i = 0; i < parts.size(); ++i) {
             int x = at.back() + fm.horizontalAdvance(parts[i]);
             if (i + 1 < parts.size())
-                x = tabs ? (x / tab + 1) * tab : x + fm.horizontalAdvance(' ');
+                x = columns && size_t(i) + 1 < columns->size() ? (*columns)[size_t(i) + 1]
+                                                               : x + fm.horizontalAdvance(' ');
             at.push_back(x);
         }
         return at;
@@ -88,17 +125,31 @@ class TabDelegate : public QStyledItemDelegate {
         initStyleOption(&o, index);
         const QStringList parts = o.text.split(QLatin1Char('\t'));
         o.text.clear();
+        // The chosen line in the full highlight whether or not the window is
+        // active, and the current line of a focused list outlined in it, so
+        // that either is seen at a glance.
+        bool sel = o.state & QStyle::State_Selected;
+        bool current = (o.state & QStyle::State_HasFocus) && o.widget && o.widget->hasFocus();
+        o.palette.setCurrentColorGroup(QPalette::Active);
+        o.state &= ~QStyle::State_HasFocus;
+        o.state |= QStyle::State_Active;
         const QWidget* w = o.widget;
         (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
         p->save();
+        if (current) {
+            QColor ring = o.palette.color(QPalette::Active,
+                                          sel ? QPalette::HighlightedText : QPalette::Highlight);
+            p->setPen(QPen(ring, 2));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(QRectF(o.rect).adjusted(1, 1, -1, -1));
+        }
         p->setFont(o.font);
-        bool sel = o.state & QStyle::State_Selected;
         p->setPen(
-            o.palette.color(QPalette::Normal, sel ? QPalette::HighlightedText : QPalette::Text));
+            o.palette.color(QPalette::Active, sel ? QPalette::HighlightedText : QPalette::Text));
         QFontMetrics fm(o.font);
         int left = o.rect.left() + margin;
         int base = o.rect.top() + (o.rect.height() - fm.height()) / 2 + fm.ascent();
-        std::vector<int> at = stops(fm, parts);
+        std::vector<int> at = stops(fm, index, parts);
         for (int i = 0; i < parts.size(); ++i) p->drawText(left + at[size_t(i)], base, parts[i]);
         p->restore();
     }
@@ -106,7 +157,7 @@ class TabDelegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QFontMetrics fm(option.font);
-        int width = stops(fm, index.data().toString().split(QLatin1Char('\t'))).back();
+        int width = stops(fm, index, index.data().toString().split(QLatin1Char('\t'))).back();
         return QSize(width + 2 * margin, fm.height());
     }
 };

@@ -26,6 +26,7 @@ void winl::ensure_init()
     if (uptime.isValid() || !have_app()) return;
     uptime.start();
     install_input_filter();
+    install_accessibility();
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& m) {
         if (!query_end_session()) m.cancel();

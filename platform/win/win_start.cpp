@@ -2,6 +2,8 @@
 #include "win_internal.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -22,6 +24,22 @@ class PinnedStyle : public QProxyStyle {
         default:
             return QProxyStyle::styleHint(hint, option, widget, ret);
         }
+    }
+    // A push button with the keyboard's focus also shows a dotted frame
+    // inside its edge, as the system's buttons do: the outline alone is the
+    // default button's too.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButtonLabel || !(option->state & State_HasFocus) ||
+            !(option->state & State_KeyboardFocusChange))
+            return;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(3, 2, -4, -3));
+        painter->restore();
     }
 };
 

@@ -50,6 +50,17 @@ ptrdiff_t fill_plain(Input& in)
     }
 }
 
+// A read that gave None: the file object is non-blocking and has nothing
+// yet. Taking that for the end would lose the file, and there is no
+// portable way to wait on a file object, so it is refused.
+void non_blocking(const char* method)
+{
+    PyErr_Format(PyExc_ValueError,
+                 "the file object is non-blocking: its %s() gave None (no data yet); read a "
+                 "non-blocking file in blocking mode, or its bytes with varonel.loads()",
+                 method);
+}
+
 // One buffer's worth from a file object (the GIL is held: it is Python).
 ptrdiff_t fill_file(Input& in)
 {
@@ -74,14 +85,18 @@ ptrdiff_t fill_file(Input& in)
             got = PyObject_CallMethod(f, "readinto", "O", view);
             Py_DECREF(view);
         }
-        if (got) {
-            n = got == Py_None ? 0 : PyLong_AsSsize_t(got);
+        if (got == Py_None) {
+            non_blocking("readinto");
+        } else if (got) {
+            n = PyLong_AsSsize_t(got);
             if (n == -1 && !PyErr_Occurred())
                 PyErr_SetString(PyExc_OSError, "readinto() reported a failure");
         }
     } else {
         got = PyObject_CallMethod(f, "read", "n", Py_ssize_t(Input::CAP));
-        if (got && !PyBytes_Check(got)) {
+        if (got == Py_None) {
+            non_blocking("read");
+        } else if (got && !PyBytes_Check(got)) {
             PyErr_Format(PyExc_TypeError,
                          "the file object's read() gave %s, not bytes: open the file in binary "
                          "mode ('rb')",
@@ -126,6 +141,21 @@ ptrdiff_t read_input(void* ctx, void* out, size_t n)
     std::memcpy(out, in.buf.get() + in.pos, k);
     in.pos += k;
     return ptrdiff_t(k);
+}
+
+int rewind_input(void* ctx)
+{
+    Input& in = *static_cast<Input*>(ctx);
+    if (in.python_error || in.os_error) return -1;
+    if (in.fd < 0) {
+        // A file object is read with the GIL held: at is Python's to set.
+        if (in.start.is_none()) return -1;
+        in.at = in.start;
+    } else if (in.wait || ::lseek(in.fd, 0, SEEK_SET) < 0) {
+        return -1;
+    }
+    in.pos = in.len = 0;
+    return 0;
 }
 
 [[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,

@@ -26,6 +26,7 @@ struct Input {
     bool plain = false;  // read on a thread of our own, which holds no GIL
     py::object file;     // a binary file object: readinto, else read
     py::object at;       // where this walk stands in a file that can seek, or None
+    py::object start;    // where such a file's walks begin, or None
     std::unique_ptr<unsigned char[]> buf;
     size_t pos = 0, len = 0;
     bool python_error = false;  // a Python exception is set and waits to be raised
@@ -42,6 +43,11 @@ struct Input {
 
 // The library's read callback over an Input.
 ptrdiff_t read_input(void* ctx, void* out, size_t n);
+
+// The library's rewind over an Input: a disk file we opened, or a file
+// object that can seek, is read again from its start (0); anything else is
+// read once (-1).
+int rewind_input(void* ctx);
 
 // Owns a reader and its input; closes both however the scope is left.
 struct Reader {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "convert.h"
+#include "folder.h"
 #include "load.h"
 #include "mem_file.h"
 #include "screen.h"
@@ -74,6 +75,7 @@ PYBIND11_MODULE(_varonel, m)
     m.doc() = "The native reader under the varonel package: load(), loads() and MemFile.";
     import_datetime();
     import_types();
+    add_folder(m);
     m.def("load", &load, LOAD_DOC, py::arg("source"), py::arg("encoding") = py::none(),
           py::arg("errors") = "replace", py::kw_only(), py::arg("strict") = false,
           py::arg("default_ext") = false);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "default_ext.h"
+#include "errors.h"
 #include "fd_reader.h"
 #include "file_open.h"
 
@@ -118,6 +119,17 @@ Source Source::of(py::object given, Options o, bool bytes_are_data)
                              Py_TYPE(given.ptr())->tp_name +
                              (bytes_are_data ? "" : "; bytes in memory go to varonel.loads()"));
     }
+    if (s.kind == Source::MEMORY)
+        s.label = "<memory>";
+    else if (s.filename.is_none())
+        s.label = "<" + std::string(py::str(py::type::of(s.object).attr("__name__"))) + ">";
+    else
+        try {
+            s.label = shown(s.filename);
+        } catch (py::error_already_set&) {
+            // A path the system cannot take (a NUL in it): its open says why.
+            s.label = std::string(py::repr(s.filename));
+        }
     return s;
 }
 
@@ -135,15 +147,23 @@ void open_source(Reader& reader, const Source& s, bool again)
     }
     if (s.kind == Source::PATH) {
         open_path(reader, s.object, s.options);
+        // A pipe named by a path (/dev/fd/N, a FIFO) gave its bytes to the
+        // first walk: a second would read nothing, or another writer's.
+        if (again && reader.input.wait)
+            throw py::value_error(s.label + " is a pipe or a FIFO, not a disk file: it is read "
+                                            "once");
     } else {
         if (again && s.start.is_none())
             throw py::value_error("this file object cannot seek: it is read once");
         reader.input.file = s.object;
         reader.input.at = s.start;
+        reader.input.start = s.start;
     }
     reader.input.buf.reset(new unsigned char[Input::CAP]);
     open_reader(reader, s.options, s.filename, [&](const varonel_options* c, varonel_reader** r) {
-        return varonel_open_callback(read_input, &reader.input, c, r);
+        varonel_options with_rewind = *c;
+        with_rewind.rewind = rewind_input;
+        return varonel_open_callback(read_input, &reader.input, &with_rewind, r);
     });
 }
 

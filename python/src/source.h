@@ -4,6 +4,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+
 #include "input.h"
 #include "options.h"
 
@@ -15,7 +17,9 @@ namespace py = pybind11;
 struct Source {
     enum Kind { PATH, FILE, MEMORY } kind = PATH;
     py::object object;    // the path, the file object or the bytes
-    py::object filename;  // str naming it in messages, or None
+    py::object filename;  // str naming it (MemError.filename, OSError's), or None
+    std::string label;    // what names it in messages: the path, a file object's name, else
+                          // its type ("<BytesIO>"); "<memory>" for bytes
     py::object start;     // a file object's position at the start, or None
     Options options;
 

@@ -58,7 +58,7 @@ const varonel_entry* Walk::entry(const varonel_entry* e, const char* replaced)
 {
     if (replaced && !replaced_said_ && !quiet) {
         replaced_said_ = true;
-        warn(shown(source_.filename) + ": " + replaced);
+        warn(source_.label + ": " + replaced);
     }
     ++count;
     return e;
@@ -130,7 +130,7 @@ void Walk::judge(const char* line, int64_t offset)
         PyErr_SetObject(mem_error_type, err.ptr());
         throw py::error_already_set();
     }
-    if (!quiet) warn(shown(source_.filename) + ": " + std::string(py::str(verdict)));
+    if (!quiet) warn(source_.label + ": " + std::string(py::str(verdict)));
 }
 
 }  // namespace varonel_python

@@ -33,6 +33,10 @@ def loads(
 def library_version() -> str:
     """The C library's version, "MAJOR.MINOR.PATCH"."""
 
+def _mem_files(
+    folder: _Path, recursive: bool
+) -> tuple[list[Any], list[tuple[Any, str]], list[tuple[Any, int]]]: ...
+
 class MemFileIterator(Iterator[Entry]):
     def __iter__(self) -> MemFileIterator: ...
     def __next__(self) -> Entry: ...

@@ -69,6 +69,29 @@ TEST(OneExecutable, TheConsoleListsTheFileVaronelRead)
     }
 }
 
+// A name typed in another case finds the file in a UTF-8 name too (simple
+// case folding), with the extension added as for any name without a dot.
+TEST(OneExecutable, DravellFindsAUtf8NameInAnyCase)
+{
+    TempDir dir;
+    write_file(dir / "Kölner.mem", mem_bytes("L OK T\neof\n"));
+    write_file(dir / "ΣΟΦΊΑ.MEM", mem_bytes("L GREEK T\neof\n"));
+    const struct {
+        const char* typed;
+        std::string shown, line;
+    } cases[] = {
+        {"KÖLNER", "K<C3><96>LNER.MEM", "OK          ( L,   1)  .T.\n"},
+        {"kölner.MEM", "k<C3><B6>lner.MEM", "OK          ( L,   1)  .T.\n"},
+        {"σοφία", "<CF><83><CE><BF><CF><86><CE><AF><CE><B1>.MEM", "GREEK       ( L,   1)  .T.\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_plain({DRAVELL, c.typed}, dir.path, "",
+                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        EXPECT_EQ(exit_code(r.status), 0) << c.typed << r.out;
+        EXPECT_EQ(r.out, BANNER + "File : " + c.shown + "\n\n" + c.line) << c.typed;
+    }
+}
+
 }  // namespace
 
 namespace {

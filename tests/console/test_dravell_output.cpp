@@ -210,6 +210,28 @@ TEST_F(Output, KeysFromAPipe)
     EXPECT_EQ(exit_code(r.status), 0);
 }
 
+// A page that starts inside an array and is listed again by PgUp keeps its
+// elements' indexes: page 2 of an 40 x 2 array starts at its 25th element.
+TEST_F(Output, PagingBackIntoAnArrayKeepsTheIndexes)
+{
+    std::string description = "A M 40x2\n";
+    for (int i = 0; i < 80; ++i) description += "N M " + std::to_string(i + 1) + "\n";
+    auto element = [](int i) {  // 0-based element i of the 40 x 2 array
+        std::string name = "M[" + std::to_string(i / 2 + 1) + "," + std::to_string(i % 2 + 1) + "]";
+        std::string n = std::to_string(i + 1);
+        return "\n" + name + std::string(name.size() < 10 ? 10 - name.size() : 0, ' ') +
+               "  ( N,   8)  " + n;
+    };
+    std::string first = "\nM           ( A, 40.2)  ", again;
+    for (int i = 0; i < 74; ++i) first += element(i);
+    for (int i = 24; i < 49; ++i) again += element(i);
+    // Three pages forward (each page's 25 polls and its wait take a key),
+    // then PgUp at the third page's wait lists the second again.
+    Result r = list(description, std::string(77, 'k') + "\x1b[5~");
+    EXPECT_EQ(r.out, BANNER + "File : t.mem\n" + first + again + "\n");
+    EXPECT_EQ(exit_code(r.status), 0);
+}
+
 TEST_F(Output, TheFileIsNeverChangedEvenWhenReadOnly)
 {
     std::string path = dir / "t.mem";

@@ -235,9 +235,9 @@ TEST_F(Paging, TerminalSettingsComeBackAfterASignalAtTheWait)
     }
 }
 
-// FoxPro's arrays: the array's entry keeps the other types' line, and each
-// element is a line of its own under the array's name, every entry after
-// them in step.
+// FoxPro's arrays: the array's line shows its shape (rows and columns where
+// the other types show width and decimals), each element is a line of its
+// own whose name carries its index, every entry after them in step.
 TEST_F(Paging, AFoxProFileListsEveryArrayElementInStep)
 {
     PtyProgram p({DRAVELL, std::string(VARONEL_SOURCE_DIR) + "/examples/foxpro"}, dir.path);
@@ -250,17 +250,17 @@ TEST_F(Paging, AFoxProFileListsEveryArrayElementInStep)
                                     "\nCOUNT       ( N,   8)  42"
                                     "\nTODAY       ( D,   8)  2022/01/01"
                                     "\nREADY       ( L,   1)  .T."
-                                    "\nMONTHS      ( A,  0.0)  "
-                                    "\nMONTHS      ( C,   6)  <9F><AD>"
-                                    "\nMONTHS      ( N,   8)  31"
-                                    "\nMONTHS      ( D,   8)  2022/02/01"
-                                    "\nSTAFF       ( A,  0.0)  "
-                                    "\nSTAFF       ( C,   6)  <88><A2>"
-                                    "\nSTAFF       ( N,   8)  1250.5"
-                                    "\nSTAFF       ( L,   1)  .F."
-                                    "\nSTAFF       ( C,   7)  <8F><A5>"
-                                    "\nSTAFF       ( N,   8)  980"
-                                    "\nSTAFF       ( L,   1)  .T."
+                                    "\nMONTHS      ( A,  3.0)  "
+                                    "\nMONTHS[1]   ( C,   6)  <9F><AD>"
+                                    "\nMONTHS[2]   ( N,   8)  31"
+                                    "\nMONTHS[3]   ( D,   8)  2022/02/01"
+                                    "\nSTAFF       ( A,  2.3)  "
+                                    "\nSTAFF[1,1]  ( C,   6)  <88><A2>"
+                                    "\nSTAFF[1,2]  ( N,   8)  1250.5"
+                                    "\nSTAFF[1,3]  ( L,   1)  .F."
+                                    "\nSTAFF[2,1]  ( C,   7)  <8F><A5>"
+                                    "\nSTAFF[2,2]  ( N,   8)  980"
+                                    "\nSTAFF[2,3]  ( L,   1)  .T."
                                     "\nCITY        ( C,   6)  <8C><AE>"
                                     "\n");
 }

@@ -37,7 +37,7 @@ TEST(Visual, BothExamplesListAsTheirListingsSay)
     // The lines the issue of these files shows, among them.
     EXPECT_NE(listed_lines("visual").find("\nPACURRENCY  ( Y, 21.4)  40.2090\n"),
               std::string::npos);
-    EXPECT_NE(listed_lines("visual").find("\nPAARRAY     ( 0,  1.0)  .NULL.\n"), std::string::npos);
+    EXPECT_NE(listed_lines("visual").find("\nPAARRAY[1]  ( 0,  1.0)  .NULL.\n"), std::string::npos);
     EXPECT_NE(listed_lines("visual").find("\nPALOGICFALSE  ( L,   1)  .F.\n"), std::string::npos);
 }
 

@@ -67,8 +67,11 @@ const LineCase kLines[] = {
     {"X ODD len=5 dec=2", "ODD         \t( X,  5.2)  ", "\nODD         ( X,  5.2)  "},
     {"c LOW len=255 dec=255", "LOW         \t( c, 255.255)  ", "\nLOW         ( c, 255.255)  "},
     {"c LOW type=0x63", "LOW         \t( c,  0.0)  ", "\nLOW         ( c,  0.0)  "},
-    // An array's line keeps that form; its elements are lines of their own.
-    {"A ARR 2x3 type=0x41", "ARR         \t( A,  0.0)  ", "\nARR         ( A,  0.0)  "},
+    // An array's line shows its shape there: rows, then columns (0 for one
+    // dimension); its elements are lines of their own.
+    {"A ARR 2x3 type=0x41", "ARR         \t( A,  2.3)  ", "\nARR         ( A,  2.3)  "},
+    {"A ONE 3", "ONE         \t( A,  3.0)  ", "\nONE         ( A,  3.0)  "},
+    {"A BIG 65535x65535", "BIG         \t( A, 65535.65535)  ", "\nBIG         ( A, 65535.65535)  "},
     // A type byte of 0 would end the line at its letter: shown as '?'.
     {"X ELEVENCHARS type=0x00 len=1", "ELEVENCHARS  \t( ?,  1.0)  ", "\nELEVENCHARS  ( ?,  1.0)  "},
     {"X Z type=0x80 len=1", "Z           \t( ?,  1.0)  ", "\nZ           ( ?,  1.0)  "},
@@ -142,6 +145,78 @@ TEST(EntryLine, LongNameIsShownWholeInTheConsoleForm)
     std::string name(300, 'N');
     std::vector<unsigned char> e = mem_bytes("L " + name + " T");
     EXPECT_EQ(console_line(e), "\n" + name + "  ( L,   1)  .T.");
+}
+
+// An element's name carries its index, counted in the name's padding; a
+// name made longer than 10 characters so goes on as a 10-character one does.
+TEST(EntryLine, ArrayElementsShowTheirIndex)
+{
+    const struct {
+        const char* description;
+        MEM_INDEX index;
+        std::string desktop, console;
+    } cases[] = {
+        {"C STAFF \"x\"", {1, 2}, "STAFF[1,2]  \t( C,   1)\t  'x'", "\nSTAFF[1,2]  ( C,   1)  x"},
+        {"N MONTHS 31", {3, 0}, "MONTHS[3]   \t( N,   8)\t  31", "\nMONTHS[3]   ( N,   8)  31"},
+        {"L TENCHARSXX T",
+         {12, 3},
+         "TENCHARSXX[12,3]  \t( L,   1)\t  .T.",
+         "\nTENCHARSXX[12,3]  ( L,   1)  .T."},
+        {"D A 2448000",
+         {65535, 65535},
+         "A[65535,65535]  \t( D,   8)\t  1990/04/18",
+         "\nA[65535,65535]  ( D,   8)  1990/04/18"},
+        // The console counts a byte shown as "<HH>" as four characters.
+        {"L \"\x1B\" F",
+         {1, 0},
+         "\x1B[1]        \t( L,   1)\t  .F.",
+         "\n<1B>[1]     ( L,   1)  .F."},
+        // A long name, whole, then the index.
+        {"C ELEVENCHARS long=1 \"x\"",
+         {2, 0},
+         "ELEVENCHARS[2]  \t( C,   1)\t  'x'",
+         "\nELEVENCHARS[2]  ( C,   1)  x"},
+        // Row 0 is no element: the plain line.
+        {"N PLAIN 1", {0, 5}, "PLAIN       \t( N,   8)\t  1", "\nPLAIN       ( N,   8)  1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned char> e = mem_bytes(c.description);
+        char line[LINE_BUF_SIZE];
+        ASSERT_EQ(disp_entry_at(e.data(), e.size(), &c.index, line), 1) << c.description;
+        EXPECT_EQ(std::string(line), c.desktop) << c.description;
+        char text[DOS_LINE_MAX];
+        MEM_PARTS p = mem_parts(e.data(), e.size());
+        size_t n = dos_entry_line_at(p.mem, p.name, p.name_len, p.value, p.got, &c.index, text,
+                                     sizeof text);
+        EXPECT_EQ(std::string(text, n), c.console) << c.description;
+    }
+}
+
+// The walks' placing of entries: elements in row order, an array cut short
+// by an entry of another name, arrays one after another, an element of no
+// array (a scalar of the same name before the array) left plain.
+TEST(EntryLine, ArrayPlacesFollowTheWalk)
+{
+    std::vector<unsigned char> bytes =
+        mem_bytes("N M 1\nA M 2x2\nC M \"a\"\nN M 2\nL M T\nD M 2448000\nN M 3\n"
+                  "A V 3\nC V \"x\"\nC W \"y\"\nA E 1\nA F 2\nN F 1\nN F 2\nN F 3\n");
+    std::vector<std::string> got;
+    MEM_WALK walk = mem_walk_begin(bytes.data(), bytes.size());
+    MEM_ARRAY_WALK array{};
+    const unsigned char* entry;
+    size_t avail;
+    while (mem_walk_next(&walk, &entry, &avail)) {
+        MEM_INDEX ix;
+        MEM_PARTS p = mem_parts(entry, avail);
+        mem_array_place(&array, p.name, p.name_len, mem_value(p.mem, p.value, p.got),
+                        entry - bytes.data(), &ix);
+        char line[LINE_BUF_SIZE];
+        ASSERT_EQ(disp_entry_at(entry, avail, &ix, line), 1);
+        got.push_back(std::string(line).substr(0, std::string(line).find(' ')));
+    }
+    std::vector<std::string> want = {"M",    "M", "M[1,1]", "M[1,2]", "M[2,1]", "M[2,2]", "M", "V",
+                                     "V[1]", "W", "E",      "F",      "F[1]",   "F[2]",   "F"};
+    EXPECT_EQ(got, want);
 }
 
 TEST(EntryLine, NameTestFailureLeavesTheLineAlone)

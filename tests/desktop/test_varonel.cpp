@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desk_session.h"
+#include "list_order.h"
 #include "opendlg.h"
 #include "resources.h"
 #include "varonel.h"
@@ -429,8 +430,9 @@ TEST(Load, ATimestampAndTheEntriesAfterIt)
     EXPECT_EQ(s.Run(), 0);
 }
 
-// FoxPro's arrays: the array's line keeps the other types' form and each
-// element is a line of its own under the array's name, sorted beside it.
+// FoxPro's arrays: the array's line shows its shape (rows and columns where
+// the other types show width and decimals) and each element is a line of its
+// own whose name carries its index, sorted under the array in row order.
 TEST(Load, AFoxProFileShowsEveryArrayElement)
 {
     ScratchDir dir;
@@ -446,25 +448,56 @@ TEST(Load, AFoxProFileShowsEveryArrayElement)
                                                       "CITY        \t( C,   6)\t  '<8C><AE>'",
                                                       "COUNT       \t( N,   8)\t  42",
                                                       "GREETING    \t( C,  11)\t  '<8F><E0><A8>'",
-                                                      "MONTHS      \t( A,  0.0)  ",
-                                                      "MONTHS      \t( C,   6)\t  '<9F><AD>'",
-                                                      "MONTHS      \t( D,   8)\t  2022/02/01",
-                                                      "MONTHS      \t( N,   8)\t  31",
+                                                      "MONTHS      \t( A,  3.0)  ",
+                                                      "MONTHS[1]   \t( C,   6)\t  '<9F><AD>'",
+                                                      "MONTHS[2]   \t( N,   8)\t  31",
+                                                      "MONTHS[3]   \t( D,   8)\t  2022/02/01",
                                                       "PI          \t( N,   8)\t  3.14159",
                                                       "READY       \t( L,   1)\t  .T.",
-                                                      "STAFF       \t( A,  0.0)  ",
-                                                      "STAFF       \t( C,   6)\t  '<88><A2>'",
-                                                      "STAFF       \t( C,   7)\t  '<8F><A5>'",
-                                                      "STAFF       \t( L,   1)\t  .F.",
-                                                      "STAFF       \t( L,   1)\t  .T.",
-                                                      "STAFF       \t( N,   8)\t  1250.5",
-                                                      "STAFF       \t( N,   8)\t  980",
+                                                      "STAFF       \t( A,  2.3)  ",
+                                                      "STAFF[1,1]  \t( C,   6)\t  '<88><A2>'",
+                                                      "STAFF[1,2]  \t( N,   8)\t  1250.5",
+                                                      "STAFF[1,3]  \t( L,   1)\t  .F.",
+                                                      "STAFF[2,1]  \t( C,   7)\t  '<8F><A5>'",
+                                                      "STAFF[2,2]  \t( N,   8)\t  980",
+                                                      "STAFF[2,3]  \t( L,   1)\t  .T.",
                                                       "TODAY       \t( D,   8)\t  2022/01/01",
                                                   }));
                })
         .CloseMain();
     EXPECT_EQ(s.Run(), 0);
     EXPECT_TRUE(s.boxes.empty());
+}
+
+// An array's elements stay under it whatever the names beside it (a digit
+// or '_' after the array's name comes after '[' here, as ' ' before it), and
+// their indexes compare as numbers: 2 before 10, row by row.
+TEST(Load, ArrayElementsSortUnderTheirArrayByNumber)
+{
+    std::string description = "L M1 T\nL M_ T\nL MA T\nA M 11x2\n";
+    for (int i = 0; i < 22; ++i) description += "L M T\n";
+    description += "A Q 10\n";
+    for (int i = 0; i < 10; ++i) description += "L Q F\n";
+    ScratchDir dir;
+    dir.MemFile("ORDER.MEM", description);
+    Session s;
+    s.OpenByDialog("ORDER")
+        .Settle()
+        .Check("the order",
+               [] {
+                   std::vector<std::string> want = {"M"};
+                   for (int r = 1; r <= 11; ++r)
+                       for (int c = 1; c <= 2; ++c)
+                           want.push_back("M[" + std::to_string(r) + "," + std::to_string(c) + "]");
+                   for (const char* n : {"M1", "M_", "MA", "Q"}) want.push_back(n);
+                   for (int i = 1; i <= 10; ++i) want.push_back("Q[" + std::to_string(i) + "]");
+                   std::vector<std::string> names;
+                   for (const std::string& line : ListLines(hWndList))
+                       names.push_back(line.substr(0, line.find(' ')));
+                   EXPECT_EQ(names, want);
+               })
+        .CloseMain();
+    EXPECT_EQ(s.Run(), 0);
 }
 
 // A value cut short by the end of the file shows the bytes that are there.
@@ -808,7 +841,10 @@ TEST(Load, VisualFoxProAndVisualDbaseFilesShowEveryEntry)
             want.push_back(shown);
         }
         ASSERT_FALSE(want.empty());
-        std::sort(want.begin(), want.end());
+        // In the list's order: an array's elements under it.
+        std::sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+            return list_order_less(a.data(), a.size(), b.data(), b.size());
+        });
         ScratchDir dir;
         dir.RawFile("VISUAL.MEM", bytes);
         Session s;

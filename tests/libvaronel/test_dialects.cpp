@@ -282,7 +282,7 @@ struct Picked {
 
 Picked auto_pick(const std::vector<unsigned char>& bytes)
 {
-    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0, nullptr};
     varonel_reader* r;
     Picked p;
     EXPECT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
@@ -391,7 +391,7 @@ TEST(AutoEncoding, ACallbackReaderReadsAheadAndMissesNothing)
                           (e->text ? std::string(e->text, e->text_len).substr(0, 8) : ""));
         return out;
     };
-    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0};
+    varonel_options o{sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0, nullptr};
     varonel_reader* r;
     ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
     std::vector<std::string> want = names(r);
@@ -441,7 +441,7 @@ TEST(CodePageMark, DecidesThePageUnlessOneIsNamed)
     for (const auto& c : cases) {
         std::vector<unsigned char> bytes =
             mem_bytes(std::string("bit7 off\n") + c.mark + "\nC A \"\\x8F\\xE0\\xA8\"\n");
-        varonel_options o{sizeof(varonel_options), c.encoding, VARONEL_ERRORS_REPLACE, 0};
+        varonel_options o{sizeof(varonel_options), c.encoding, VARONEL_ERRORS_REPLACE, 0, nullptr};
         varonel_reader* r;
         ASSERT_EQ(varonel_open_memory(bytes.data(), bytes.size(), &o, &r), VARONEL_OK);
         const varonel_entry* e;

@@ -22,15 +22,30 @@ function native(args, cwd) {
 }
 const bytesOf = p => new Uint8Array(fs.readFileSync(p));
 
+// The export's flag for an encoding, none for the default.
+const flag = encoding => (encoding === undefined ? [] : ['--encoding=' + encoding]);
+
 test('read gives the native records of every sample, in every code page', async () => {
+  let currencies = 0;
   for (const p of SAMPLES) {
-    for (const encoding of ['cp437', 'cp1252', 'utf-8', 'auto']) {
-      const want = native(['--encoding=' + encoding, path.basename(p)], path.dirname(p)).stdout
-        .toString().split('\n').filter(Boolean).map(l => { const r = JSON.parse(l); delete r.file; return r; });
+    for (const encoding of [undefined, 'cp437', 'cp1252', 'utf-8', 'auto']) {
+      const lines = native([...flag(encoding), path.basename(p)], path.dirname(p)).stdout
+        .toString().split('\n').filter(Boolean);
+      const want = lines.map(l => { const r = JSON.parse(l); delete r.file; return r; });
       const got = await read(bytesOf(p), { encoding, name: path.basename(p) });
-      assert.deepEqual(got.entries, want, `${p} in ${encoding}`);
+      // A currency is its exact decimal, the record's own text, as a string.
+      got.entries.forEach((e, i) => {
+        if (e.type !== 'Y' || e.value === null) return;
+        currencies++;
+        assert.equal(typeof e.value, 'string');
+        assert.ok(lines[i].includes(',"value":' + e.value + ','), `${p}: ${e.name} ${e.value}`);
+        assert.equal(Number(e.value), want[i].value);
+        want[i].value = e.value;
+      });
+      assert.deepEqual(got.entries, want, `${p} in ${encoding ?? 'the default'}`);
     }
   }
+  assert.ok(currencies > 0, 'no sample has a currency');
 });
 
 test('the samples hold every kind as its typed value', async () => {
@@ -47,32 +62,37 @@ test('the samples hold every kind as its typed value', async () => {
         C: typeof v === 'string', N: typeof v === 'number', L: typeof v === 'boolean',
         D: /^-?\d{4,}-\d\d-\d\d$/.test(v), T: /^-?\d{4,}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{3})?$/.test(v),
         Y: typeof v === 'string' && /^-?\d+(\.\d+)?$/.test(v), // a currency exactly, as a decimal
+        H: typeof v === 'string',
       }[e.type];
       assert.notEqual(ok, false, `${p}: ${e.name} (${e.type}) = ${JSON.stringify(v)}`);
     }
   }
-  for (const t of 'CNDLTA') assert.ok(seen.has(t), 'no sample has type ' + t);
+  for (const t of 'CNDLTAYH') assert.ok(seen.has(t), 'no sample has type ' + t);
   assert.ok(elements > 0 && nulls > 0);
 });
 
 test("a file's dialect, code page and verdict, each with its reason", async () => {
   const cases = [
-    // sample, encoding, dialect, code page chosen, verdict's offset
-    ['basic.mem', 'cp437', 'dbase', 'cp437', null],
-    ['foxpro.mem', 'auto', 'foxpro', 'cp866', null],
-    ['timestamp.mem', 'cp437', 'harbour', 'cp437', null],
-    ['broken.mem', 'auto', 'dbase', 'cp437', 77],
-    ['types.mem', 'cp437', 'dbase', 'cp437', 8848],
+    // sample, encoding given, dialect, code page read in, its reason, verdict's offset
+    ['basic.mem', undefined, 'dbase', 'cp437', null, null],
+    ['foxpro.mem', 'auto', 'foxpro', 'cp866', /34 of the 34 text bytes/, null],
+    ['timestamp.mem', 'cp850', 'harbour', 'cp850', null, null],
+    ['broken.mem', 'auto', 'dbase', 'cp437', /no text byte above 0x7F/, 77],
+    ['types.mem', 'cp437', 'dbase', 'cp437', null, 8848],
+    ['visual.mem', undefined, 'visual-foxpro', 'cp1252', /code-page mark 0x03/, null],
+    ['visual.mem', 'cp850', 'visual-foxpro', 'cp850', null, null],
   ];
-  for (const [sample, encoding, dialect, page, offset] of cases) {
+  for (const [sample, encoding, dialect, page, reason, offset] of cases) {
     const r = await read(bytesOf(byName[sample]), { encoding });
-    assert.equal(r.dialect.name, dialect, sample);
+    const what = `${sample} in ${encoding ?? 'the default'}`;
+    assert.equal(r.dialect.name, dialect, what);
     assert.match(r.dialect.reason, /\w/);
-    assert.equal(r.encoding.name, page, sample);
-    assert.equal(r.encoding.reason === null, encoding !== 'auto', sample);
-    assert.equal(r.verdict?.offset ?? null, offset, sample);
+    assert.equal(r.encoding.name, page, what);
+    if (reason) assert.match(r.encoding.reason, reason, what);
+    else assert.equal(r.encoding.reason, null, what);
+    assert.equal(r.verdict?.offset ?? null, offset, what);
     if (offset !== null) assert.match(r.verdict.reason, /^(not a variable name|an unknown type)$/);
-    assert.deepEqual(r.warnings, [], sample);
+    assert.deepEqual(r.warnings, [], what);
   }
   const empty = await read(new Uint8Array(0));
   assert.deepEqual([empty.entries, empty.verdict], [[], { offset: 0, reason: 'the file is empty' }]);
@@ -82,9 +102,9 @@ test('exportTo gives the native bytes: every sample, format and code page, and s
   const formats = [['jsonl', []], ['json', []], ['csv', []], ['jsonl', ['--wide']], ['json', ['--wide']],
                    ['csv', ['--wide']], ['csv', ['--bom']]];
   for (const [format, extra] of formats) {
-    for (const encoding of ['cp437', 'cp866', 'auto']) {
+    for (const encoding of [undefined, 'cp437', 'cp866', 'auto']) {
       const options = { encoding, wide: extra.includes('--wide'), bom: extra.includes('--bom') };
-      const args = ['--format=' + format, '--encoding=' + encoding, ...extra];
+      const args = ['--format=' + format, ...flag(encoding), ...extra];
       for (const p of SAMPLES) {
         const want = native([...args, path.basename(p)], path.dirname(p)).stdout;
         const got = await exportTo(bytesOf(p), format, { ...options, name: path.basename(p) });
@@ -119,6 +139,16 @@ test('what a caller gets wrong is refused with its reason', async () => {
   padded.set(bytes, 32);
   const view = new DataView(padded.buffer, 32, bytes.length);
   assert.deepEqual((await read(view)).entries, (await read(bytes)).entries);
+});
+
+test("the file's name, whatever its characters, is not in its entries", async () => {
+  const bytes = bytesOf(byName['foxpro.mem']);
+  const plain = await read(bytes);
+  for (const name of ['a"b\\c.mem', 'Köln\u007f\u2028.mem', '']) {
+    const r = await read(bytes, { name });
+    assert.equal(r.file, name);
+    assert.deepEqual(r.entries, plain.entries, JSON.stringify(name));
+  }
 });
 
 test('every name the package exports is declared in its types', () => {

@@ -20,11 +20,11 @@ def test_the_node_suite(installed):
 @pytest.fixture(scope="module")
 def tree(tmp_path_factory):
     """A folder of samples as people keep them: names in any case, dashes
-    and dots that sort around a folder's name, a folder inside, a link
-    (which neither program follows), and files that are not .mem files."""
+    and dots that sort around a folder's name, a folder inside, links and
+    a FIFO (which neither program reads), and files that are not .mem files."""
     root = tmp_path_factory.mktemp("tree") / "MEMS"
     layout = {"A/X.MEM": "basic.mem", "A-B.mem": "foxpro.mem", "A/b/t.Mem": "timestamp.mem",
-              "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem",
+              "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem", "a.c/VISUAL.MEM": "visual.mem",
               "zz/Pages.mem": "pages.mem"}
     by_name = {os.path.basename(p): p for p in SAMPLES}
     for dest, src in layout.items():
@@ -32,6 +32,7 @@ def tree(tmp_path_factory):
         shutil.copy(by_name[src], root / dest)
     os.symlink(root / "A" / "X.MEM", root / "link.mem")
     os.symlink(root / "A", root / "linked")
+    os.mkfifo(root / "zz" / "pipe.mem")
     return str(root)
 
 
@@ -50,6 +51,7 @@ def npx(folder, args, cwd):
     ["--strict", "MEMS/A/X.MEM"],
     ["--format=xml", "MEMS"],
     ["--encoding=klingon", "MEMS/A/X.MEM"],
+    ["--encoding=", "MEMS/A/X.MEM"],
     [],
 ], ids=lambda a: " ".join(a) or "none")
 def test_npx_writes_what_the_native_program_writes(installed, tree, args):

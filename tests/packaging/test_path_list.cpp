@@ -53,6 +53,47 @@ TEST(PathList, LongValuesComeBackWhole)
     EXPECT_TRUE(path_without(added, DIR) == before);
 }
 
+// What an install adds and its uninstall takes back: a folder that was on
+// PATH before is the user's and stays; the value comes back as it was, an
+// empty one included; a folder holding ';' is refused.
+TEST(PathList, AnInstallAndItsUninstallLeaveThePathAsItWas)
+{
+    struct Case {
+        PathValue before;
+        std::wstring folder;
+        PathAdd what;
+        PathValue added;
+    };
+    const PathValue absent{false, L""};
+    const Case cases[] = {
+        {{true, L"C:\\a"}, DIR, PathAdd::ADDED, {true, L"C:\\a;" + DIR}},
+        {{true, L""}, DIR, PathAdd::ADDED, {true, DIR}},
+        {absent, DIR, PathAdd::CREATED, {true, DIR}},
+        {{true, L"C:\\a;" + DIR}, DIR, PathAdd::ALREADY, {true, L"C:\\a;" + DIR}},
+        {{true, DIR + L"\\"}, DIR, PathAdd::ALREADY, {true, DIR + L"\\"}},
+        {{true, L"C:\\a"}, L"C:\\Var;onel", PathAdd::REFUSED, {true, L"C:\\a"}},
+        {absent, L"C:\\Var;onel", PathAdd::REFUSED, absent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.before.text) + " + " + shown(c.folder));
+        PathValue added;
+        PathAdd what = path_add(c.before, c.folder, &added);
+        EXPECT_EQ(int(what), int(c.what));
+        EXPECT_EQ(added.present, c.added.present);
+        EXPECT_EQ(shown(added.text), shown(c.added.text));
+        // The uninstall undoes only what the install did.
+        if (what == PathAdd::ADDED || what == PathAdd::CREATED) {
+            PathValue back = path_remove(added, c.folder, what == PathAdd::CREATED);
+            EXPECT_EQ(back.present, c.before.present);
+            EXPECT_EQ(shown(back.text), shown(c.before.text));
+        }
+    }
+    // Something the user added meanwhile keeps a made value.
+    PathValue later = path_remove({true, DIR + L";C:\\mine"}, DIR, true);
+    EXPECT_TRUE(later.present);
+    EXPECT_EQ(shown(later.text), "C:\\mine");
+}
+
 TEST(PathList, FoldsWithTheGivenFunction)
 {
     // Beyond ASCII the folding is the caller's (the system's, on Windows).

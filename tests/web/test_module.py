@@ -54,3 +54,33 @@ def test_the_module_writes_the_native_bytes(files, fmt, encoding):
         got = subprocess.run(["node", NODE_EXPORT, PAGE, path, fmt, encoding, os.path.basename(path)],
                              capture_output=True, check=True).stdout
         assert got == native(path, fmt, encoding), "%s as %s in %s" % (path, fmt, encoding)
+
+
+def _char(name, value):
+    stored = value + b"\0"
+    return name.ljust(11, b"\0") + b"\xc3" + b"\0" * 4 + bytes([len(stored) & 0xFF, len(stored) >> 8]) + b"\0" * 14 + stored
+
+
+def _number(name, value):
+    return name.ljust(11, b"\0") + b"\xce" + b"\0" * 4 + bytes([10, 0]) + b"\0" * 14 + struct.pack("<d", value)
+
+
+# The code-page guess at its look-ahead's edge: a UTF-8 character that
+# straddles offset 65,536; text only after 80,000 bytes of numbers; cp866
+# after 80,000 bytes of ASCII text. The page holds the whole file, so it
+# reads each as the export reads the file (not as a stream read once).
+LOOK_AHEAD = [
+    ("cut", [_char(b"T", b"a" * 65503 + "é".encode()), _char(b"U", "Größe".encode())], "Größe"),
+    ("late", [_number(b"N%d" % i, i) for i in range(2000)] + [_char(b"U", "Привет".encode("cp866"))], "Привет"),
+    ("deep", [_char(b"A", b"a" * 40000), _char(b"B", b"b" * 40000), _char(b"U", "Привет".encode("cp866"))], "Привет"),
+]
+
+
+@pytest.mark.parametrize("name,entries,last", LOOK_AHEAD, ids=[c[0] for c in LOOK_AHEAD])
+def test_auto_encoding_at_the_look_aheads_edge(files, tmp_path, name, entries, last):
+    path = tmp_path / (name + ".mem")
+    path.write_bytes(b"".join(entries) + b"\x1a")
+    got = subprocess.run(["node", NODE_EXPORT, PAGE, str(path), "jsonl", "auto", path.name],
+                         capture_output=True, check=True).stdout
+    assert got == native(str(path), "jsonl", "auto")
+    assert got.decode().splitlines()[-1].count('"value":"%s"' % last) == 1

@@ -5,8 +5,6 @@
 // records (the value model's faithful form) and the file's facts are read
 // from the lines the export tells them in.
 
-const decoder = new TextDecoder();
-
 // The module's names of the export's formats, by the package's.
 const FORMATS = {
   jsonl: 'jsonl', json: 'json', csv: 'csv',
@@ -52,46 +50,55 @@ export function isDialectLine(name, line) {
   return line.startsWith(name + ': dialect ');
 }
 
-const DIALECT = /^dialect (\S+) \((.*)\)$/s;
-const AUTO = /^--encoding=auto read it as (\S+): (.*)$/s;
-const VERDICT = /^does not look like a \.MEM file from offset (\d+) \((.*)\)$/s;
+// What the export tells of a file that facts() gives read() as values.
+const TOLD = ['dialect ', '--encoding=auto read it as ', 'does not look like a .MEM file from offset '];
+
+// A currency's exact decimal, as the record's text holds it: JSON.parse
+// would round it to a double. A JSON string holds no unescaped quote, so
+// the first ,"value": of a record is its key.
+function exactValue(line) {
+  const at = line.indexOf(',"value":') + 9;
+  return line.slice(at, line.slice(at).search(/[,}]/) + at);
+}
 
 // One file read through the module: its entries (the JSON Lines records
-// without their "file"), its dialect and code page with their reasons, the
-// verdict and the other warnings.
+// without their "file", a currency's value as its exact text), its dialect,
+// code page and verdict with their reasons as the library tells them, and
+// the export's other warnings of it. Null for an encoding not known.
 export function readFile(wasm, bytes, name, encoding) {
-  const chunks = [];
-  let size = 0;
+  let text = '';
   const lines = [];
-  const ok = exportFiles(wasm, [{ name, bytes }], 'jsonl', encoding,
-    chunk => { chunks.push(chunk.slice()); size += chunk.length; },
-    line => lines.push(line));
-  if (!ok) return null;
-  const all = new Uint8Array(size);
-  let at = 0;
-  for (const c of chunks) { all.set(c, at); at += c.length; }
-  const entries = [];
-  for (const text of decoder.decode(all).split('\n')) {
-    if (!text) continue;
-    const record = JSON.parse(text);
-    delete record.file;
-    entries.push(record);
-  }
-  const result = {
-    entries,
-    dialect: { name: 'unknown', reason: null },
-    encoding: { name: encoding, reason: null },
-    verdict: null,
-    warnings: [],
-  };
-  const prefix = name + ': ';
-  for (const line of lines) {
-    const said = line.startsWith(prefix) ? line.slice(prefix.length) : line;
-    let m;
-    if ((m = DIALECT.exec(said))) result.dialect = { name: m[1], reason: m[2] };
-    else if ((m = AUTO.exec(said))) result.encoding = { name: m[1], reason: m[2] };
-    else if ((m = VERDICT.exec(said)) && !result.verdict) result.verdict = { offset: Number(m[1]), reason: m[2] };
-    else result.warnings.push(said);
-  }
-  return result;
+  const decoder = new TextDecoder();
+  return holding(wasm, [{ name, bytes }], ([held]) => {
+    const ok = held.export(name, encoding, 'jsonl', chunk => { text += decoder.decode(chunk, { stream: true }); },
+      line => lines.push(line));
+    const facts = ok && held.facts(encoding);
+    if (!facts) return null;
+    text += decoder.decode();
+    // Each record without its "file": cut from the text where it starts so
+    // (deleting the key afterwards makes every record slow to use).
+    const head = '{"file":' + JSON.stringify(name) + ',';
+    const entries = [];
+    for (const line of text.split('\n')) {
+      if (!line) continue;
+      let record;
+      if (line.startsWith(head)) {
+        record = JSON.parse('{' + line.slice(head.length));
+      } else {
+        record = JSON.parse(line);
+        delete record.file;
+      }
+      if (record.type === 'Y' && record.value !== null) record.value = exactValue(line);
+      entries.push(record);
+    }
+    const prefix = name + ': ';
+    const said = lines.map(l => (l.startsWith(prefix) ? l.slice(prefix.length) : l));
+    return {
+      entries,
+      dialect: { name: facts.dialect, reason: facts.dialectReason },
+      encoding: { name: facts.encoding, reason: facts.encodingReason },
+      verdict: facts.verdict === null ? null : { offset: facts.verdictOffset, reason: facts.verdict },
+      warnings: said.filter(l => !TOLD.some(t => l.startsWith(t))),
+    };
+  });
 }

@@ -25,8 +25,11 @@ export function api(wasmBytes) {
     throw new TypeError(what + ' must be a Uint8Array, an ArrayBuffer or a view of one');
   }
 
+  // '' is the export's own choice without --encoding: the page of the
+  // file's code-page mark, else cp437.
   function encodingOf(wasm, options) {
-    const encoding = options.encoding ?? 'cp437';
+    const encoding = options.encoding ?? '';
+    if (encoding === '') return encoding;
     if (typeof encoding !== 'string' || (encoding !== 'auto' && !wasm.encodingKnown(encoding))) {
       throw new RangeError('unknown encoding ' + JSON.stringify(encoding) + ' (' + wasm.encodings().join(', ') + ' or auto)');
     }

@@ -3,13 +3,13 @@
 // a file or makes a request.
 
 /** The code pages built in, and `auto` (the one the text reads best in). */
-export type Encoding = 'cp437' | 'cp850' | 'cp852' | 'cp866' | 'cp1252' | 'latin1' | 'utf-8' | 'auto' | (string & {});
+export type Encoding = 'cp437' | 'cp850' | 'cp852' | 'cp866' | 'cp1250' | 'cp1251' | 'cp1252' | 'latin1' | 'utf-8' | 'auto' | (string & {});
 
 /** The export's formats; `wide` (or a `-wide` name) gives one record per file. */
 export type Format = 'jsonl' | 'json' | 'csv' | 'jsonl-wide' | 'json-wide' | 'csv-wide';
 
 /** Which program's layout a file holds. */
-export type Dialect = 'dbase' | 'foxpro' | 'harbour' | 'unknown' | (string & {});
+export type Dialect = 'dbase' | 'foxpro' | 'harbour' | 'visual-foxpro' | 'visual-dbase' | 'unknown' | (string & {});
 
 /** Why a number, date or timestamp has no value. */
 export type Special = 'empty' | 'nan' | 'inf' | '-inf' | 'out_of_range' | 'truncated' | (string & {});
@@ -19,7 +19,7 @@ export interface Entry {
   /** Of the entry's 32-byte header in the file. */
   offset: number;
   name: string;
-  /** The type letter: C N D L T, A for an array's shape, or another. */
+  /** The type letter: C N D L T, Y (currency), H (a long string), A for an array's shape, or another. */
   type: string;
   type_byte: number;
   length: number;
@@ -27,9 +27,10 @@ export interface Entry {
   decimals: number | null;
   stored_length: number;
   /**
-   * C: the text; N: the number; D: the ISO date (`2000-01-01`); T: the ISO
-   * timestamp (`1990-04-18T12:34:56.789`); L: true or false; a currency's
-   * exact decimal as a string; null where there is none (see `special`).
+   * C and H: the text; N: the number; D: the ISO date (`2000-01-01`); T: the
+   * ISO timestamp (`1990-04-18T12:34:56.789`); L: true or false; Y: the
+   * currency's exact decimal as a string (`"40.2090"`); null where there is
+   * none (a null of Visual FoxPro, or see `special`).
    */
   value: string | number | boolean | null;
   /** Why the value is null, where the type has one. */
@@ -48,7 +49,7 @@ export interface Entry {
 }
 
 export interface ReadOptions {
-  /** The code page of names and text: `cp437` unless given. */
+  /** The code page of names and text; unless given, the file's code-page mark's, else `cp437`. */
   encoding?: Encoding;
   /** The name the warnings give the file: `-` unless given. */
   name?: string;

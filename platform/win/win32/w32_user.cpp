@@ -2,12 +2,15 @@
 // procedure of ours, messages between the 16-bit form and the system's,
 // the queue, accelerators, focus, cursors and message boxes.
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "name_match.h"
+#include "list_order.h"
 #include "w32.h"
 #include "w32_system.h"
 
@@ -25,6 +28,10 @@ struct ClassInfo {
 };
 std::map<ATOM, ClassInfo> classes;
 std::set<HWND> sorted_lists;  // LBS_SORT, kept by us in the one order
+// LBS_USETABSTOPS: the widest text before each TAB of any line, so that a
+// column starts at the same stop in every line (the default stops leave a
+// short name's or value's next column a stop early).
+std::map<HWND, std::vector<int>> tab_lists;
 
 // A message of the system as the edition's procedure got it, so that the
 // edition's DefWindowProc passes the system's own parameters on.
@@ -73,7 +80,7 @@ LRESULT sorted_add(HWND list, const char* text)
         if (len < 0) return LB_ERR;
         line.assign(size_t(len) + 1, '\0');
         SendMessageA(list, LB_GETTEXT, WPARAM(mid), reinterpret_cast<LPARAM>(line.data()));
-        if (name_order_less(text ? text : "", n, line.data(), strlen(line.data())))
+        if (list_order_less(text ? text : "", n, line.data(), strlen(line.data())))
             hi = mid;
         else
             lo = mid + 1;
@@ -81,11 +88,55 @@ LRESULT sorted_add(HWND list, const char* text)
     return SendMessageA(list, LB_INSERTSTRING, WPARAM(lo), reinterpret_cast<LPARAM>(text));
 }
 
+// The list's tab stops after a line is added: each column at the first
+// multiple of the default stop (32 dialog units) past the widest text of the
+// column before it. The list converts dialog units with the average width of
+// its font's letters, as measured here.
+void tab_columns_add(HWND list, const char* text)
+{
+    auto it = tab_lists.find(list);
+    if (it == tab_lists.end() || !text || !strchr(text, '\t')) return;
+    std::vector<int>& widest = it->second;
+    HDC dc = GetDC(list);
+    if (!dc) return;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size{};
+    GetTextExtentPoint32A(dc, letters, 52, &size);
+    int tab = std::max(1, (int(size.cx) / 26 + 1) / 2) * 8;  // 32 dialog units
+    bool grew = false;
+    size_t column = 0;
+    for (const char* p = text; const char* end = strchr(p, '\t'); p = end + 1, ++column) {
+        SIZE part{};
+        GetTextExtentPoint32A(dc, p, int(end - p), &part);
+        if (widest.size() <= column) widest.resize(column + 1);
+        if (part.cx > widest[column]) {
+            widest[column] = int(part.cx);
+            grew = true;
+        }
+    }
+    if (old) SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    if (!grew) return;
+    std::vector<INT> stops;
+    int at = 0;
+    for (int w : widest) {
+        int k = (at + w) / tab + 1;
+        at = k * tab;
+        stops.push_back(k * 32);
+    }
+    SendMessageA(list, LB_SETTABSTOPS, WPARAM(stops.size()),
+                 reinterpret_cast<LPARAM>(stops.data()));
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 }  // namespace
 
 void window_gone(HWND hwnd)
 {
     sorted_lists.erase(hwnd);
+    tab_lists.erase(hwnd);
     dialog_gone(hwnd);
     handle_forget(Kind::Window, hwnd);
 }
@@ -206,14 +257,21 @@ uint16_t create_window(const char* cls, const char* text, uint32_t style, int x,
     if (use_default(y)) y = CW_USEDEFAULT;
     if (use_default(cx)) cx = CW_USEDEFAULT;
     if (use_default(cy)) cy = CW_USEDEFAULT;
-    bool sorted = lstrcmpiA(cls, "Listbox") == 0 && (style & LBS_SORT);
+    bool list = lstrcmpiA(cls, "Listbox") == 0;
+    bool sorted = list && (style & LBS_SORT);
     if (sorted) style &= ~DWORD(LBS_SORT);  // we keep the order ourselves
+    // No horizontal extent is ever set, so there is nothing to scroll
+    // sideways: the bar would only leave a strip. A list that fills its
+    // window fills it whole, not to a whole number of lines with a band of
+    // the background under it.
+    if (list && (style & WS_HSCROLL)) style = (style & ~DWORD(WS_HSCROLL)) | LBS_NOINTEGRALHEIGHT;
     HMENU m =
         (style & WS_CHILD) ? reinterpret_cast<HMENU>(uintptr_t(id)) : static_cast<HMENU>(menu);
     HWND hwnd = CreateWindowA(cls, text, style, x, y, cx, cy, hwnd_of(parent), m,
                               GetModuleHandleA(nullptr), nullptr);
     if (!hwnd) return 0;
     if (sorted) sorted_lists.insert(hwnd);
+    if (list && (style & LBS_USETABSTOPS)) tab_lists[hwnd];
     return handle_of(hwnd);
 }
 
@@ -322,9 +380,15 @@ int32_t send_message(uint16_t h, uint16_t msg, uint16_t wp, intptr_t lp)
 {
     MSG n;
     if (!to_native(h, msg, wp, lp, &n)) return 0;
+    if (n.message == LB_RESETCONTENT && tab_lists.count(n.hwnd)) tab_lists[n.hwnd].clear();
+    LRESULT r;
     if (n.message == LB_ADDSTRING && sorted_lists.count(n.hwnd))
-        return int32_t(sorted_add(n.hwnd, reinterpret_cast<const char*>(n.lParam)));
-    return int32_t(SendMessageA(n.hwnd, n.message, n.wParam, n.lParam));
+        r = sorted_add(n.hwnd, reinterpret_cast<const char*>(n.lParam));
+    else
+        r = SendMessageA(n.hwnd, n.message, n.wParam, n.lParam);
+    if (n.message == LB_ADDSTRING && r >= 0)
+        tab_columns_add(n.hwnd, reinterpret_cast<const char*>(n.lParam));
+    return int32_t(r);
 }
 
 int32_t def_window_proc(uint16_t h, uint16_t msg, uint16_t wp, intptr_t lp)

@@ -128,6 +128,57 @@ else
   fail "no window captioned \"Varonel - BASIC.MEM\""
 fi
 shoot "Varonel - BASIC.MEM" windows-main-window.png
+# The list fills the client area, with no strip of a scroll bar or band
+# under it; its columns line up whatever the width of a name or a value:
+# where ink starts after a blank of two spaces or so, the second such start
+# (the type) and the last (the value) are at one x in every line, give or
+# take a glyph's side bearing (lines whose name or value holds a blank or
+# an underscore, which may split them, are left out).
+probe fill "Varonel - BASIC.MEM" >"$work/fill" || true
+[ "$(sed -n 's/^list //p' "$work/fill")" = "$(sed -n 's/^client //p' "$work/fill")" ] &&
+  grep -qx "hscroll 0" "$work/fill" || fail "the list does not fill the window: $(tr '\n' ' ' <"$work/fill")"
+probe rows "Varonel - BASIC.MEM" >"$work/rows" || true
+w=$(xdotool search --name '^Varonel - BASIC.MEM$' | head -1)
+xwd -id "$w" -silent | xwdtopnm 2>/dev/null >"$work/main.pnm"
+left=$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left X: *//p')
+top=$(xwininfo -id "$w" | sed -n 's/^ *Absolute upper-left Y: *//p')
+python3 - "$work/main.pnm" "$left" "$top" "$work/rows" "$work/lines" <<'EOF' ||
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, pos = [], 0
+while len(fields) < 4:  # P6, width, height, maxval
+    while data[pos:pos + 1].isspace():
+        pos += 1
+    start = pos
+    while not data[pos:pos + 1].isspace():
+        pos += 1
+    fields.append(data[start:pos])
+width, size = int(fields[1]), 2 if int(fields[3]) > 255 else 1
+pixels, left, top = data[pos + 1:], int(sys.argv[2]), int(sys.argv[3])
+def pixel(x, y):
+    i = 3 * size * ((y - top) * width + x - left)
+    return pixels[i:i + 3 * size]
+rows = [list(map(int, l.split())) for l in open(sys.argv[4])]
+texts = open(sys.argv[5], "rb").read().split(b"\n")
+types, values = [], []
+for (x, y, w, h), text in zip(rows, texts):
+    background = pixel(x + w - 8, y + h // 2)
+    starts, blank = [], 99
+    for cx in range(x + 4, x + w - 8):
+        ink = any(pixel(cx, cy) != background for cy in range(y + 3, y + h - 3))
+        if ink and blank >= 7:
+            starts.append(cx)
+        blank = 0 if ink else blank + 1
+    name, value = text.split(b"\t")[0].strip(), text.split(b"\t")[-1].strip()
+    if len(starts) > 2 and b"_" not in name:
+        types.append(starts[1])
+    if len(starts) > 2 and b" " not in value:
+        values.append(starts[-1])
+print("rows %d, type column at %s, value column at %s" % (len(rows), sorted(set(types)), sorted(set(values))))
+spread = lambda xs: max(xs) - min(xs) if len(xs) > 10 else 99
+sys.exit(0 if spread(types) <= 2 and spread(values) <= 2 else 1)
+EOF
+  fail "the list's columns do not line up"
 keys "Varonel - BASIC.MEM" alt+f x
 wait "$run" || fail "File/Exit ended with status $?"
 
@@ -170,6 +221,22 @@ keys "Open " Return
 probe list "Varonel - OTHER.dat" >"$work/lines3" || fail "OTHER was not opened as OTHER.dat"
 cmp -s "$work/lines3" "$work/expected" || fail "the lines of OTHER.dat differ"
 main_open="Varonel - OTHER.dat"
+
+# A folder typed into the name field is listed with the pattern, as the
+# system's dialog does, and a name typed after it opens the file there.
+mkdir "$work/files/inner"
+cp "$data/basic.mem" "$work/files/inner/INSIDE.DAT"
+keys "$main_open" ctrl+o
+typed "inner"
+keys "Open " Return
+probe list "Open " >"$work/listed" || true
+grep -qx "INSIDE.DAT" "$work/listed" && ! grep -q "OTHER" "$work/listed" ||
+  fail "a typed folder is not listed: $(tr '\n' ' ' <"$work/listed")"
+keys "Open " Home shift+End
+typed "INSIDE"
+keys "Open " Return
+probe list "Varonel - INSIDE.dat" >/dev/null || fail "INSIDE was not opened from the typed folder"
+main_open="Varonel - INSIDE.dat"
 
 # The grayed items' accelerators (Cut, Copy, Paste, Undo) do nothing: their
 # commands, not grayed, would say "Command not implemented".
@@ -298,6 +365,29 @@ cmp -s "$work/env-before.reg" "$work/env-after.reg" ||
   fail "the uninstaller did not give PATH back: $(diff "$work/env-before.reg" "$work/env-after.reg" | head -4)"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Varonel' >/dev/null 2>&1 &&
   fail "the uninstaller left its entry"
+
+# The folder on the user's PATH before the install is theirs: it is there,
+# byte for byte, after the install and after the uninstall. An empty REG_SZ
+# Path comes back empty, not deleted. A folder holding ';' is refused.
+path_round() {  # TYPE DATA: install and uninstall with PATH so; its export unchanged
+  wine reg add 'HKCU\Environment' /v Path /t "$1" /d "$2" /f >/dev/null 2>&1
+  wine reg export 'HKCU\Environment' "$work/env-before.reg" /y >/dev/null 2>&1
+  wine "$setup" /S /PATH || fail "the installer ended with status $? (Path $1 \"$2\")"
+  [ "$(reg_value 'HKCU\Environment' Path)" = "${3-$2}" ] ||
+    fail "PATH after the install is \"$(reg_value 'HKCU\Environment' Path | tail -c 120)\", not \"${3-$2}\""
+  wine "$uninstaller" /S
+  for _ in $(seq 100); do [ -e "$link" ] || [ -e "$(dirname "$uninstaller")" ] || break; sleep 0.2; done
+  wine reg export 'HKCU\Environment' "$work/env-after.reg" /y >/dev/null 2>&1
+  cmp -s "$work/env-before.reg" "$work/env-after.reg" ||
+    fail "PATH ($1 \"$2\") not given back: $(diff "$work/env-before.reg" "$work/env-after.reg" | head -4)"
+}
+path_round REG_EXPAND_SZ "C:\\first;$instdir;C:\\last"
+path_round REG_SZ "" "$instdir"
+wine reg query 'HKCU\Environment' /v Path 2>/dev/null | grep -q REG_SZ || fail "the empty REG_SZ Path was deleted"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\first' /f >/dev/null 2>&1
+wine "$setup" /S /PATH '/D=C:\Var;onel' && fail "the installer took the folder C:\Var;onel"
+[ ! -e "$WINEPREFIX/drive_c/Var;onel" ] || fail "the refused install made C:\Var;onel"
+[ "$(reg_value 'HKCU\Environment' Path)" = 'C:\first' ] || fail "the refused install changed PATH"
 
 # 4. Where another program owns .MEM, it keeps it, through both.
 wine reg add "$classes\.mem" /ve /d Other.MemFile /f >/dev/null 2>&1

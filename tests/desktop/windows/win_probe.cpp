@@ -3,6 +3,10 @@
 //   win_probe list CAPTION      the lines of the window's list box (LB_GETTEXT)
 //   win_probe texts CAPTION     the window's caption, then each child's text
 //   win_probe gone CAPTION      waits until no window has the caption
+//   win_probe rows CAPTION      each visible line's rectangle on the screen (x y w h)
+//   win_probe fill CAPTION      the list box's rectangle on the screen, its
+//                               parent's client area's, and whether it has a
+//                               horizontal scroll bar (hscroll 0|1)
 // Each waits up to 20 seconds for the window; 1 when it never came.
 #include <windows.h>
 
@@ -51,7 +55,7 @@ BOOL CALLBACK print_child(HWND h, LPARAM)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: win_probe list|texts|gone CAPTION\n");
+        std::fprintf(stderr, "usage: win_probe list|texts|gone|rows|fill CAPTION\n");
         return 2;
     }
     _setmode(_fileno(stdout), _O_BINARY);  // the lines' bytes as they are
@@ -77,6 +81,37 @@ int main(int argc, char** argv)
     if (!list) {
         std::fprintf(stderr, "win_probe: no list box in \"%s\"\n", argv[2]);
         return 1;
+    }
+    auto rect = [](HWND h, RECT r) {
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        ClientToScreen(h, &a);
+        ClientToScreen(h, &b);
+        return std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(b.x - a.x) +
+               " " + std::to_string(b.y - a.y);
+    };
+    if (what == "rows") {
+        RECT client;
+        GetClientRect(list, &client);
+        LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = SendMessageW(list, LB_GETTOPINDEX, 0, 0); i < count; ++i) {
+            RECT r;
+            if (SendMessageW(list, LB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r)) ==
+                    LB_ERR ||
+                r.bottom > client.bottom)
+                break;
+            put(rect(list, r));
+        }
+        return 0;
+    }
+    if (what == "fill") {
+        RECT mine, theirs;
+        GetWindowRect(list, &mine);
+        GetClientRect(top, &theirs);
+        put("list " + std::to_string(mine.left) + " " + std::to_string(mine.top) + " " +
+            std::to_string(mine.right - mine.left) + " " + std::to_string(mine.bottom - mine.top));
+        put("client " + rect(top, theirs));
+        put(std::string("hscroll ") + ((GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL) ? "1" : "0"));
+        return 0;
     }
     // The wide message: Wine 8 hands another process's line back in UTF-16
     // even to LB_GETTEXT's narrow form. The line, in the narrow character

@@ -52,6 +52,11 @@ const Case cases[] = {
     {"*.mem", "CUST.MEM", 0, true},
     {"cust?.*", "CUST1.MEM", 0, true},
     {"cust?.*", "CUST.MEM", 0, false},
+    // UTF-8 names fold as whole names do; '?' is one character of them.
+    {"kö*", "KÖLNER", GLOB_BRACKETS, true},
+    {"?lner", "ÖLNER", GLOB_BRACKETS, true},
+    {"??lner", "ÖLNER", GLOB_BRACKETS, false},
+    {"Ж*", "жук", 0, true},
 };
 
 TEST(NameMatch, Patterns)
@@ -74,6 +79,33 @@ TEST(NameMatch, WholeNamesInAnyCase)
     EXPECT_FALSE(name_equal_any_case("[", "{"));
     EXPECT_EQ(ascii_lower('@'), '@');
     EXPECT_EQ(ascii_lower('Z'), 'z');
+}
+
+// UTF-8 names by simple case folding (Latin, Greek, Cyrillic), one character
+// to one; what is not a well-formed character compares as its bytes.
+TEST(NameMatch, UnicodeNamesInAnyCase)
+{
+    const struct {
+        const char *a, *b;
+        bool equal;
+    } cases[] = {
+        {"KÖLNER.MEM", "Kölner.mem", true},
+        {"ÀÉÎÕÜ", "àéîõü", true},
+        {"ŁÓDŹ", "łódź", true},      // Latin Extended-A, odd and even capitals
+        {"ΣΟΦΊΑ", "σοφία", true},    // Greek, with a tonos
+        {"ΟΔΟΣ", "οδος", true},      // a final sigma folds as a sigma
+        {"ПРИВЕТ", "привет", true},  // Cyrillic
+        {"ЁЖ", "ёж", true},
+        {"ẞ", "ß", true},              // the capital sharp s is one character
+        {"STRASSE", "straße", false},  // not full folding
+        {"İ", "i", false},             // dotted capital I has no simple fold
+        {"\xC3", "\xE3", false},       // a byte that is no character is itself
+        {"Kölner", "Kolner", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(name_equal_folded(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(case_fold(U'Ω'), U'ω');
+    EXPECT_EQ(case_fold(U'ω'), U'ω');
 }
 
 // Letters folded to lower case first ('[' comes before 'Z' then), then the

@@ -67,33 +67,37 @@ int first_ink(const QImage& img, int top, int height, int x0)
     return -1;
 }
 
-TEST_F(ControlTest, TabsStopEvery32DialogUnits)
+// A column starts at the tab stop (every 32 dialog units) after the widest
+// text before it in any line, so that every line's columns line up.
+TEST_F(ControlTest, TabsStopEvery32DialogUnitsAndColumnsLineUp)
 {
     HWND l = list_in_main(LBS_USETABSTOPS);
     ASSERT_NE(l, 0);
     add(l, "\tI");
-    add(l, "IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII\tI");  // wider than one stop
     add(l, "I");
     auto* view = static_cast<QListView*>(WinTestWidget(l));
-    drain();  // the view lays its lines out from the event loop
-    UpdateWindow(l);
-    QImage img = view->viewport()->grab().toImage();
-    if (getenv("WINTEST_SAVE")) img.save("tabs.png");
     int cx, cy;
     WinTestDialogBaseUnits(&cx, &cy);
     int tab = (32 * cx + 2) / 4;
-    QRect r0 = view->visualRect(view->model()->index(0, 0));
-    QRect r1 = view->visualRect(view->model()->index(1, 0));
-    QRect r2 = view->visualRect(view->model()->index(2, 0));
-    int plain = first_ink(img, r2.top(), r2.height(), 0);  // where text starts
+    auto ink = [&](int row, int from) {
+        drain();  // the view lays its lines out from the event loop
+        UpdateWindow(l);
+        QImage img = view->viewport()->grab().toImage();
+        if (getenv("WINTEST_SAVE")) img.save("tabs.png");
+        QRect r = view->visualRect(view->model()->index(row, 0));
+        return first_ink(img, r.top(), r.height(), from);
+    };
+    int plain = ink(1, 0);  // where text starts
     ASSERT_GE(plain, 0);
-    int tabbed = first_ink(img, r0.top(), r0.height(), 0);
-    EXPECT_EQ(tabbed - plain, tab);
-    // After text wider than one stop, the next stop is the next multiple.
+    EXPECT_EQ(ink(0, 0) - plain, tab);
+    // A first column wider than one stop moves the second to the next
+    // multiple in its own line and in every other.
+    add(l, "IIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIIII\tI");
     int wide = QFontMetrics(view->font()).horizontalAdvance(QString(40, QLatin1Char('I')));
     ASSERT_GT(wide, tab);
-    int after = first_ink(img, r1.top(), r1.height(), plain + wide + 1);
-    EXPECT_EQ(after - plain, (wide / tab + 1) * tab);
+    EXPECT_EQ(ink(2, plain + wide + 1) - plain, (wide / tab + 1) * tab);
+    EXPECT_EQ(ink(0, 0) - plain, (wide / tab + 1) * tab);
+    EXPECT_EQ(ink(1, 0), plain);  // a line without a TAB is as it was
 }
 
 TEST_F(ControlTest, RedrawOffStopsPaintingUntilOn)

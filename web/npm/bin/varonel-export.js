@@ -19,9 +19,11 @@ opened as given is tried with .MEM added. A FILE of - is standard input.
   -r, --recursive     read each directory FILE's .mem files (any case), in
                       the order of their names
   --encoding=NAME     code page of the names and character values, converted
-                      to UTF-8: cp437 (the default), cp850, cp852, cp866,
-                      cp1252, latin1, utf-8, or auto (the built-in page the
-                      text reads best in, told for each file on standard error)
+                      to UTF-8 (by default the one a file's code-page mark
+                      names, else cp437): cp437, cp850, cp852, cp866, cp1250,
+                      cp1251, cp1252, latin1, utf-8, or auto (the built-in
+                      page the text reads best in, told for each file on
+                      standard error)
   --strict            a file that does not look like a .MEM file makes the
                       exit status 1 (it is still written)
   --dialect           tell each file's dialect (dbase, foxpro, harbour or
@@ -55,7 +57,7 @@ const WORDS = {
 const words = e => WORDS[e.code] ?? e.message;
 
 function parse(argv) {
-  const o = { format: 'jsonl', wide: false, recursive: false, encoding: 'cp437', strict: false,
+  const o = { format: 'jsonl', wide: false, recursive: false, encoding: undefined, strict: false,
               dialect: false, bom: false, output: '-', files: [] };
   const valued = { '--format': 'format', '--encoding': 'encoding', '--output': 'output', '-o': 'output' };
   for (let i = 0; i < argv.length; i++) {
@@ -88,6 +90,7 @@ function parse(argv) {
     }
   }
   if (!['jsonl', 'json', 'csv'].includes(o.format)) usageError(`unknown format '${o.format}' (jsonl, json or csv)`);
+  if (o.encoding === '') usageError("unknown encoding ''");
   if (o.files.length === 0) usageError('no FILE given');
   return o;
 }
@@ -117,14 +120,24 @@ function found(file) {
   return file;
 }
 
+// What a .mem name that is not a regular file is instead.
+function notRegular(st) {
+  if (st.isSymbolicLink()) return 'a symbolic link, which is not followed';
+  if (st.isFIFO()) return 'a FIFO, not a regular file';
+  if (st.isSocket()) return 'a socket, not a regular file';
+  if (st.isCharacterDevice() || st.isBlockDevice()) return 'a device, not a regular file';
+  return 'not a regular file';
+}
+
 // A directory's .mem files, the names at each level in byte order, into
-// folders as they come; a symbolic link is followed by neither.
+// folders as they come; a symbolic link is followed by neither, and a
+// .mem name that is not a regular file is said and skipped.
 function walk(dir, out, failed) {
   let names;
   try {
     names = fs.readdirSync(dir, { encoding: 'buffer' }).sort(Buffer.compare).map(n => n.toString());
   } catch (e) {
-    say(`${dir}: ${words(e)}`);
+    say(`cannot read ${dir}: ${words(e)}`);
     failed.count++;
     return;
   }
@@ -132,9 +145,12 @@ function walk(dir, out, failed) {
   for (const n of names) {
     const p = prefix + n;
     let st;
-    try { st = fs.lstatSync(p); } catch { continue; }
+    try { st = fs.lstatSync(p); } catch { continue; } // gone since it was listed
     if (st.isDirectory()) walk(p, out, failed);
-    else if (st.isFile() && n.length > 4 && n.slice(-4).toLowerCase() === '.mem') out.push(p);
+    else if (n.length > 4 && n.slice(-4).toLowerCase() === '.mem') {
+      if (st.isFile()) out.push(p);
+      else say(`${p}: skipped: ${notRegular(st)}`);
+    }
   }
 }
 
