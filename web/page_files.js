@@ -86,11 +86,11 @@ function verdict(file, warnings) {
     const dialect = /^dialect (\S+) \((.*)\)$/.exec(line);
     if (dialect) {
       file.dialect = dialect[1];
-      file.about = 'Dialect: ' + dialect[1] + ' (' + dialect[2] + ').' + file.about;
-    } else if (line.startsWith('--encoding=auto read it as ')) {
-      file.about += ' Code page: ' + line.slice('--encoding=auto read it as '.length) + '.';
+      file.about = 'Dialect: ' + dialect[1] + ' ' + plain('(' + dialect[2] + ')') + '.' + file.about;
+    } else if (line.startsWith(AUTO_SAID)) {
+      file.about += ' ' + codePageWhy(line.slice(AUTO_SAID.length));
     } else {
-      lines.push(line);
+      lines.push(plain(line));
     }
   }
   // The library's verdict where it gives one; the end mark alone is a
