@@ -137,11 +137,11 @@ function varonelWorker(scope) {
   // one), and the row's flags.
   const SHAPE_TEXT = 1, TYPE_C = 0x43;
   const SHAPES = [
-    /* NUL */ (text, r) => r.bits & BIT.ARRAY
-      ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
-      : SPECIAL_WORDS[r.special] ? [SPECIAL_WORDS[r.special], FLAG.NOTE]
-      // A null (type byte 0x30) as the viewers show it; its type is the null value's.
-      : r.bits & BIT.NULL ? ['.NULL.', FLAG.NOTE] : ['', 0],
+    /* NUL */ (text, r) => SPECIAL_WORDS[r.special] ? [SPECIAL_WORDS[r.special], FLAG.NOTE]
+      // A null as the viewers show it; its type is the null value's.
+      : r.bits & BIT.NULL ? ['.NULL.', FLAG.NOTE]
+      : r.bits & BIT.ARRAY ? ['array of ' + r.first + (r.second ? ' × ' + r.second : ''), FLAG.NOTE | FLAG.ARRAY]
+      : ['', 0],
     /* TEXT */ text => [text, 0],
     /* NUMBER */ text => [text, FLAG.NUMBER],
     /* LOGICAL */ (text, r) => [r.bits & BIT.TRUE ? '.T.' : '.F.', 0],

@@ -482,8 +482,8 @@ def test_firefox_runs_the_page():
                 z.write(p, os.path.basename(p))
         ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
         names = "return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
-        want = [[prefix + os.path.basename(p), str(len(expected_rows(p)))]
-                for prefix, p in [("", SAMPLES[0])] + [("two.zip: ", p) for p in SAMPLES[:2]]]
+        want = [[where + os.path.basename(p), str(len(expected_rows(p)))]
+                for where, p in [("", SAMPLES[0]), *(("two.zip: ", p) for p in SAMPLES[:2])]]
         deadline = time.monotonic() + 30
         while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
             assert time.monotonic() < deadline, "firefox did not read the zip"
