@@ -12,12 +12,16 @@ const compareTable = el('table', { id: 'compare-table', hidden: true },
   el('caption', { textContent: 'Differences' }),
   el('thead', {}, el('tr', {}, ...['Change', 'Name', 'Old type', 'Old value', 'New type', 'New value']
     .map(t => el('th', { scope: 'col', textContent: t })))), compareRows);
+// Its box scrolls a long list: reachable from the keyboard, and named.
+const compareBox = el('div', { className: 'sized', tabIndex: 0 }, compareTable);
+compareBox.setAttribute('role', 'region');
+compareBox.setAttribute('aria-label', 'Differences');
 const compareSection = el('section', { id: 'compare', hidden: true },
   el('h2', { id: 'compare-title', textContent: 'Compare two files' }),
   el('div', { className: 'controls' },
     el('span', {}, el('label', { htmlFor: 'compare-from', textContent: 'From' }), compareFrom),
     el('span', {}, el('label', { htmlFor: 'compare-to', textContent: 'To' }), compareTo), compareButton),
-  compareStatus, el('div', { className: 'sized' }, compareTable));
+  compareStatus, compareBox);
 compareSection.setAttribute('aria-labelledby', 'compare-title');
 $('summary').after(compareSection);
 

@@ -86,11 +86,11 @@ function verdict(file, warnings) {
     const dialect = /^dialect (\S+) \((.*)\)$/.exec(line);
     if (dialect) {
       file.dialect = dialect[1];
-      file.about = 'Dialect: ' + dialect[1] + ' (' + dialect[2] + ').' + file.about;
-    } else if (line.startsWith('--encoding=auto read it as ')) {
-      file.about += ' Code page: ' + line.slice('--encoding=auto read it as '.length) + '.';
+      file.about = 'Dialect: ' + dialect[1] + ' ' + plain('(' + dialect[2] + ')') + '.' + file.about;
+    } else if (line.startsWith(AUTO_SAID)) {
+      file.about += ' ' + codePageWhy(line.slice(AUTO_SAID.length));
     } else {
-      lines.push(line);
+      lines.push(plain(line));
     }
   }
   // The library's verdict where it gives one; the end mark alone is a
@@ -179,16 +179,17 @@ function summaryRow(file) {
 }
 function renderSummary() {
   const view = Math.min(window.innerHeight * 0.5, 480);
-  const first = Math.max(0, Math.floor(summaryTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / ROW_HEIGHT) + OVERSCAN);
+  const height = summaryRowHeight(); // page_rows.js
+  const first = Math.max(0, Math.floor(summaryTop / height) - OVERSCAN);
+  const last = Math.min(shown.length, Math.ceil((summaryTop + view) / height) + OVERSCAN);
   const body = el('tbody', { id: 'summary-rows' });
-  body.append(spacerRow(first * ROW_HEIGHT, 4));
+  body.append(spacerRow(first * height, 4));
   for (let k = first; k < last; k++) {
     const tr = summaryRow(shown[k]);
     tr.setAttribute('aria-rowindex', k + 2);
     body.append(tr);
   }
-  body.append(spacerRow((shown.length - last) * ROW_HEIGHT, 4));
+  body.append(spacerRow((shown.length - last) * height, 4));
   $('summary-rows').replaceWith(body);
   $('summary-table').setAttribute('aria-rowcount', shown.length + 1);
 }

@@ -4,6 +4,12 @@
 // Width and Decimals: a number's declared figures, beside the length shown.
 const COLUMNS = ['Name', 'Type', 'Length', 'Width', 'Decimals', 'Value'];
 const NUMERIC_COLUMNS = new Set([2, 3, 4]);
+// A summary row's height: a line, or on a phone's width three (page.css):
+// the file's name, its count and dialect, and its verdict wrapped at words
+// on up to two lines.
+const NARROW = window.matchMedia('(max-width: 40rem)');
+const SUMMARY_NARROW_HEIGHT = 96;
+const summaryRowHeight = () => NARROW.matches ? SUMMARY_NARROW_HEIGHT : ROW_HEIGHT;
 const { CHUNK_BITS, CHUNK_MASK, FLAG } = VARONEL_ROWS;
 const ROW_HEIGHT = 28; // px: td's height and its border, so that a row's place is known
 const OVERSCAN = 20;

@@ -12,7 +12,7 @@ function ask(message) { worker.postMessage(message); }
 const messages = {
   started(m) {
     for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
-    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
+    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the file\u2019s mark, else the one its text reads best in, else cp437)' }));
     // The code page the text reads best in, where the module can tell.
     select.value = m.auto ? 'auto' : 'cp437';
     showMemory(m.memory);

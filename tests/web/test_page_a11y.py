@@ -93,3 +93,35 @@ return Array.from(document.querySelectorAll('section.file'), s => ({
     with_bom = downloaded(chrome, "two_a_CUSTOMER.csv")
     assert with_bom.startswith(b"\xef\xbb\xbf")
     assert with_bom == export(work, "--format=csv", "--bom", "two/a/CUSTOMER.MEM")
+
+
+PHONE_VIEW = """
+const inView = e => { const r = e.getBoundingClientRect(); return r.width > 0 && r.left >= 0 && r.right <= innerWidth; };
+const value = document.querySelector('section.file th.value, section.file th:last-child');
+return {value: [value.textContent, inView(value), inView(document.querySelector('section.file tbody tr:not(.spacer) td:last-child'))],
+        verdicts: Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer) td:nth-child(4)'), td => ({
+          text: td.textContent, inView: inView(td), lines: Math.round(td.getBoundingClientRect().height / parseFloat(getComputedStyle(td).lineHeight)),
+          clipped: td.scrollWidth > td.clientWidth || td.scrollHeight > td.clientHeight + 1}))};
+"""
+
+
+def test_a_phone_shows_the_value_and_whole_verdicts(chrome, work):
+    """At a phone's width a file's Value column is in view, and each
+    summary verdict is whole in view, wrapped at words."""
+    broken = next(p for p in SAMPLES if p.endswith(os.sep + "broken.mem"))
+    chrome.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+    try:
+        open_page(chrome)
+        give(chrome, broken, SAMPLES[0])
+        seen = chrome.execute_script(PHONE_VIEW)
+        assert seen["value"] == ["Value", True, True]
+        long_one, short_one = seen["verdicts"]
+        assert long_one["text"] == "does not look like a .MEM file from offset 77 (not a variable name)"
+        assert long_one["inView"] and not long_one["clipped"] and long_one["lines"] == 2, long_one
+        assert short_one["inView"] and not short_one["clipped"] and short_one["lines"] == 1, short_one
+    finally:
+        chrome.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    # Wide again: one line a file.
+    assert chrome.execute_script(
+        "return document.querySelector('#summary-rows tr:not(.spacer)').getBoundingClientRect().height") < 40

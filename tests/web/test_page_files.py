@@ -16,7 +16,7 @@ import pytest
 
 import browser
 
-from test_page import (DROP, EXPORT, SAMPLES, chrome, check_row, expected_rows, give, native, open_page,  # noqa: F401
+from test_page import (DROP, EXPORT, SAMPLES, SOURCE, chrome, check_row, expected_rows, give, native, open_page,  # noqa: F401
                        tables, wait, work)
 
 SUMMARY = """
@@ -412,7 +412,7 @@ def test_arrays_and_dialects(chrome):
     for index, cells in rows:
         check_row(want[index], cells, "foxpro.mem in auto, entry %d" % index)
     about = chrome.execute_script("return document.querySelector('section.file .about').textContent")
-    assert "Code page: cp866: " in about
+    assert "Code page: cp866, the one its text reads best in: " in about
     buttons[0].click()
     assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
 
@@ -512,3 +512,30 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     assert chrome.execute_script("return document.getElementById('summary').hidden") is True
     give(chrome, small)
     assert len(tables(chrome)[0]["rows"]) == len(want)
+
+
+# What auto chose and why, and the dialect's reason, in plain words: each
+# of the code page's reasons, and a reason with brackets of its own.
+ABOUT_WORDS = {
+    "examples/visual.mem": "Dialect: visual-foxpro (long names, a lower-case type letter and an empty name field)."
+                           " Code page: cp1252, as the file\u2019s own code-page mark says (0x03, Windows 1252).",
+    "examples/basic.mem": "Dialect: dbase (every type byte has bit 7 set). Code page: cp437, the default:"
+                          " its text has no letter beyond plain ASCII to choose a code page by.",
+    "examples/foxpro.mem": "Dialect: foxpro (arrays, and type bytes without bit 7). Code page: cp866, the one its"
+                           " text reads best in: 34 of its 34 letters beyond plain ASCII make words in it,"
+                           " 18 in cp850, the next best.",
+    "tests/data/long.mem": "Dialect: dbase (every type byte has bit 7 set). Code page: cp437, the default: no code"
+                           " page stands out; at best cp852 makes words of 2,460 of its 3,841 letters beyond plain ASCII.",
+}
+
+
+def test_reasons_in_plain_words(chrome):
+    paths = [os.path.join(SOURCE, p) for p in ABOUT_WORDS]
+    open_page(chrome, None)
+    give(chrome, *paths)
+    about = chrome.execute_script("return Array.from(document.querySelectorAll('section.file .about'), p => p.textContent)")
+    assert dict(zip(ABOUT_WORDS, about)) == ABOUT_WORDS
+    # The same reasons as the export gives them, which the words are made from.
+    for p in paths:
+        said = subprocess.run([EXPORT, "--dialect", "--encoding=auto", p], capture_output=True, check=False).stderr.decode()
+        assert "read it as " + ABOUT_WORDS[os.path.relpath(p, SOURCE)].split("Code page: ")[1].split(",")[0] in said, said
