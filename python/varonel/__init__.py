@@ -152,7 +152,8 @@ def to_dataframe(
     name that occurs twice in a file keeps its first value, as in load(),
     and a file without the name has NaN there. A column of dates or
     timestamps is datetime64 where every value fits, numbers float64,
-    logicals bool (nullable boolean where a file lacks the name), and
+    currency its exact decimal.Decimal values (object: the wide form has
+    no "value" to keep them beside a float), logicals bool (nullable boolean where a file lacks the name), and
     object only where the values are mixed; an array (FoxPro's) is a
     list in its cell, a list of rows for two dimensions, as load() gives
     it. The long form has an array's entry (its "shape") and then each

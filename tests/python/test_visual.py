@@ -6,6 +6,8 @@ import datetime
 import decimal
 from pathlib import Path
 
+import pytest
+
 import varonel
 
 VISUAL = Path(__file__).resolve().parents[2] / "examples" / "visual.mem"
@@ -47,3 +49,39 @@ def test_visual_dbase_values():
     with varonel.MemFile(VISUAL.with_name("visual_dbase.mem")) as f:
         list(f)
         assert f.dialect == "visual-dbase"
+
+
+def test_frame_dtypes_long_and_wide():
+    pd = __import__("pytest").importorskip("pandas")
+    frame = varonel.to_dataframe(VISUAL)
+    assert frame["number"].dtype == "float64"
+    assert frame["date"].dtype.kind == "M"
+    assert frame["logical"].dtype == "boolean"
+    first = frame.drop_duplicates("name").set_index("name")
+    # Currency: a float64 number to compute with, the exact Decimal in "value".
+    assert first.loc["PANEGATIVEAMOUNT", "number"] == -1234.5
+    assert first.loc["PANEGATIVEAMOUNT", "value"] == decimal.Decimal("-1234.5")
+    assert frame["number"].sum() == pytest.approx(40.209 - 1234.5 + 12.5 + 0.0001 + 1)
+    assert first.loc["STAMP", "date"] == pd.Timestamp(2019, 1, 7, 17, 43, 18)
+    assert first.loc["PALASTMODIFIED", "date"].second == 56
+    assert first.loc["PABROWSEPROD", "text"] == first.loc["PABROWSEPROD", "value"]
+    assert isinstance(first.loc["PABROWSEPROD", "text"], str)
+    null = frame[frame["type"] == "0"].iloc[0]
+    assert null["value"] is None
+    assert pd.isna(null["number"]) and pd.isna(null["date"]) and pd.isna(null["text"])
+    assert pd.isna(null["logical"])
+
+    wide = varonel.to_dataframe(VISUAL, wide=True)
+    assert {c: str(wide[c].dtype) for c in ("STAMP", "PALASTMODIFIED", "PADUEDATE")} == {
+        "STAMP": "datetime64[ns]",
+        "PALASTMODIFIED": "datetime64[ns]",
+        "PADUEDATE": "datetime64[ns]",
+    }
+    assert wide["PAQUANTITY"].dtype == "float64"
+    assert wide["PALOGICFALSE"].dtype == "bool"
+    # Wide has no "value" beside it: currency stays exact, as Decimals.
+    assert wide["PACURRENCY"].dtype == object
+    assert wide["PACURRENCY"].iloc[0] == decimal.Decimal("40.2090")
+    assert wide["PACURRENCY"].sum() == decimal.Decimal("40.2090")
+    assert isinstance(wide["PABROWSEPROD"].iloc[0], str)
+    assert wide["PAARRAY"].iloc[0] == [None, datetime.datetime(2019, 1, 7, 12, 0)]
