@@ -1,5 +1,6 @@
 #include "export_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::string& name)
@@ -73,11 +74,15 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
         } else {
             auto& pages = run.auto_pages;
             auto it = pages.begin();
-            while (it != pages.end() && it->first != run.writer.encoding) ++it;
-            if (it == pages.end())
-                pages.emplace_back(run.writer.encoding, 1);
+            while (it != pages.end() && it->page != run.writer.encoding) ++it;
+            if (it == pages.end()) it = pages.insert(pages.end(), {run.writer.encoding, {}});
+            std::string kind = auto_reason_kind(run.writer.encoding_reason);
+            auto k = it->kinds.begin();
+            while (k != it->kinds.end() && k->first != kind) ++k;
+            if (k == it->kinds.end())
+                it->kinds.emplace_back(kind, 1);
             else
-                ++it->second;
+                ++k->second;
         }
     }
     run.writer.end_file();
@@ -88,14 +93,38 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
     return result;
 }
 
+std::string auto_reason_kind(const std::string& reason)
+{
+    size_t from = reason.find(": ");
+    std::string words = from == std::string::npos ? reason : reason.substr(from + 2);
+    words = words.substr(0, std::min(words.find(" ("), words.find(": ")));
+    std::string kind;
+    size_t at = 0;
+    while (at <= words.size()) {
+        size_t end = std::min(words.find(' ', at), words.size());
+        std::string word = words.substr(at, end - at);
+        bool number = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+        kind += (kind.empty() ? "" : " ") + (number ? std::string("...") : word);
+        at = end + 1;
+    }
+    return kind;
+}
+
 void say_auto_summary(ExportSession& run)
 {
     if (run.auto_pages.empty()) return;
     long long files = 0;
     std::string pages;
-    for (const auto& [page, count] : run.auto_pages) {
+    for (const auto& [page, kinds] : run.auto_pages) {
+        long long count = 0;
+        std::string why;
+        for (const auto& [kind, n] : kinds) {
+            count += n;
+            why += (why.empty() ? "" : "; ") + std::to_string(n) + ": " + kind;
+        }
         files += count;
-        pages += (pages.empty() ? "" : ", ") + std::to_string(count) + " as " + page;
+        pages +=
+            (pages.empty() ? "" : ", ") + std::to_string(count) + " as " + page + " (" + why + ")";
     }
     run.warn("--encoding=auto read " + std::to_string(files) +
              (files == 1 ? " file: " : " files: ") + pages +

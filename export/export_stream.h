@@ -27,13 +27,26 @@ struct ExportSession {
     bool replaced_said = false;  // the U+FFFD warning is given once a run
     long long written = 0;       // entries that the names chose, over the run
     // --encoding=auto's choices not told file by file: the code pages in
-    // the order first chosen, and how many files each.
-    std::vector<std::pair<std::string, long long>> auto_pages{};
+    // the order first chosen, and how many files each for each kind of
+    // reason (auto_reason_kind), in the order first given.
+    struct AutoPage {
+        std::string page;
+        std::vector<std::pair<std::string, long long>> kinds;
+    };
+    std::vector<AutoPage> auto_pages{};
 };
 
 // The end of a run: one line for what --encoding=auto chose, where it was
 // not told for each file.
 void say_auto_summary(ExportSession& run);
+
+// The kind of the library's reason for a page ("cp1252: it reads 6 of the
+// 7 text bytes above 0x7F as letters of words (next best cp850: 2)"): its
+// words after the page, up to a parenthesis or a colon, each number made
+// "...", so that files read for the same reason are counted together
+// ("it reads ... of the ... text bytes above 0x7F as letters of words").
+// The npm command's summary does the same.
+std::string auto_reason_kind(const std::string& reason);
 
 enum class Outcome {
     DONE,        // every entry was read (the sink may have failed: see its error)

@@ -556,8 +556,11 @@ TEST(ExportOptions, AutoNamesTheCodePageItChose)
         const char* option;
         std::string err;
     } cases[] = {
-        {"--encoding=auto", replaced + "varonel-export: --encoding=auto read 3 files: 2 as cp1252, "
-                                       "1 as cp437 (--verbose says which and why for each file)\n"},
+        {"--encoding=auto",
+         replaced + "varonel-export: --encoding=auto read 3 files: 2 as cp1252 (2: it reads ... of "
+                    "the ... text bytes above 0x7F as letters of words), 1 as cp437 (1: no text "
+                    "byte above 0x7F to tell the pages apart) (--verbose says which and why for "
+                    "each file)\n"},
         {"-v", replaced +
                    "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
                    "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"
@@ -576,5 +579,18 @@ TEST(ExportOptions, AutoNamesTheCodePageItChose)
                                  dir.path);
         EXPECT_EQ(exit_code(r.status), 0);
         EXPECT_EQ(r.err, c.err) << c.option;
+    }
+    // One page for two reasons is counted by reason; a mark's reason keeps
+    // its mark, not its description.
+    write_file(dir / "marked.mem", mem_bytes("bit7 off\nmark 0x03\nC A \"caf\\xE9\"\neof\n"));
+    write_file(dir / "other.mem", mem_bytes("C A \"\\xE9t\\xE9 caf\\xE9\"\neof\n"));
+    {
+        ExportRun r = run_export(
+            {"--encoding=auto", "marked.mem", "other.mem", "marked.mem", "plain.mem"}, dir.path);
+        EXPECT_EQ(exit_code(r.status), 0);
+        EXPECT_EQ(r.err, "varonel-export: --encoding=auto read 4 files: 3 as cp1252 (2: the "
+                         "file's code-page mark 0x03; 1: it reads ... of the ... text bytes above "
+                         "0x7F as letters of words), 1 as cp437 (1: no text byte above 0x7F to "
+                         "tell the pages apart) (--verbose says which and why for each file)\n");
     }
 }

@@ -217,9 +217,24 @@ function autoNote(line) {
   if (!f) return false;
   if (o.quiet) return true;
   if (o.verbose || o.dialect) return false;
-  const page = line.slice(f.name.length + AUTO.length).split(':')[0];
-  autoPages.set(page, (autoPages.get(page) ?? 0) + 1);
+  const reason = line.slice(f.name.length + AUTO.length);
+  const page = reason.split(':')[0];
+  if (!autoPages.has(page)) autoPages.set(page, new Map());
+  const kinds = autoPages.get(page);
+  const kind = reasonKind(reason);
+  kinds.set(kind, (kinds.get(kind) ?? 0) + 1);
   return true;
+}
+// As the native command: the reason's words after the page, up to a
+// parenthesis or a colon, each number made "...".
+function reasonKind(reason) {
+  const from = reason.indexOf(': ');
+  let words = from < 0 ? reason : reason.slice(from + 2);
+  for (const stop of [' (', ': ']) {
+    const at = words.indexOf(stop);
+    if (at >= 0) words = words.slice(0, at);
+  }
+  return words.split(' ').map(w => (/^[0-9]+$/.test(w) ? '...' : w)).join(' ');
 }
 try {
   await exportTo(files, o.format, {
@@ -231,8 +246,12 @@ try {
     },
   });
   if (autoPages.size) {
-    const n = [...autoPages.values()].reduce((a, b) => a + b, 0);
-    const pages = [...autoPages].map(([page, k]) => `${k} as ${page}`).join(', ');
+    let n = 0;
+    const pages = [...autoPages].map(([page, kinds]) => {
+      const k = [...kinds.values()].reduce((a, b) => a + b, 0);
+      n += k;
+      return `${k} as ${page} (${[...kinds].map(([kind, m]) => `${m}: ${kind}`).join('; ')})`;
+    }).join(', ');
     say(`--encoding=auto read ${n} ${n === 1 ? 'file' : 'files'}: ${pages} (--verbose says which and why for each file)`);
   }
   if (!toStdout) { fs.closeSync(fd); fs.renameSync(partial, o.output); }
