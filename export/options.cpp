@@ -62,7 +62,7 @@ const char USAGE_REST[] =
     "        verdict, verdict_offset, entries)            one row a file\n"
     "  variables(file_id, offset, name, type, kind, length, width, decimals,\n"
     "        value, special, array_rows, array_columns, array_offset,\n"
-    "        index_row, index_column, malformed)         one row an entry\n"
+    "        index_row, index_column, malformed, null_type)  one row an entry\n"
     "  wide                                a view: one row a file, a column a name\n"
     "value is typed: INTEGER or REAL for a number, TEXT for a character value,\n"
     "a date as YYYY-MM-DD, 0 or 1 for a logical, NULL where special says why.\n"

@@ -111,6 +111,7 @@ class SqlWriter : public Writer {
             if (e.index_column) row[14] = SqlValue::integer(e.index_column);
         }
         if (e.malformed) row[15] = SqlValue::text(e.malformed);
+        if (fields & VARONEL_FIELD_NULL) row[16] = SqlValue::text({&e.null_type, 1});
         target_.insert(SqlTable::VARIABLES, row);
         if (!e.element) seen(std::string_view(e.name_text, e.name_text_len), e);
     }
@@ -262,6 +263,7 @@ std::vector<std::string> sql_schema(bool strict)
                  "  index_row INTEGER,\n"
                  "  index_column INTEGER,\n"
                  "  malformed TEXT,\n"
+                 "  null_type TEXT,\n"
                  "  PRIMARY KEY (file_id, \"offset\")\n";
     // Kept in the key's order: a file's rows are together, so the view's
     // look-ups by file are a short range each.

@@ -30,7 +30,7 @@ struct SqlValue {
 
 enum class SqlTable { FILES, VARIABLES };
 constexpr size_t FILES_COLUMNS = 9;
-constexpr size_t VARIABLES_COLUMNS = 16;
+constexpr size_t VARIABLES_COLUMNS = 17;
 
 // Where the statements go. The first failure is kept; what follows it is
 // dropped.

@@ -206,6 +206,28 @@ TEST(ExportDatabase, AwkwardValuesTheSameBothWays)
               "QUOTE|text|11\nNULS|text|752\nWHOLE|real|3\nCOUNT|integer|1\no\xEF\xBF\xBD.mem\n");
 }
 
+// A Visual FoxPro null keeps the type letter of the value that is null, the
+// same in the database and in the SQL text; no other row has one.
+TEST(ExportDatabase, NullKeepsItsValuesType)
+{
+    REQUIRE_SQLITE3();
+    TempDir dir;
+    const std::string visual = std::string(VARONEL_SOURCE_DIR) + "/examples/visual.mem";
+    ExportRun db = run_export({"--format=sqlite", "-o", "a.db", visual}, dir.path);
+    ASSERT_EQ(exit_code(db.status), 0) << db.err;
+    ExportRun sql = run_export({"--format=sql", "-o", "b.sql", visual}, dir.path);
+    ASSERT_EQ(exit_code(sql.status), 0) << sql.err;
+    Result load =
+        run_plain({"/usr/bin/env", "sqlite3", "-bail", "b.db"}, dir.path, read_file(dir / "b.sql"));
+    ASSERT_EQ(exit_code(load.status), 0);
+    const char* nulls =
+        "SELECT name, type, kind, typeof(value), null_type, index_row FROM variables"
+        " WHERE null_type IS NOT NULL OR kind = 'null'";
+    for (const char* name : {"a.db", "b.db"})
+        EXPECT_EQ(ask(dir.path, name, nulls), "PAARRAY|0|null|null|L|1\n") << name;
+    EXPECT_EQ(ask(dir.path, "a.db", ".dump"), ask(dir.path, "b.db", ".dump"));
+}
+
 TEST(ExportDatabase, UsageErrors)
 {
     TempDir dir;
