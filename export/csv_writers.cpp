@@ -63,7 +63,8 @@ class CsvWriter : public Writer {
     void begin() override
     {
         if (bom_) sink_.put(BOM, 3);
-        if (header_) sink_.put("file,offset,name,type,length,decimals,value,width,index\r\n");
+        if (header_)
+            sink_.put("file,offset,name,type,length,decimals,value,width,index,special,shape\r\n");
     }
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
@@ -100,6 +101,19 @@ class CsvWriter : public Writer {
                 row_ += '"';
             }
         }
+        // Added after the first nine, so that readers by position still work:
+        // why there is no value (an empty date, a day out of range and a NaN
+        // differ), and an array's shape, "rows" or "rowsxcolumns".
+        row_ += ',';
+        if (const char* special = special_text(e)) row_ += special;
+        row_ += ',';
+        if (e.kind == VARONEL_ARRAY) {
+            row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_rows) - buf));
+            if (e.array_columns) {
+                row_ += 'x';
+                row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_columns) - buf));
+            }
+        }
         row_ += "\r\n";
         sink_.put(row_);
     }
@@ -117,7 +131,8 @@ class CsvWriter : public Writer {
 // the whole table is held until the end, since the header comes first.
 class CsvWideWriter : public Writer {
   public:
-    CsvWideWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom)
+    CsvWideWriter(const ExportOptions& o, Sink& sink)
+        : sink_(sink), header_(o.header), bom_(o.bom), only_matched_(!o.names.empty())
     {
     }
 
@@ -162,6 +177,8 @@ class CsvWideWriter : public Writer {
     {
         close_array();
         rows_.back().dialect = dialect;
+        // --name: a file without any of the names chosen is left out.
+        if (only_matched_ && rows_.back().cells.empty()) rows_.pop_back();
     }
 
     void end() override
@@ -232,7 +249,7 @@ class CsvWideWriter : public Writer {
         size_t repeats;  // in that row, left out
     };
     Sink& sink_;
-    bool header_, bom_;
+    bool header_, bom_, only_matched_;
     WideArray open_array_;
     size_t array_column_ = 0;
     std::string array_json_;

@@ -46,6 +46,11 @@ class EntryReader {
     const char* say(int what) const { return varonel_say(reader_, what); }
     // Which program's layout the file holds (after the walk).
     const char* dialect() const { return varonel_dialect(reader_, nullptr); }
+    // The same with why; the verdict's reason and offset; the code page
+    // read with and, where auto chose it, why: the files table's facts.
+    const char* dialect(const char** why) const { return varonel_dialect(reader_, why); }
+    const char* verdict(int64_t* offset) const { return varonel_verdict(reader_, offset); }
+    const char* encoding(const char** why) const { return varonel_encoding(reader_, why); }
 
   private:
     varonel_reader* reader_ = nullptr;

@@ -19,7 +19,10 @@
 #include "options.h"
 #include "output_file.h"
 #include "program_texts.h"
+#include "list_writer.h"
 #include "sink.h"
+#include "sql_writers.h"
+#include "sqlite_writer.h"
 #include "std_streams.h"
 #include "writers.h"
 
@@ -109,7 +112,8 @@ void export_named(Run& r, const std::string& name)
     }
     if (is_directory(name)) {
         if (!r.options.recursive) {
-            r.status = fail(name, EISDIR);
+            say(name + " is a directory: add -r to read the .mem files in it");
+            r.status = 1;
             return;
         }
         MemWalk walk;
@@ -140,6 +144,56 @@ void export_named(Run& r, const std::string& name)
     export_fd(r, fd, opened);
 }
 
+// --name that chose nothing in any file says so; the status stays what the
+// files made it, as an empty result is still a result.
+void say_no_match(const Options& options, const ExportSession& run)
+{
+    if (options.out.names.empty() || run.written) return;
+    std::string names;
+    for (const std::string& n : options.out.names) names += (names.empty() ? "" : ", ") + n;
+    say("no variable in any file matched --name " + names);
+}
+
+// Nothing is written to standard output: the rows go into the database.
+int discard(void*, const char*, size_t) { return 0; }
+
+// --format=sqlite: the database at -o, in one transaction that is committed
+// only when every input has had its turn.
+int export_database(const Options& options, const Decoder& decoder)
+{
+    if (!sqlite_available())
+        return usage_error("this build has no SQLite: use --format=sql and load its output "
+                           "with sqlite3 DB < FILE.sql");
+    FileIdentity out_id = identity_of(options.output);
+    DbMode mode = options.append    ? DbMode::APPEND
+                  : options.replace ? DbMode::REPLACE
+                                    : DbMode::CREATE;
+    std::string error;
+    std::unique_ptr<Writer> writer =
+        open_sqlite_writer(options.output, mode, options.out, say, &error);
+    if (!writer) {
+        say(options.output + ": " + error);
+        return 1;
+    }
+    auto sink = std::make_unique<Sink>(discard, nullptr);
+    ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
+    Run r{options, run, decoder, out_id};
+    writer->begin();
+    for (const std::string& name : options.files) {
+        if (r.stop || writer->failure()) break;
+        export_named(r, name);
+    }
+    if (r.stop) return r.status;
+    say_no_match(options, run);
+    say_auto_summary(run);
+    if (!writer->failure()) writer->end();
+    if (const std::string* why = writer->failure()) {
+        say(options.output + ": " + *why + "; the database is left as it was");
+        return 1;
+    }
+    return r.status;
+}
+
 }  // namespace
 
 int export_main(int argc, char** argv)
@@ -163,6 +217,8 @@ int export_main(int argc, char** argv)
     std::unique_ptr<Decoder> decoder = Decoder::open(options.out);
     if (!decoder) return usage_error("unknown encoding '" + options.out.encoding + "'");
 
+    if (options.out.format == Format::SQLITE) return export_database(options, *decoder);
+
     OutputFile file;
     int out_fd = STDOUT_FILENO;
     // The rename at the end would put the output in place of an input that
@@ -183,7 +239,10 @@ int export_main(int argc, char** argv)
         return status;
     }
     auto sink = std::make_unique<Sink>(write_fd, &out_fd);
-    std::unique_ptr<Writer> writer = make_writer(options.out, *sink);
+    std::unique_ptr<Writer> writer = options.list ? make_list_writer(*sink)
+                                     : options.out.format == Format::SQL
+                                         ? make_sql_text_writer(options.out, *sink, say)
+                                         : make_writer(options.out, *sink);
     ExportSession run{options.out, NameFilter(options.out.names), *writer, *sink, say};
     Run r{options, run, *decoder, out_id};
 
@@ -193,6 +252,8 @@ int export_main(int argc, char** argv)
         export_named(r, name);
     }
     if (r.stop) return r.status;
+    say_no_match(options, run);
+    say_auto_summary(run);
     writer->end();
     if (!sink->flush()) return fail("write error", sink->error());
     if (!options.output.empty()) {

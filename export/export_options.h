@@ -7,7 +7,8 @@
 
 #include "varonel.h"
 
-enum class Format { JSONL, JSON, CSV };
+// SQLITE is the program's alone: it writes a database file, not a stream.
+enum class Format { JSONL, JSON, CSV, SQL, SQLITE };
 
 struct ExportOptions {
     Format format = Format::JSONL;
@@ -18,4 +19,6 @@ struct ExportOptions {
     bool errors_strict = false;      // a byte the code page cannot map stops the file
     bool dialect = false;            // each file's dialect told on standard error
     std::vector<std::string> names;  // patterns; empty: every variable
+    bool verbose = false;            // --encoding=auto's choice told for each file
+    bool quiet = false;              // no notes (what auto chose, dialects), only warnings
 };

@@ -18,6 +18,7 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
                  " occurs more than once; the first is kept");
     };
     run.writer.file(name);
+    run.writer.verdict.clear();
     const varonel_entry* e;
     int r = VARONEL_OK;
     // The library's verdict, said once: when the first malformed entry comes,
@@ -26,6 +27,9 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
         const char* line = result.malformed ? nullptr : reader.say(VARONEL_SAY_VERDICT);
         if (!line) return;
         result.malformed = true;
+        int64_t offset = 0;
+        run.writer.verdict = reader.verdict(&offset);
+        run.writer.verdict_offset = offset;
         run.warn(name + ": " + line);
     };
     while (!run.sink.error() && (r = reader.next(&e)) != VARONEL_END) {
@@ -44,20 +48,59 @@ StreamResult export_stream(ExportSession& run, EntryReader& reader, const std::s
             run.replaced_said = true;
             run.warn(name + ": " + reader.say(VARONEL_SAY_REPLACED));
         }
+        ++run.written;
         run.writer.entry(*e);
     }
     if (r == VARONEL_END) judge();
     const char* dialect = reader.dialect();
     run.writer.dialect = dialect ? dialect : "unknown";
-    const char* line = run.options.dialect ? reader.say(VARONEL_SAY_DIALECT) : nullptr;
+    const char* why = nullptr;
+    reader.dialect(&why);
+    run.writer.dialect_reason = why ? why : "";
+    const char* chosen = nullptr;
+    const char* used = reader.encoding(&chosen);
+    run.writer.encoding = used ? used : run.options.encoding;
+    run.writer.encoding_reason = chosen ? chosen : "";
+    bool notes = !run.options.quiet;
+    const char* line = run.options.dialect && notes ? reader.say(VARONEL_SAY_DIALECT) : nullptr;
     if (line) run.warn(name + ": " + line);
-    if ((line = reader.say(VARONEL_SAY_ENCODING))) run.warn(name + ": " + line);
+    // What auto chose is told for each file when asked (--verbose, or
+    // --dialect, which tells each file already); else counted, and said
+    // once at the end: 300 files made 300 lines.
+    if (notes && (line = reader.say(VARONEL_SAY_ENCODING))) {
+        if (run.options.verbose || run.options.dialect) {
+            run.warn(name + ": " + line);
+        } else {
+            auto& pages = run.auto_pages;
+            auto it = pages.begin();
+            while (it != pages.end() && it->first != run.writer.encoding) ++it;
+            if (it == pages.end())
+                pages.emplace_back(run.writer.encoding, 1);
+            else
+                ++it->second;
+        }
+    }
     run.writer.end_file();
     if (unsaid)
         run.warn(name + ": " + std::to_string(unsaid) +
                  (unsaid == 1 ? " more repeat" : " more repeats") +
                  " of the variables above also left out");
     return result;
+}
+
+void say_auto_summary(ExportSession& run)
+{
+    if (run.auto_pages.empty()) return;
+    long long files = 0;
+    std::string pages;
+    for (const auto& [page, count] : run.auto_pages) {
+        files += count;
+        pages += (pages.empty() ? "" : ", ") + std::to_string(count) + " as " + page;
+    }
+    run.warn("--encoding=auto read " + std::to_string(files) +
+             (files == 1 ? " file: " : " files: ") + pages +
+             " (--verbose says which and why for each file)");
+    run.auto_pages.clear();
 }
 
 namespace {
@@ -92,13 +135,18 @@ bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions&
     if (!decoder) return false;
     auto sink = std::make_unique<Sink>(write, ctx);
     std::unique_ptr<Writer> writer = make_writer(options, *sink);
-    ExportSession run{options, NameFilter(options.names), *writer, *sink, warn};
+    // The page shows each file's code page beside it: the choices are told
+    // file by file, as --verbose tells them.
+    ExportOptions told = options;
+    told.verbose = true;
+    ExportSession run{told, NameFilter(options.names), *writer, *sink, warn};
     writer->begin();
     for (size_t i = 0; i < count && !sink->error(); i++) {
         Memory memory{inputs[i].data, inputs[i].size, 0};
         EntryReader reader(*decoder, read_memory, &memory, rewind_memory);
         export_stream(run, reader, inputs[i].name);
     }
+    say_auto_summary(run);
     writer->end();
     sink->flush();
     return true;

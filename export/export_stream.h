@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "entry_reader.h"
 #include "export_options.h"
@@ -23,7 +25,15 @@ struct ExportSession {
     Sink& sink;
     Warn warn;
     bool replaced_said = false;  // the U+FFFD warning is given once a run
+    long long written = 0;       // entries that the names chose, over the run
+    // --encoding=auto's choices not told file by file: the code pages in
+    // the order first chosen, and how many files each.
+    std::vector<std::pair<std::string, long long>> auto_pages{};
 };
+
+// The end of a run: one line for what --encoding=auto chose, where it was
+// not told for each file.
+void say_auto_summary(ExportSession& run);
 
 enum class Outcome {
     DONE,        // every entry was read (the sink may have failed: see its error)
@@ -47,7 +57,8 @@ struct MemoryInput {
 };
 
 // The whole export of inputs held in memory, as a program run with those
-// FILEs in that order writes it, into write (ctx), its warnings to warn.
+// FILEs in that order writes it, into write (ctx), its warnings to warn
+// (what --encoding=auto chose told for each file, as with --verbose).
 // Returns false, with nothing written, for an encoding the export does not
 // know.
 bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,

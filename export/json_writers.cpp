@@ -138,15 +138,17 @@ class JsonWriter : public JsonFrame {
 // One object per file: {"file": PATH, "values": {NAME: VALUE, ...}}.
 class JsonWideWriter : public JsonFrame {
   public:
-    JsonWideWriter(const ExportOptions& o, Sink& sink) : JsonFrame(o, sink) {}
+    JsonWideWriter(const ExportOptions& o, Sink& sink)
+        : JsonFrame(o, sink), only_matched_(!o.names.empty())
+    {
+    }
 
+    // The record begins with the file's first pair (or at its end): with
+    // --name, a file that has none of the names chosen is left out.
     void file(const std::string& name) override
     {
-        if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
-        ++count_;
-        sink_.put("{\"file\":\"", 9);
-        json_text(sink_, name.data(), name.size());
-        sink_.put("\",\"values\":{", 12);
+        name_ = name;
+        begun_ = false;
         seen_.reset();
         repeats_.clear();
     }
@@ -170,6 +172,8 @@ class JsonWideWriter : public JsonFrame {
     void end_file() override
     {
         close_array();
+        if (!begun_ && only_matched_) return;
+        begin_record();
         sink_.put("},\"dialect\":\"", 13);
         json_text(sink_, dialect.data(), dialect.size());
         sink_.put("\"}", 2);
@@ -177,10 +181,22 @@ class JsonWideWriter : public JsonFrame {
     }
 
   private:
+    void begin_record()
+    {
+        if (begun_) return;
+        begun_ = true;
+        if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
+        ++count_;
+        sink_.put("{\"file\":\"", 9);
+        json_text(sink_, name_.data(), name_.size());
+        sink_.put("\",\"values\":{", 12);
+    }
+
     // The name of the entry's pair, when the file has not had it: returns
     // whether it was written. A repeat is told, and nothing written.
     bool pair_name(const varonel_entry& e)
     {
+        begin_record();
         auto [index, first] = seen_.insert(e.name_text, e.name_text_len);
         if (!first) {
             on_duplicate(std::string_view(e.name_text, e.name_text_len), ++repeats_[index]);
@@ -222,6 +238,9 @@ class JsonWideWriter : public JsonFrame {
         open_array_ = WideArray{};
     }
 
+    bool only_matched_;  // --name: files without a pair are left out
+    bool begun_ = false;
+    std::string name_;
     NameSet seen_;                 // the file's names
     std::vector<size_t> repeats_;  // of each, left out so far
     WideArray open_array_;

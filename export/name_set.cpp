@@ -73,6 +73,22 @@ std::pair<size_t, bool> NameSet::insert(const char* s, size_t n)
     }
 }
 
+size_t NameSet::find(const char* s, size_t n) const
+{
+    uint64_t h = hash(s, n);
+    uint32_t tag = tag_of(h);
+    size_t mask = used_ - 1;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.tag == 0) return SIZE_MAX;
+        if (slot.tag == tag) {
+            size_t i = slot.index;
+            if (starts_[i + 1] - starts_[i] == n && bytes_.compare(starts_[i], n, s, n) == 0)
+                return i;
+        }
+    }
+}
+
 void NameSet::reset()
 {
     if (!slots_) allocate(FIRST_ROOM);

@@ -23,6 +23,8 @@ class NameSet {
 
     // The index of the name, and whether it was added now.
     std::pair<size_t, bool> insert(const char* s, size_t n);
+    // The index of the name, or SIZE_MAX when it is not in the set.
+    size_t find(const char* s, size_t n) const;
 
     size_t size() const { return starts_.size() - 1; }
     std::string_view name(size_t i) const

@@ -13,6 +13,9 @@ struct Options {
     bool strict = false;        // a file that does not look like a .MEM file makes the status 1
     bool compare = false;       // --compare A B: the differences, not the variables
     bool format_given = false;  // --format was given (--compare's default is lines)
+    bool append = false;        // --format=sqlite: add to the tables the database holds
+    bool replace = false;       // --format=sqlite: drop them first
+    bool list = false;          // -l: the names of the files that hold a chosen variable
     std::vector<std::string> files;
 };
 

@@ -81,3 +81,9 @@ char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json)
         return json ? cat(p, "null") : p;
     }
 }
+
+const char* special_text(const varonel_entry& e)
+{
+    if (e.special != VARONEL_SPECIAL_NONE) return varonel_special_name(e.special);
+    return e.truncated ? varonel_special_name(VARONEL_SPECIAL_TRUNCATED) : nullptr;
+}

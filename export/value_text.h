@@ -65,3 +65,8 @@ inline char stated_type(const varonel_entry& e)
 // quotes for JSON), and for a null JSON's null or CSV's empty field. At most
 // 64 bytes.
 char* put_scalar(char* p, const varonel_entry& e, Shape sh, bool json);
+
+// Why an entry has no value, or only part of one: "empty", "nan", "inf",
+// "-inf", "out_of_range", "truncated"; nullptr when its value is whole. The
+// CSV and database formats' special column.
+const char* special_text(const varonel_entry& e);

@@ -33,6 +33,17 @@ class Writer {
     // The file's dialect ("dbase", "foxpro", "harbour", "unknown"), set
     // before end_file(): --wide records carry it.
     std::string dialect = "unknown";
+
+    // The rest of what is known of the file at its end, set before
+    // end_file() for the database formats: why the dialect, the code page
+    // read with and why (empty: as named), why the file does not look like
+    // a .MEM file (empty when it does) and from where.
+    std::string dialect_reason, encoding, encoding_reason, verdict;
+    long long verdict_offset = 0;
+
+    // After end(): why the output could not be made (a database's error),
+    // or nullptr.
+    virtual const std::string* failure() const { return nullptr; }
 };
 
 // The writer of the options' format: json_writers or csv_writers.

@@ -5,8 +5,9 @@
 // refuse or that is not valid UTF-8: every JSON document and JSON Lines line
 // must parse and hold one object per entry (--wide: one per file), and the
 // CSV must have one record per entry after its header (--wide: one row of
-// every name). The verdict is warned exactly when an entry is not well
-// formed.
+// every name); the SQL text must load into SQLite whole, with a row per
+// entry and one file (where the build has SQLite). The verdict is warned exactly when an entry is
+// not well formed.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@
 
 #include "export_buffer.h"
 #include "json_check.h"
+#ifdef VARONEL_HAVE_SQLITE
+#include "sql_check.h"
+#endif
 #include "varonel.h"
 
 namespace {
@@ -128,8 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     std::vector<uint8_t> data(bytes, bytes + size);
     for (const char* encoding : {"cp437", "cp1252", "utf-8", "auto"}) {
         Facts f = facts(data.data(), data.size(), encoding);
-        for (Format format : {Format::JSONL, Format::JSON, Format::CSV}) {
+        for (Format format : {Format::JSONL, Format::JSON, Format::CSV, Format::SQL}) {
             for (bool wide : {false, true}) {
+                // The view is always there; and one code page (with unmapped
+                // bytes) is enough for the SQL, each load a database's work.
+                if (format == Format::SQL && (wide || std::strcmp(encoding, "cp1252") != 0))
+                    continue;
                 ExportOptions o;
                 o.format = format;
                 o.wide = wide;
@@ -139,9 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
                 check(valid_utf8(out));
                 check((warnings.find("does not look like a .MEM file") != std::string::npos) ==
                       f.malformed);
-                if (format == Format::CSV) {
-                    // Long: 9 fields; wide: the file, its dialect and a column a name.
-                    size_t rows = csv_records(out, wide ? 2 + f.names : 9);
+                if (format == Format::SQL) {
+#ifdef VARONEL_HAVE_SQLITE
+                    check(sql_ok(out, 1, f.entries));
+#endif
+                } else if (format == Format::CSV) {
+                    // Long: 11 fields; wide: the file, its dialect and a column a name.
+                    size_t rows = csv_records(out, wide ? 2 + f.names : 11);
                     check(rows == (wide ? 2 : f.entries + 1));
                 } else if (wide) {
                     check(wide_ok(out, format == Format::JSON, f.names));

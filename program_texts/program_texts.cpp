@@ -27,9 +27,10 @@ const char CONSOLE_USAGE[] = "USAGE: dravell file.mem\n"
 
 const char DRAVELL_HELP[] =
     "Usage: dravell FILE\n"
-    "Lists the memory variables saved in a dBase or Clipper .MEM file, one line\n"
-    "each, 25 to a page. A FILE that cannot be opened and has no extension is\n"
-    "tried again with .MEM added.\n"
+    "Lists the memory variables saved in a .MEM file of dBase III, Clipper,\n"
+    "FoxPro, Visual FoxPro, Harbour or Visual dBase, one line each, 25 to a\n"
+    "page. A FILE that cannot be opened and has no extension is tried again\n"
+    "with .MEM added.\n"
     "\n"
     "At each page: PgUp or Up shows the previous page, Home the first one,\n"
     "Ctrl-C ends the listing, and any other key shows the next page.\n"
@@ -39,11 +40,12 @@ const char DRAVELL_HELP[] =
 
 const char VARONEL_HELP[] =
     "Usage: varonel [FILE]\n"
-    "Shows the memory variables saved in a dBase or Clipper .MEM file in a\n"
-    "window. FILE, when given, is opened as if it had been chosen in the Open\n"
-    "dialog (.MEM is added to a name without an extension). Without a display,\n"
-    "the console edition lists FILE instead, as dravell does. A FILE that\n"
-    "begins with '-' follows '--'.\n"
+    "Shows the memory variables saved in a .MEM file of dBase III, Clipper,\n"
+    "FoxPro, Visual FoxPro, Harbour or Visual dBase in a window. FILE, when\n"
+    "given, is opened as if it had been chosen in the Open dialog (.MEM is\n"
+    "added to a name without an extension). Without a display, the console\n"
+    "edition lists FILE instead, as dravell does. A FILE that begins with '-'\n"
+    "follows '--'.\n"
     "\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n";

@@ -16,13 +16,14 @@ BUILD=(
   "${CONSOLE[@]}" pkg-config
   qt6-base-dev libgl-dev libxkbcommon-dev  # the window layer (XKB: Qt's, else configure warns)
   python3 python3-dev python3-pybind11 python3-setuptools python3-pip  # the Python module
+  libsqlite3-dev                      # the export's --format=sqlite (without it, --format=sql only)
 )
 TEST=(
   git clang-format                    # the formatting check
   clang libclang-rt-14-dev            # libFuzzer and the sanitizer runtimes
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev                  # the export's JSON read back
-  sqlite3                             # the README's load of a tree into sqlite, run by a test
+  sqlite3 jq                          # the README's recipes, run by a test (tests/docs)
   python3-pytest python3-pandas python3-venv python3-build python3-wheel  # the Python module's tests, its wheel
   twine python3-yaml                  # the release's metadata checked; the winget manifests read back
   xvfb xauth xdotool                  # real-window tests, a real drop, screenshots

@@ -7,6 +7,9 @@
 # package the web preset packed, varonel-<version>.tgz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build and test jobs as the machine has processors, or JOBS=N:
+# cmake --build and ctest (and the workflows) read these when no -j is given.
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)} CTEST_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 # What this run made is what is newer than this mark (an older version's
 # packages may still lie in build/package/).
 mkdir -p build

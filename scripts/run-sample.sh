@@ -8,6 +8,9 @@
 #                                     Qt, no Python headers
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build and test jobs as the machine has processors, or JOBS=N:
+# cmake --build and ctest (and the workflows) read these when no -j is given.
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)} CTEST_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 case "${1:-}" in
   "") group=build preset=programs ;;
   --console) group=console preset=console ;;

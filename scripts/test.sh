@@ -8,6 +8,9 @@
 # "test.sh: N passed, N failed[, N skipped]". Logs: build/test-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# As many build and test jobs as the machine has processors, or JOBS=N:
+# cmake --build and ctest (and the workflows) read these when no -j is given.
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc)} CTEST_PARALLEL_LEVEL=${JOBS:-$(nproc)}
 logs=$PWD/build/test-logs
 records=$logs/suites.jsonl
 mkdir -p "$logs"

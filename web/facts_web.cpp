@@ -28,8 +28,7 @@ VW_EXPORT(vw_facts) int vw_facts(const unsigned char* data, size_t size, const c
     int rc = varonel_open_memory(data, size, &options, &reader);
     if (rc == VARONEL_OK) {
         const varonel_entry* entry;
-        while ((rc = varonel_next(reader, &entry)) > 0) {
-        }
+        while ((rc = varonel_next(reader, &entry)) > 0) {}
     }
     if (rc < 0) {
         varonel_close(reader);

@@ -1,5 +1,5 @@
-"""Reading the memory-variable files (.MEM) that dBase and Clipper programs
-write with SAVE TO.
+"""Reading the memory-variable files (.MEM) that dBase III, Clipper, FoxPro,
+Visual FoxPro, Harbour and Visual dBase programs write with SAVE TO.
 
     >>> import varonel
     >>> varonel.load("CUSTOMER.MEM")
@@ -42,7 +42,10 @@ open file, io.BytesIO, a zipfile member); loads() reads bytes in memory.
 
 Names and character values are decoded from cp437 unless another code page
 is named: cp850, cp852, cp866, cp1252, latin1, utf-8 or any name iconv
-knows. With errors="replace" (the default, as the export) a byte that the
+knows, or "auto": the built-in page the file's text reads best in
+(MemFile.decoded_as and decoded_reason say which and why). Which program's
+layout a file holds is MemFile.dialect ("dbase", "foxpro", "harbour" or
+"unknown", with dialect_reason). With errors="replace" (the default, as the export) a byte that the
 code page cannot map becomes U+FFFD and a MemWarning says so once per
 file; with errors="strict" it raises MemError, which names the file, the
 variable and its offset. A file that does not look like a .MEM file (junk
@@ -55,12 +58,12 @@ are read without harm: a damaged file gives entries as far as its bytes go.
 
 from __future__ import annotations
 
-import glob
 import os
 from typing import Any, Optional, Union
 
+from . import _sources
 from ._types import Entry, JulianDay, MemError, MemWarning
-from ._varonel import DEFAULT_ENCODING, MemFile, __version__, _mem_files, library_version, load, loads
+from ._varonel import DEFAULT_ENCODING, MemFile, __version__, library_version, load, loads
 from ._colours import Colour, colours
 from ._compare import Difference, Differences, compare
 from ._screen import Screen
@@ -88,51 +91,6 @@ PathArg = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 # The wide frame's index: longer than the 11 bytes a variable's name can
 # hold, so no column can ever have its name.
 WIDE_INDEX = "varonel.file"
-
-
-def _folder(path: Union[str, bytes], recursive: bool) -> list:
-    """A directory's .mem files as varonel-export -r takes them, by the
-    host's one walk: what it skips (a FIFO, a device, a symbolic link) and
-    a sub-directory it cannot read are warned of, as the export says them."""
-    import warnings
-
-    files, skipped, unreadable = _mem_files(path, recursive)
-    for where, err in unreadable:
-        if os.fsdecode(where) == os.fsdecode(path):
-            raise OSError(err, os.strerror(err), where)
-        warnings.warn(f"cannot read {os.fsdecode(where)}: {os.strerror(err)}", MemWarning, stacklevel=4)
-    for where, what in skipped:
-        warnings.warn(f"{os.fsdecode(where)}: skipped: {what}", MemWarning, stacklevel=4)
-    return files
-
-
-def _expand(source: Any, recursive: bool) -> list:
-    """The files one source names: a directory's .mem files (any case;
-    sub-directories too with recursive), a glob pattern's matches, or the
-    source itself (a path or a file object)."""
-    if not isinstance(source, (str, bytes, os.PathLike)):
-        return [source]
-    path = os.fspath(source)
-    if os.path.isdir(path):
-        return _folder(path, recursive)
-    if not os.path.lexists(path) and glob.has_magic(path):
-        return sorted(glob.glob(path, recursive=recursive))
-    return [source]
-
-
-def _sources(sources: Any, recursive: bool) -> list:
-    if isinstance(sources, (str, bytes, os.PathLike)) or hasattr(sources, "read"):
-        sources = [sources]
-    return [f for s in sources for f in _expand(s, recursive)]
-
-
-def _label(source: Any) -> str:
-    """What names a source in a frame, as in the module's messages: its
-    path as a str, a file object's name, else its type ("<BytesIO>")."""
-    if isinstance(source, (str, bytes, os.PathLike)):
-        return os.fsdecode(source)
-    name = getattr(source, "name", None)
-    return os.fsdecode(name) if isinstance(name, (str, bytes, os.PathLike)) else f"<{type(source).__name__}>"
 
 
 def _typed(pd: Any, column: Any) -> Any:
@@ -171,9 +129,14 @@ def to_dataframe(
     installed).
 
     sources is one source or an iterable of them: a path, a binary file
-    object, a directory (its .mem files in any case, sorted; with
-    recursive=True its sub-directories too) or a glob pattern (recursive
-    lets "**" match sub-directories).
+    object, a directory (its .mem files in any case, in the order
+    varonel-export -r walks them; with recursive=True its sub-directories
+    too), a glob pattern (recursive lets "**" match sub-directories), or a
+    zip, by its path or as a zipfile.ZipFile: its .mem members in any case,
+    in that same order, each named ZIP/MEMBER. A directory, pattern or zip
+    that holds no .mem file gives a MemWarning ("SOURCE: no .mem file
+    there") and adds no row. Every warning is told at the line that called
+    to_dataframe.
 
     By default there is one row per variable, in file order: the column
     "file" (the path as a str, or a file object's name), then every field
@@ -195,30 +158,54 @@ def to_dataframe(
     it. The long form has an array's entry (its "shape") and then each
     element with its "index", (i,) or (row, column). encoding, errors,
     raw, strict and default_ext are MemFile's.
+
+    Each file's dialect and the code page it was read with (the one
+    "auto" chose): in the long form the last two columns, "dialect" and
+    "encoding"; in the wide form frame.attrs["dialect"] and
+    frame.attrs["encoding"], Series on the frame's index, so that the
+    columns stay the variables' names (frame[frame.attrs["dialect"] ==
+    "foxpro"] picks FoxPro's files).
+
+    frame.to_sql("wide", sqlite3.connect("vars.db")) stores a wide frame
+    typed by its dtypes (float64 REAL, text TEXT, datetime64 TIMESTAMP
+    text); varonel-export --format=sqlite writes a fuller database of its
+    own (docs/database.md).
     """
     try:
         import pandas as pd
     except ImportError as e:
         raise ImportError("varonel.to_dataframe needs pandas (python3-pandas)") from e
-    files = _sources(sources, recursive)
     options = dict(raw=raw, strict=strict, default_ext=default_ext)
-    if wide:
-        rows = []
+    rows, records, facts = [], [], []  # facts: each file's (dialect, code page)
+    # The folder walk's notes are the caller's too: the warnings first.
+    with _sources.warnings_at_caller(2), _sources.Sources(sources, recursive) as found:
+        files = found.files
         for source in files:
-            with MemFile(source, encoding, errors, **options) as f:
-                rows.append(f._values())
-        index = pd.Index([_label(s) for s in files], name=WIDE_INDEX)
+            label = _sources.label(source)
+            with _sources.opened(source) as s, MemFile(s, encoding, errors, **options) as f:
+                if wide:
+                    rows.append(f._values())
+                else:
+                    records.extend((label, *entry) for entry in f)
+                facts.append((f.dialect, f.decoded_as or f.encoding))
+    _sources.warn_nothing(found.nothing, 2)
+    labels = [_sources.label(s) for s in files]
+    if wide:
+        index = pd.Index(labels, name=WIDE_INDEX)
         # Built as objects, then typed column by column: left to itself pandas
         # would make a column of JulianDay plain int64.
         frame = pd.DataFrame(rows, index=index, dtype=object)
-        return frame.apply(lambda c: _typed(pd, c)) if len(frame.columns) else frame
-    records = []
-    for source in files:
-        label = _label(source)
-        with MemFile(source, encoding, errors, **options) as f:
-            records.extend((label, *entry) for entry in f)
+        if len(frame.columns):
+            frame = frame.apply(lambda c: _typed(pd, c))
+        # Beside the columns, which are the variables' names alone.
+        frame.attrs["dialect"] = pd.Series([d for d, _ in facts], index=index, dtype=object)
+        frame.attrs["encoding"] = pd.Series([e for _, e in facts], index=index, dtype=object)
+        return frame
     columns = ["file", *Entry._fields]
     frame = pd.DataFrame.from_records(records, columns=columns)
+    by_file = dict(zip(labels, facts))
+    frame["dialect"] = frame["file"].map(lambda f: by_file[f][0]).astype(object)
+    frame["encoding"] = frame["file"].map(lambda f: by_file[f][1]).astype(object)
     kind, value = frame["type"], frame["value"]
     typed = {
         # Currency too, as float64: one numeric column to compute with; its

@@ -10,7 +10,7 @@ import math
 from typing import Any, Dict, List, NamedTuple, Optional, Tuple
 
 from ._types import Entry
-from ._varonel import DEFAULT_ENCODING, MemFile
+from ._varonel import MemFile
 
 
 class Difference(NamedTuple):
@@ -71,7 +71,7 @@ class _Variable:
         return list(rows.values())
 
 
-def _variables(source: Any, encoding: str, errors: str) -> Dict[str, _Variable]:
+def _variables(source: Any, encoding: Optional[str], errors: str) -> Dict[str, _Variable]:
     if isinstance(source, (bytes, bytearray, memoryview)):
         f = MemFile.from_bytes(source, encoding, errors)
     else:
@@ -101,12 +101,16 @@ def _same(a_type: str, a: Any, b_type: str, b: Any) -> bool:
     return type(a) is type(b) and a == b
 
 
-def compare(a: Any, b: Any, encoding: str = DEFAULT_ENCODING, errors: str = "replace") -> Differences:
+def compare(
+    a: Any, b: Any, encoding: Optional[str] = None, errors: str = "replace"
+) -> Differences:
     """Compares two .MEM files (each a path, a binary file object or bytes):
     a Differences list of what is added in b, removed from a and changed
     between them. Arrays that are arrays on both sides compare element by
     element (by index: a shape that changed is a change of its own); any
-    other change of type is a change of the whole value."""
+    other change of type is a change of the whole value. Without an
+    encoding each file is read in the code page its mark names, else in
+    DEFAULT_ENCODING, as load() reads it."""
     old, new = _variables(a, encoding, errors), _variables(b, encoding, errors)
     out = Differences()
     for name, o in old.items():

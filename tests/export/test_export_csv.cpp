@@ -15,8 +15,12 @@ using nlohmann::json;
 
 namespace {
 
+// The fields the JSON form has under the same names; special and shape
+// follow them in the CSV.
 const std::vector<std::string> HEADER = {"file",     "offset", "name",  "type", "length",
                                          "decimals", "value",  "width", "index"};
+const char HEADER_LINE[] =
+    "file,offset,name,type,length,decimals,value,width,index,special,shape\r\n";
 
 // A JSON field as its CSV cell: null empty, text as it is, the rest as
 // JSON writes it.
@@ -52,7 +56,7 @@ void expect_same_as_json(const std::vector<std::vector<std::string>>& rows,
                          const std::vector<json>& objects)
 {
     ASSERT_EQ(rows.size(), objects.size() + 1);
-    EXPECT_EQ(rows[0], HEADER);
+    EXPECT_EQ(std::vector<std::string>(rows[0].begin(), rows[0].begin() + 9), HEADER);
     for (size_t i = 0; i < objects.size(); ++i) {
         const json& j = objects[i];
         std::vector<std::string> want;
@@ -72,7 +76,8 @@ void expect_same_as_json(const std::vector<std::vector<std::string>>& rows,
             EXPECT_EQ(std::strtod(rows[i + 1][6].c_str(), nullptr), j["value"].get<double>());
             want[6] = rows[i + 1][6];
         }
-        EXPECT_EQ(rows[i + 1], want) << "row " << i + 1;
+        EXPECT_EQ(std::vector<std::string>(rows[i + 1].begin(), rows[i + 1].begin() + 9), want)
+            << "row " << i + 1;
     }
 }
 
@@ -83,7 +88,7 @@ TEST(ExportCsv, SamplesMatchTheJsonForm)
     ExportRun csv = run_export({"--format", "csv", basic, longer});
     ExportRun jsonl = run_export({basic, longer});
     ASSERT_EQ(exit_code(csv.status), 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("file,offset,name,type,length,decimals,value,width,index\r\n", 0), 0u);
+    EXPECT_EQ(csv.out.rfind(HEADER_LINE, 0), 0u);
     expect_crlf_records(csv.out);
     std::vector<json> objects = parse_jsonl(jsonl.out);
     EXPECT_EQ(objects.size(), 34u);
@@ -127,7 +132,39 @@ TEST(ExportCsv, EmptyFile)
     write_file(dir / "e.mem", {0x1A});
     ExportRun r = run_export({"--format=csv", "e.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.out, "file,offset,name,type,length,decimals,value,width,index\r\n");
+    EXPECT_EQ(r.out, HEADER_LINE);
+}
+
+// Each value that is not there says why, so that an empty date, a day no
+// calendar has and a NaN differ, though all three leave the value empty;
+// an array's own row carries its shape.
+TEST(ExportCsv, SpecialAndShape)
+{
+    TempDir dir;
+    write_file(dir / "s.mem", mem_bytes("D NODAY empty\nD FAR 1e15\nN NANV nan\nN NEG -inf\n"
+                                        "D DAY 2459000\nbit7 off\n"
+                                        "A GRID 2x3\nL GRID T\nL GRID F\nL GRID T\nL GRID F\n"
+                                        "L GRID T\nL GRID F\nA LIST 1\nN LIST 5\n"
+                                        "C CUT \"abcdef\" cut=34\n"));
+    ExportRun r = run_export({"--format=csv", "s.mem"}, dir.path);
+    std::vector<std::vector<std::string>> rows = parse_csv(r.out);
+    ASSERT_EQ(rows.size(), 16u) << r.out;
+    struct Case {
+        size_t row;
+        const char *value, *special, *shape;
+    } cases[] = {
+        {1, "", "empty", ""},        {2, "", "out_of_range", ""}, {3, "", "nan", ""},
+        {4, "", "-inf", ""},         {5, "2020-05-30", "", ""},   {6, "", "", "2x3"},
+        {7, "true", "", ""},         {13, "", "", "1"},           {14, "5", "", ""},
+        {15, "ab", "truncated", ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string>& row = rows[c.row];
+        ASSERT_EQ(row.size(), 11u);
+        EXPECT_EQ(row[6] + "|" + row[9] + "|" + row[10],
+                  std::string(c.value) + "|" + c.special + "|" + c.shape)
+            << "row " << c.row << " (" << row[2] << ")";
+    }
 }
 
 }  // namespace

@@ -45,12 +45,15 @@ TEST(ExportArrays, ShapesAndIndexesInTheThreeFormats)
     EXPECT_EQ(json::parse(array.out), json(rows));
     Table table = parse_csv(csv.out);
     ASSERT_EQ(table.size(), rows.size() + 1);
-    EXPECT_EQ(table[0].back(), "index");
+    EXPECT_EQ(table[0][8], "index");
+    EXPECT_EQ(table[0][10], "shape");
     for (size_t i = 0; i < rows.size(); ++i) {
         const json& j = rows[i];
         const json& want = SHAPES[i];
-        std::string index;
+        std::string index, shape;
         if (want.is_object()) {
+            shape = want["rows"].dump();
+            if (want["columns"] != 0) shape += "x" + want["columns"].dump();
             EXPECT_EQ(j["type"], "A") << i;
             EXPECT_EQ(j["array"], want) << i;
             EXPECT_TRUE(j["value"].is_null()) << i;
@@ -62,7 +65,8 @@ TEST(ExportArrays, ShapesAndIndexesInTheThreeFormats)
         } else {
             EXPECT_FALSE(j.contains("array") || j.contains("index")) << j.dump();
         }
-        EXPECT_EQ(table[i + 1].back(), index) << i;
+        EXPECT_EQ(table[i + 1][8], index) << i;
+        EXPECT_EQ(table[i + 1][10], shape) << i;
         EXPECT_EQ(table[i + 1][2], j["name"]) << i;
     }
     EXPECT_EQ(rows[6]["value"], "Январь");

@@ -56,7 +56,7 @@ TEST(ExportOptions, DeclaredWidthAndDecimals)
     std::vector<json> rows = parse_jsonl(j.out);
     Table table = parse_csv(c.out);
     ASSERT_EQ(table.size(), rows.size() + 1);
-    ASSERT_EQ(table[0][table[0].size() - 2], "width");
+    ASSERT_EQ(table[0][7], "width");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto it = std::find_if(rows.begin(), rows.end(),
@@ -256,7 +256,9 @@ TEST(ExportOptions, Recursive)
          {"via/B.MEM", "via/a.mem", "via/sub/c.Mem", "top/a.mem"},
          "varonel-export: via/link.mem: skipped: a symbolic link, which is not followed\n"
          "varonel-export: cannot read via/locked: Permission denied\n"},
-        {{"top", "top/a.mem"}, {"top/a.mem"}, "varonel-export: top: Is a directory\n"},
+        {{"top", "top/a.mem"},
+         {"top/a.mem"},
+         "varonel-export: top is a directory: add -r to read the .mem files in it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -324,7 +326,7 @@ TEST(ExportOptions, ControlBytesInFileNames)
          "(an unknown type)\n"},
         {{"gone\x1b"}, "varonel-export: cannot open gone<1B>: No such file or directory\n"},
         {{"--format=\x1b"},
-         "varonel-export: unknown format '<1B>' (jsonl, json or csv)\n"
+         "varonel-export: unknown format '<1B>' (jsonl, json, csv, sql or sqlite)\n"
          "Try 'varonel-export --help'.\n"},
     };
     for (const Case& c : cases) {
@@ -423,8 +425,8 @@ TEST(ExportOptions, NullAndEmptyInCsv)
     };
     const Case cases[] = {
         {{"--format=csv", "--no-header"},
-         "a.mem,0,EMPTY,C,0,,\"\",,\r\na.mem,33,NODATE,D,8,,,,\r\na.mem,73,NAN,N,8,0,,10,\r\n"
-         "a.mem,113,OTHER,X,1,0,,,\r\n"},
+         "a.mem,0,EMPTY,C,0,,\"\",,,,\r\na.mem,33,NODATE,D,8,,,,,empty,\r\n"
+         "a.mem,73,NAN,N,8,0,,10,,nan,\r\na.mem,113,OTHER,X,1,0,,,,,\r\n"},
         {{"--format=csv", "--wide"},
          "file,dialect,EMPTY,NODATE,NAN,OTHER\r\na.mem,dbase,\"\",,,\r\n"},
     };
@@ -508,8 +510,9 @@ TEST(ExportOptions, DoesThisLookLikeAMemFile)
         "varonel-export: -: does not look like a .MEM file from offset 0 (the file is empty)\n");
 }
 
-// The README's load of a tree into sqlite, as written there: one row per
-// variable, the CSV header as the columns, an empty field a null.
+// The README's load of a tree into SQLite, as written there, whose answers
+// come typed: max() over numbers (as text 96.25 would beat 8932.28) and a
+// date compared as a date, through the view.
 TEST(ExportOptions, TreeIntoSqlite)
 {
     if (!on_path("sqlite3")) {
@@ -518,30 +521,56 @@ TEST(ExportOptions, TreeIntoSqlite)
     }
     TempDir dir;
     std::filesystem::create_directories(dir / "old-backup/2019");
-    write_file(dir / "old-backup/A.MEM", mem_bytes("C CUSTNAME \"Smith, J\"\nD LAST 0\neof\n"));
-    write_file(dir / "old-backup/2019/b.mem", mem_bytes("C CUSTNAME \"Jones\"\neof\n"));
-    ExportRun r = run_export({"-r", "--format=csv", "-o", "vars.csv", "old-backup/"}, dir.path);
+    write_file(dir / "old-backup/A.MEM",
+               mem_bytes("C CUSTNAME \"Smith, J\"\nN BALANCE 96.25 dec=2\nD PAID 2459000\neof\n"));
+    write_file(dir / "old-backup/2019/b.mem",
+               mem_bytes("C CUSTNAME \"Jones\"\nN BALANCE 8932.28 dec=2\nD PAID 2458000\neof\n"));
+    ExportRun r = run_export({"-r", "--format=sqlite", "-o", "vars.db", "old-backup/"}, dir.path);
     ASSERT_EQ(exit_code(r.status), 0) << r.err;
-    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db", ".import --csv vars.csv vars",
-                          "SELECT file, value FROM vars WHERE name = 'CUSTNAME' ORDER BY file;"
-                          "SELECT count(*) FROM vars WHERE name = 'LAST' AND value = '';"},
+    Result q = run_plain({"/usr/bin/env", "sqlite3", "vars.db",
+                          "SELECT max(value) FROM variables WHERE name = 'BALANCE'"},
                          dir.path);
+    EXPECT_EQ(q.out, "8932.28\n");
+    q = run_plain({"/usr/bin/env", "sqlite3", "vars.db",
+                   "SELECT file, CUSTNAME FROM wide WHERE PAID >= '2020-01-01'"},
+                  dir.path);
     EXPECT_EQ(exit_code(q.status), 0);
-    EXPECT_EQ(q.out, "old-backup/2019/b.mem|Jones\nold-backup/A.MEM|Smith, J\n1\n");
+    EXPECT_EQ(q.out, "old-backup/A.MEM|Smith, J\n");
 }
 
 }  // namespace
 
-// With --encoding=auto the replacement's warning names the page chosen.
+// With --encoding=auto the replacement's warning names the page chosen;
+// the choice is one line at the end of the run, or one a file with -v, and
+// none with -q.
 TEST(ExportOptions, AutoNamesTheCodePageItChose)
 {
     TempDir dir;
     write_file(dir / "auto.mem", mem_bytes("C A \"caf\\xE9\"\nC B \"\\xE9lan d\\xE9j\\xE0\"\n"
                                            "C C \"r\\xE9sum\\xE9\"\nC D \"a\\x81b\"\neof\n"));
-    ExportRun r = run_export({"--encoding=auto", "auto.mem"}, dir.path);
-    EXPECT_EQ(exit_code(r.status), 0);
-    EXPECT_EQ(r.err, "varonel-export: auto.mem: variable D at offset 118 has bytes with no "
-                     "character in cp1252; written as U+FFFD, here and wherever they recur\n"
-                     "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
-                     "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n");
+    write_file(dir / "plain.mem", mem_bytes("C A \"plain\"\neof\n"));
+    const std::string replaced = "varonel-export: auto.mem: variable D at offset 118 has bytes "
+                                 "with no character in cp1252; written as U+FFFD, here and "
+                                 "wherever they recur\n";
+    struct Case {
+        const char* option;
+        std::string err;
+    } cases[] = {
+        {"--encoding=auto", replaced + "varonel-export: --encoding=auto read 3 files: 2 as cp1252, "
+                                       "1 as cp437 (--verbose says which and why for each file)\n"},
+        {"-v", replaced +
+                   "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                   "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"
+                   "varonel-export: plain.mem: --encoding=auto read it as cp437: no text byte "
+                   "above 0x7F to tell the pages apart\n"
+                   "varonel-export: auto.mem: --encoding=auto read it as cp1252: it reads 6 of "
+                   "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"},
+        {"-q", replaced},
+    };
+    for (const Case& c : cases) {
+        ExportRun r = run_export({"--encoding=auto", c.option, "auto.mem", "plain.mem", "auto.mem"},
+                                 dir.path);
+        EXPECT_EQ(exit_code(r.status), 0);
+        EXPECT_EQ(r.err, c.err) << c.option;
+    }
 }

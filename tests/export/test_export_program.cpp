@@ -36,16 +36,17 @@ TEST(ExportProgram, HelpAndVersion)
     ExportRun help = run_export({"--help"});
     EXPECT_EQ(exit_code(help.status), 0);
     EXPECT_EQ(help.out.rfind("Usage: varonel-export [OPTION]... FILE...\n", 0), 0u) << help.out;
-    for (const char* option :
-         {"--format", "--wide", "--name", "--recursive", "--encoding", "--errors", "--strict",
-          "--no-header", "--bom", "--output", "--help", "--version"})
+    for (const char* option : {"--format", "--wide", "--name", "--recursive", "--encoding",
+                               "--errors", "--strict", "--no-header", "--bom", "--output", "--help",
+                               "--version", "--append", "--replace", "--files-with-matches"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    // Three paragraphs: what it does, the options, the exit status.
+    // Five paragraphs: what it does, the options, the database's tables, a
+    // --name without a match, the exit status.
     size_t blank = 0;
     for (size_t at = help.out.find("\n\n"); at != std::string::npos;
          at = help.out.find("\n\n", at + 1))
         ++blank;
-    EXPECT_EQ(blank, 2u) << help.out;
+    EXPECT_EQ(blank, 4u) << help.out;
     EXPECT_EQ(help.err, "");
     ExportRun version = run_export({"--version"});
     EXPECT_EQ(exit_code(version.status), 0);
@@ -63,8 +64,8 @@ TEST(ExportProgram, UsageErrors)
     const Case cases[] = {
         {{}, "no FILE given"},
         {{"--format=csv"}, "no FILE given"},
-        {{"--format", "xml", "a.mem"}, "unknown format 'xml' (jsonl, json or csv)"},
-        {{"--format="}, "unknown format '' (jsonl, json or csv)"},
+        {{"--format", "xml", "a.mem"}, "unknown format 'xml' (jsonl, json, csv, sql or sqlite)"},
+        {{"--format="}, "unknown format '' (jsonl, json, csv, sql or sqlite)"},
         {{"--encoding=klingon", "a.mem"}, "unknown encoding 'klingon'"},
         {{"--encoding=", "a.mem"}, "unknown encoding ''"},
         {{"--colour", "a.mem"}, "unknown option '--colour'"},
@@ -116,8 +117,9 @@ TEST(ExportProgram, SeveralFilesSomeMissing)
     ExportRun r =
         run_export({"--format=json", "customer", "gone", "sub.mem", "orders.mem"}, dir.path);
     EXPECT_EQ(exit_code(r.status), 1);
-    EXPECT_EQ(r.err, "varonel-export: cannot open gone: No such file or directory\n"
-                     "varonel-export: sub.mem: Is a directory\n");
+    EXPECT_EQ(r.err,
+              "varonel-export: cannot open gone: No such file or directory\n"
+              "varonel-export: sub.mem is a directory: add -r to read the .mem files in it\n");
     json all = json::parse(r.out);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]["file"], "CUSTOMER.MEM");

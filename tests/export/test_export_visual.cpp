@@ -72,7 +72,7 @@ TEST(ExportVisual, TheMarkGivesWayToANamedEncoding)
 {
     ExportRun named = run_export({"--encoding=cp437", VISUAL});
     EXPECT_EQ(parse_jsonl(named.out)[0]["value"], "Grⁿ▀e aus K÷ln Ç cafΘ");
-    ExportRun guessed = run_export({"--encoding=auto", VISUAL});
+    ExportRun guessed = run_export({"--encoding=auto", "-v", VISUAL});
     EXPECT_EQ(parse_jsonl(guessed.out)[0]["value"], "Grüße aus Köln € café");
     EXPECT_EQ(guessed.err, "varonel-export: " + VISUAL +
                                ": --encoding=auto read it as cp1252: the file's code-page mark "

@@ -72,3 +72,17 @@ def test_nan_equals_nan_empty_dates_alike_and_the_first_of_a_name_counts():
     nan = mem(number("NX", math.nan), date("DE", None), number("NX", 1))
     assert varonel.compare(nan, mem(number("NX", math.nan), date("DE", 0), number("NX", 2))) == []
     assert varonel.compare(nan, mem(number("NX", 0.0)))[0].kind == "changed"
+
+
+def test_a_files_code_page_mark_decides_as_load_reads_it():
+    # examples/visual.mem marks its text as Windows 1252: what compare says
+    # was there is what load() reads, not the default code page's reading.
+    from pathlib import Path
+
+    visual = Path(__file__).resolve().parents[2] / "examples" / "visual.mem"
+    values = varonel.load(visual)
+    removed = {d.name: d.old for d in varonel.compare(visual, mem()) if d.index is None}
+    texts = [n for n, v in values.items() if isinstance(v, str) and not v.isascii()]
+    assert texts, "visual.mem holds no text beyond ASCII"
+    for name in texts:
+        assert removed[name] == values[name]

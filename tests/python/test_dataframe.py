@@ -13,7 +13,8 @@ pd = need("pandas")
 def test_long_form_has_a_row_per_variable_with_every_field():
     df = varonel.to_dataframe([DATA / "basic.mem", DATA / "long.mem"])
     fields = list(varonel.Entry._fields)
-    assert list(df.columns) == ["file", *fields[:3], "number", "date", "text", "logical", *fields[3:]]
+    assert list(df.columns) == ["file", *fields[:3], "number", "date", "text", "logical",
+                                *fields[3:], "dialect", "encoding"]
     assert len(df) == 34
     assert list(df["file"].unique()) == [str(DATA / "basic.mem"), str(DATA / "long.mem")]
     basic = df[df["file"] == str(DATA / "basic.mem")]

@@ -81,7 +81,9 @@ def test_export_auto_encoding_at_the_look_aheads_edge(tmp_path, name, data, last
         ("file", [str(path)], None, whole),
         ("pipe", ["-"], data, stream),
     ]:
-        r = subprocess.run([EXPORT, "--encoding=auto", *args], input=given, capture_output=True, timeout=30)
+        # -v: the choice and its reason for the file, not the run's summary.
+        r = subprocess.run([EXPORT, "--encoding=auto", "-v", *args], input=given, capture_output=True,
+                           timeout=30)
         assert r.returncode == 0, r.stderr
         err = r.stderr.decode()
         said = re.search(r"--encoding=auto read it as (\S+): (.*)", err)
