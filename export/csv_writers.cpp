@@ -1,5 +1,6 @@
 #include "csv_writers.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -139,6 +140,14 @@ void csv_column(Field f, const varonel_entry& e, std::string& out)
     }
 }
 
+// The row's I-th column, with the comma before it (but the first).
+template <size_t I> void csv_at(const varonel_entry& e, std::string& out)
+{
+    constexpr Field f = CSV_COLUMNS[I].field;
+    if constexpr (I > 0) out += ',';
+    if (carries(f, e)) csv_column(f, e, out);
+}
+
 class CsvWriter : public Writer {
   public:
     CsvWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom) {}
@@ -154,12 +163,9 @@ class CsvWriter : public Writer {
     void entry(const varonel_entry& e) override
     {
         row_ = prefix_;
-        bool first = true;
-        for (const CsvColumn& c : CSV_COLUMNS) {
-            if (!first) row_ += ',';
-            first = false;
-            if (carries(c.field, e)) csv_column(c.field, e, row_);
-        }
+        // By index, so that each column's choices are made when compiling.
+        [&]<size_t... I>(std::index_sequence<I...>) { ((csv_at<I>(e, row_)), ...); }
+        (std::make_index_sequence<std::size(CSV_COLUMNS)>{});
         row_ += "\r\n";
         sink_.put(row_);
     }

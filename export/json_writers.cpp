@@ -1,7 +1,9 @@
 #include "json_writers.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json_text.h"
@@ -49,8 +51,12 @@ void json_string(Sink& sink, const char* s, size_t n)
     sink.put('"');
 }
 
+// Room for the fields between two texts (each at most 70 bytes) and the
+// record's end.
+constexpr size_t FIELDS_ROOM = 512;
+
 // A field the entry carries, after its key: text through the sink, the
-// rest into room of at least 224 bytes at p. Returns the end.
+// rest into the room at p. Returns the end.
 char* json_field(Sink& sink, char* p, Field f, const varonel_entry& e)
 {
     switch (f) {
@@ -59,12 +65,12 @@ char* json_field(Sink& sink, char* p, Field f, const varonel_entry& e)
     case Field::NAME:
         sink.advance(p);
         json_string(sink, e.name_text, e.name_text_len);
-        return sink.room(224);
+        return sink.room(FIELDS_ROOM);
     case Field::TYPE: {
         sink.advance(p);
         char letter = stated_type(e);
         json_string(sink, &letter, 1);
-        return sink.room(224);
+        return sink.room(FIELDS_ROOM);
     }
     case Field::TYPE_BYTE:
         return put_ll(p, e.type_byte);
@@ -79,7 +85,7 @@ char* json_field(Sink& sink, char* p, Field f, const varonel_entry& e)
     case Field::VALUE:
         sink.advance(p);
         json_value(sink, e);
-        return sink.room(224);
+        return sink.room(FIELDS_ROOM);
     case Field::NULL_SPECIAL: {
         const char* special = stated_special(e);
         size_t n = std::strlen(special);
@@ -114,6 +120,18 @@ char* json_field(Sink& sink, char* p, Field f, const varonel_entry& e)
     default:
         return p;
     }
+}
+
+// The record's I-th field, if it is stated. By index, so that each field's
+// choices are made when compiling.
+template <size_t I> char* json_at(Sink& sink, char* p, const varonel_entry& e)
+{
+    constexpr JsonField f = JSON_FIELDS[I];
+    bool carried = carries(f.field, e);
+    if (!carried && f.absent == Absent::OMIT) return p;
+    std::memcpy(p, f.key, f.key_len);
+    p += f.key_len;
+    return carried ? json_field(sink, p, f.field, e) : cat(p, "null");
 }
 
 // What both JSON writers share: the byte-order mark, and in the json
@@ -158,16 +176,9 @@ class JsonWriter : public JsonFrame {
         if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
         ++count_;
         sink_.put(prefix_);
-        char* p = sink_.room(224);
-        for (const JsonField& f : JSON_FIELDS) {
-            bool carried = carries(f.field, e);
-            if (!carried && f.absent == Absent::OMIT) continue;
-            std::memcpy(p, f.key, f.key_len);
-            p += f.key_len;
-            p = carried ? json_field(sink_, p, f.field, e) : cat(p, "null");
-            sink_.advance(p);
-            p = sink_.room(224);
-        }
+        char* p = sink_.room(FIELDS_ROOM);
+        [&]<size_t... I>(std::index_sequence<I...>) { ((p = json_at<I>(sink_, p, e)), ...); }
+        (std::make_index_sequence<std::size(JSON_FIELDS)>{});
         *p++ = '}';
         if (!array_) *p++ = '\n';
         sink_.advance(p);

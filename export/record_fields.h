@@ -36,23 +36,35 @@ enum class Field {
 };
 
 // Whether the entry carries the field; a writer states an absent one as its
-// format says (null, an empty field, or nothing).
+// format says (null, an empty field, or nothing). Inline and by the kept
+// kind_fields(), since the writers ask it of every field of every entry.
 inline bool carries(Field f, const varonel_entry& e)
 {
-    unsigned kind = varonel_kind_fields(e.kind);
+    unsigned kind = kind_fields(e.kind);
     switch (f) {
-    case Field::WIDTH: return kind & VARONEL_FIELD_WIDTH;
-    case Field::DECIMALS: return kind & VARONEL_FIELD_DECIMALS;
-    case Field::SPECIAL: return special_text(e) != nullptr;
-    case Field::NULL_SPECIAL: return stated_special(e) != nullptr;
-    case Field::JULIAN_DAY: return kind & VARONEL_FIELD_DATE;
-    case Field::SHAPE: return kind & VARONEL_FIELD_SHAPE;
-    case Field::ARRAY_COLUMNS: return (kind & VARONEL_FIELD_SHAPE) && e.array_columns;
+    case Field::WIDTH:
+        return kind & VARONEL_FIELD_WIDTH;
+    case Field::DECIMALS:
+        return kind & VARONEL_FIELD_DECIMALS;
+    case Field::SPECIAL:
+        return special_text(e) != nullptr;
+    case Field::NULL_SPECIAL:
+        return stated_special(e) != nullptr;
+    case Field::JULIAN_DAY:
+        return kind & VARONEL_FIELD_DATE;
+    case Field::SHAPE:
+        return kind & VARONEL_FIELD_SHAPE;
+    case Field::ARRAY_COLUMNS:
+        return (kind & VARONEL_FIELD_SHAPE) && e.array_columns;
     case Field::INDEX:
     case Field::ARRAY_OFFSET:
-    case Field::INDEX_ROW: return e.element;
-    case Field::INDEX_COLUMN: return e.element && e.index_column;
-    case Field::MALFORMED: return e.malformed != nullptr;
-    default: return true;
+    case Field::INDEX_ROW:
+        return e.element;
+    case Field::INDEX_COLUMN:
+        return e.element && e.index_column;
+    case Field::MALFORMED:
+        return e.malformed != nullptr;
+    default:
+        return true;
     }
 }
