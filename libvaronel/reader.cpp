@@ -165,9 +165,9 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
         e.name_len = long_name_len;
     } else {
         e.name = head;
-        const void* nul = std::memchr(head, 0, NAME_BYTES);
-        e.name_len =
-            nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head) : NAME_BYTES;
+        const void* nul = std::memchr(head, 0, MEM_NAME_FIELD);
+        e.name_len = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head)
+                         : MEM_NAME_FIELD;
     }
     e.type = mem_type(header);
     e.type_byte = static_cast<unsigned char>(header.mtype);
@@ -180,8 +180,8 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
     if (given_name) {
         // Visual dBase: a name of up to 255 bytes; its 0xC6 entries' two
         // bytes are stepped over as the one file shows them.
-        e.name_valid = e.name_len <= 10 ? mem_name_plausible(head)
-                                        : mem_long_name_plausible(e.name, e.name_len);
+        e.name_valid = e.name_len <= MEM_NAME_MAX ? mem_name_plausible(head)
+                                                  : mem_long_name_plausible(e.name, e.name_len);
         why = !e.name_valid ? MEM_BAD_NAME
               : static_cast<unsigned char>(header.mtype) == 0xC6 && v.bytes_len == 0 && !v.truncated
                   ? MEM_WELL_FORMED
