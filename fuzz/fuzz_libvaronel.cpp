@@ -156,16 +156,22 @@ ptrdiff_t feed(void* ctx, void* buf, size_t n)
     return static_cast<ptrdiff_t>(take);
 }
 
+int feed_rewind(void* ctx)
+{
+    static_cast<Feed*>(ctx)->pos = 0;
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const varonel_options modes[] = {
-        {sizeof(varonel_options), nullptr, VARONEL_ERRORS_REPLACE, 0},
-        {sizeof(varonel_options), "cp1252", VARONEL_ERRORS_STRICT, 0},
-        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_REPLACE, 0},
-        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES},
-        {sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0},
+        {sizeof(varonel_options), nullptr, VARONEL_ERRORS_REPLACE, 0, nullptr},
+        {sizeof(varonel_options), "cp1252", VARONEL_ERRORS_STRICT, 0, nullptr},
+        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_REPLACE, 0, nullptr},
+        {sizeof(varonel_options), "utf-8", VARONEL_ERRORS_STRICT, VARONEL_RAW_VALUES, nullptr},
+        {sizeof(varonel_options), "auto", VARONEL_ERRORS_REPLACE, 0, nullptr},
     };
     uint8_t pattern = size ? data[0] : 0;
     varonel_options o = modes[pattern % 4 == 0 ? 0 : (pattern >> 4) % 5];
@@ -189,6 +195,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int known = varonel_encoding_known(name);
     check(known == 0 || known == 1);
 
+    // Now and then a callback that can be read twice, as over a disk file:
+    // auto then looks at all of it, as over memory.
+    bool twice = (pattern & 0x10) != 0;
+    if (twice) o.rewind = feed_rewind;
     Feed f{data, size, 0, pattern};
     check(varonel_open_callback(feed, &f, &o, &r) == VARONEL_OK);
     std::vector<std::string> from_callback = walk(r, size);
@@ -206,7 +216,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // on).
     check(from_callback.size() <= from_memory.size());
     if (!failed) check(from_callback.size() == from_memory.size());
-    if (failed && o.encoding && std::strcmp(o.encoding, "auto") == 0) return 0;
+    // auto over a stream read once sees only its first text, so it may
+    // choose another page than over memory.
+    bool is_auto = o.encoding && std::strcmp(o.encoding, "auto") == 0;
+    if (is_auto && (failed || !twice)) return 0;
     for (size_t i = 0; i < from_callback.size(); ++i) check(from_callback[i] == from_memory[i]);
     return 0;
 }

@@ -40,6 +40,7 @@ PACKAGE=(
   dpkg-dev desktop-file-utils lintian # the Debian packages and their checks:
   shared-mime-info groff-base man-db  # dpkg-shlibdeps, the desktop entry, MIME, man pages
   fakeroot
+  python3-build                       # the Python sdist
 )
 WINDOWS=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64  # the cross-build

@@ -4,7 +4,8 @@
 # build/package/; and beside them the portable Windows zip,
 # varonel-<version>-windows-x64.zip, which holds the page too, and the
 # Windows installer, varonel-<version>-windows-x64-setup.exe; and the npm
-# package the web preset packed, varonel-<version>.tgz.
+# package the web preset packed, varonel-<version>.tgz; the Python sdist,
+# varonel-<version>.tar.gz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # As many build and test jobs as the machine has processors, or JOBS=N:
@@ -25,6 +26,10 @@ version=$(sed -n 's/^project(varonel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 npm_version=$version
 [[ $npm_version == *.*.* ]] || npm_version=$version.0  # npm's versions have three parts
 cp "build/web/web/npm/varonel-$npm_version.tgz" build/package/
+# The Python sdist a release uploads (python/README.md, "Releasing"), by
+# Debian's interpreter, which has python3-build.
+/usr/bin/python3 -m build --no-isolation --sdist --outdir "$PWD/build/package" ./python >/dev/null
+rm -rf python/varonel.egg-info  # what setuptools leaves in the checkout
 # The winget and Scoop manifests of the zip and the installer
 # (packaging/windows/README.md: a release gives its addresses).
 python3 packaging/windows/make_manifests.py --version "$version" \
@@ -35,7 +40,7 @@ python3 packaging/windows/make_manifests.py --version "$version" \
 
 echo
 echo "package.sh: made in build/package/:"
-find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' -o -name '*.tgz' \) \
+find build/package -maxdepth 1 -type f -newer "$stamp" \( -name '*.deb' -o -name '*.zip' -o -name '*.exe' -o -name '*.tgz' -o -name '*.tar.gz' \) \
   -printf '  %-52f %10s bytes\n' | sort
 made() { find build/package -maxdepth 1 -type f -newer "$stamp" -name "$1" -printf './%p '; }
 echo "To install them here:"

@@ -77,6 +77,7 @@ wasm = base64.b64encode(module).decode()
 style = "\n" + (src / "page.css").read_text()
 script = (
     '\n"use strict";\nconst VARONEL_WASM = "' + wasm + '";\n'
+    + (src / "rows_layout.js").read_text()
     + (src / "wasm_module.js").read_text()
     + (src / "worker.js").read_text()
     + "(function () {\n"

@@ -14,7 +14,11 @@ function colourSwatches(pairs) {
   box.setAttribute('role', 'list');
   box.setAttribute('aria-label', 'Colours');
   for (const [fg, bg, bright, blink] of pairs) {
-    const s = el('span', { className: 'swatch', textContent: fg < 0 ? '·' : 'Ab' });
+    // The sample letters are a picture of the pair, drawn by page.css from
+    // data-sample: no text to read (the pair's name is its label), shown in
+    // the program's colours whatever their contrast.
+    const s = el('span', { className: 'swatch' });
+    s.dataset.sample = fg < 0 ? '·' : 'Ab';
     s.setAttribute('role', 'listitem');
     if (fg < 0) {
       s.title = 'an empty slot';

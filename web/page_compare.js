@@ -12,29 +12,49 @@ const compareTable = el('table', { id: 'compare-table', hidden: true },
   el('caption', { textContent: 'Differences' }),
   el('thead', {}, el('tr', {}, ...['Change', 'Name', 'Old type', 'Old value', 'New type', 'New value']
     .map(t => el('th', { scope: 'col', textContent: t })))), compareRows);
+// Its box scrolls a long list: reachable from the keyboard, and named.
+const compareBox = el('div', { className: 'sized', tabIndex: 0 }, compareTable);
+compareBox.setAttribute('role', 'region');
+compareBox.setAttribute('aria-label', 'Differences');
 const compareSection = el('section', { id: 'compare', hidden: true },
   el('h2', { id: 'compare-title', textContent: 'Compare two files' }),
   el('div', { className: 'controls' },
     el('span', {}, el('label', { htmlFor: 'compare-from', textContent: 'From' }), compareFrom),
     el('span', {}, el('label', { htmlFor: 'compare-to', textContent: 'To' }), compareTo), compareButton),
-  compareStatus, el('div', { className: 'sized' }, compareTable));
+  compareStatus, compareBox);
 compareSection.setAttribute('aria-labelledby', 'compare-title');
 $('summary').after(compareSection);
 
 // The choices: the files read whole, kept where they still are.
+// Past LISTED_AT files, a box holds only its choice until it is used: two
+// lists of thousands of options, made afresh each time, would hold the page.
+const LISTED_AT = 200;
 function offerComparison() {
   const files = shown.filter(f => f.done && !f.failed);
   compareSection.hidden = files.length < 2;
   for (const [box, pick] of [[compareFrom, 0], [compareTo, 1]]) {
     const was = box.dataset.chosen; // kept only if the user chose it
-    box.replaceChildren(...files.map(f => el('option', { value: f.id, textContent: visible(f.name) })));
-    if (files.some(f => f.id === was)) box.value = was;
-    else if (files[pick]) box.value = files[pick].id;
+    const chosen = files.find(f => f.id === was) || files[pick];
+    const option = f => el('option', { value: f.id, textContent: visible(f.name) });
+    box.replaceChildren(...(files.length > LISTED_AT ? chosen ? [option(chosen)] : [] : files.map(option)));
+    box.dataset.partial = files.length > LISTED_AT ? '1' : '';
+    if (chosen) box.value = chosen.id;
   }
 }
-for (const box of [compareFrom, compareTo]) box.addEventListener('change', () => { box.dataset.chosen = box.value; });
-// The summary's rows change whenever a file is read, fails or is closed.
-new MutationObserver(offerComparison).observe($('summary-rows'), { childList: true, subtree: true, characterData: true });
+function listWhole(box) {
+  if (!box.dataset.partial) return;
+  box.dataset.partial = '';
+  const value = box.value;
+  box.replaceChildren(...shown.filter(f => f.done && !f.failed)
+    .map(f => el('option', { value: f.id, textContent: visible(f.name) })));
+  box.value = value;
+}
+for (const box of [compareFrom, compareTo]) {
+  box.addEventListener('change', () => { box.dataset.chosen = box.value; });
+  for (const event of ['focus', 'pointerdown']) box.addEventListener(event, () => listWhole(box));
+}
+// The summary changes whenever a file is read, fails or is closed.
+summaryWatchers.push(offerComparison);
 
 function shownValue(type, value) {
   if (value === null || value === undefined) return '';

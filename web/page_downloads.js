@@ -9,10 +9,11 @@ const DOWNLOAD_NAME_BYTES = 200; // the browser adds to the name while it writes
 const requests = new Map(); // a download asked of the worker -> what to do with it
 let nextRequest = 0;
 
-// A download's name: the file's own without its folder and .mem, cut
+// A download's name: the file's path without .mem, its folders joined to
+// its name by "_" (two CUSTOMER.MEM of two folders download apart), cut
 // where its UTF-8 bytes would pass what the browser can write.
 function downloadName(name, ext) {
-  const stem = name.slice(name.lastIndexOf('/') + 1).replace(/\.mem$/i, '');
+  const stem = name.replace(/\.mem$/i, '').replace(/[\/\\]+/g, '_').replace(/^_+/, '');
   const utf8 = new TextEncoder();
   let out = '', bytes = utf8.encode('.' + ext).length;
   for (const c of stem) {
@@ -28,7 +29,7 @@ function downloadName(name, ext) {
 function download(ext, label, type, name, what, message) {
   const request = ++nextRequest;
   requests.set(request, { name: downloadName(name, ext), label, what });
-  ask({ ...message, request, type, encoding: select.value });
+  ask({ ...message, request, type, encoding: select.value, bom: ext.endsWith('csv') && $('bom').checked });
 }
 function save({ name, label, what }, blob) {
   const url = URL.createObjectURL(blob);

@@ -3,19 +3,32 @@
 // central directory.
 
 // Where the export walks a folder: each folder's names in byte order,
-// a sub-folder where its name sorts.
-const utf8 = new TextEncoder();
+// a sub-folder where its name sorts. UTF-8's byte order is the order of
+// code points, which is JavaScript's own order of strings but where a
+// character past U+FFFF (a surrogate pair) meets one from U+E000 up.
+const ASTRAL = /[\ud800-\udfff]/;
+function byCodePoint(p, q) {
+  if (!ASTRAL.test(p) && !ASTRAL.test(q)) return p < q ? -1 : p > q ? 1 : 0;
+  const x = Array.from(p, c => c.codePointAt(0)), y = Array.from(q, c => c.codePointAt(0));
+  for (let k = 0; k < Math.min(x.length, y.length); k++) if (x[k] !== y[k]) return x[k] - y[k];
+  return x.length - y.length;
+}
 function walkOrder(a, b) {
-  const x = a.path.split('/'), y = b.path.split('/');
-  for (let i = 0; i < Math.min(x.length, y.length); i++) {
-    if (x[i] === y[i]) continue;
-    const p = utf8.encode(x[i]), q = utf8.encode(y[i]);
-    for (let k = 0; k < Math.min(p.length, q.length); k++) if (p[k] !== q[k]) return p[k] - q[k];
-    return p.length - q.length;
-  }
+  const x = a.parts || (a.parts = a.path.split('/')), y = b.parts || (b.parts = b.path.split('/'));
+  for (let i = 0; i < Math.min(x.length, y.length); i++)
+    if (x[i] !== y[i]) return byCodePoint(x[i], y[i]);
   return x.length - y.length;
 }
 const isMem = path => /\.mem$/i.test(path);
+// Between files of a long list: a pause now and then, so that the page
+// answers while thousands are added.
+let lastPause = 0;
+async function pause() {
+  if (performance.now() - lastPause < FRAME_MS) return;
+  await new Promise(ok => setTimeout(ok, 0));
+  lastPause = performance.now();
+}
+const WHOLE_ZIP = 64 << 20; // a zip up to this size is read at once for its members' headers
 const isZip = file => /\.zip$/i.test(file.name);
 
 // A zip's .mem members, from its central directory (read here: a few
@@ -47,15 +60,19 @@ async function zipMembers(zip) {
     members.push({ path, flags, method, crc, packed, size, local, zip64 });
   }
   members.sort(walkOrder);
+  const whole = zip.size <= WHOLE_ZIP ? await bytes(0, zip.size) : null;
+  const headAt = async at => !whole ? bytes(at, at + 30)
+    : new DataView(whole.buffer, Math.min(at, whole.byteLength), Math.max(0, Math.min(30, whole.byteLength - at)));
   for (const m of members) {
     if (m.zip64) continue;
-    const head = await bytes(m.local, m.local + 30);
+    const head = await headAt(m.local);
     if (head.byteLength < 30 || head.getUint32(0, true) !== 0x04034b50) throw new Error('the entry of ' + m.path + ' is damaged');
     m.from = m.local + 30 + head.getUint16(26, true) + head.getUint16(28, true);
   }
   return members;
 }
 
+let nextZip = 0;
 async function openZip(zip) {
   let members;
   try {
@@ -65,13 +82,23 @@ async function openZip(zip) {
     return;
   }
   if (!members.length) status.textContent = visible(zip.name) + ' holds no .mem file.';
+  // The zip goes to the worker once, its members by the zip's number: a
+  // Blob in each of thousands of messages costs the browser each time.
+  const zipId = ++nextZip;
+  if (members.length) ask({ op: 'zip', zip: zipId, blob: zip });
+  const outer = batch;
+  startBatch(zip.name);
+  if (members.length > 1) status.textContent = 'Reading ' + count.format(members.length) + ' .mem files of ' + visible(zip.name) + '…';
   for (const m of members) {
-    if (m.zip64) add(m.path, { size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
-    else if (m.flags & 1) add(m.path, { size: m.size, problem: 'it is encrypted in the zip' });
+    await pause();
+    const zipName = zip.name;
+    if (m.zip64) add(m.path, { zipName, size: 0, problem: 'it is held in the zip in the zip64 form, which this page does not read' });
+    else if (m.flags & 1) add(m.path, { zipName, size: m.size, problem: 'it is encrypted in the zip' });
     else if (m.method !== 0 && m.method !== 8)
-      add(m.path, { size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
-    else add(m.path, { blob: zip, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
+      add(m.path, { zipName, size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
+    else add(m.path, { zipName, zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
   }
+  batch = outer;
 }
 
 // Files chosen or dropped, as given: a zip is read for its members, any
@@ -81,10 +108,15 @@ async function open(files, folder) {
   const list = files.filter(f => !folder || isMem(f.path));
   if (folder) list.sort(walkOrder);
   if (folder && !list.length) status.textContent = 'The folder holds no .mem file.';
+  const root = folder && list.length ? list[0].path.split('/')[0] : '';
+  startBatch(folder ? 'the folder ' + root : '');
+  if (folder && list.length > 1) status.textContent = 'Reading ' + count.format(list.length) + ' .mem files of the folder ' + visible(root) + '…';
   for (const { path, file } of list) {
+    await pause();
     if (isZip(file)) await openZip(file);
     else add(path, { blob: file });
   }
+  batch = null;
 }
 
 // A dropped folder's files, all the way down: through its handle where

@@ -1,5 +1,6 @@
 // The page: files, folders and zips chosen or dropped, each file shown as
-// one table read from the export's JSON Lines, a summary of them all, and
+// one table of the rows the module walks (the export's values), a summary
+// of them all, and
 // downloads made by the export itself. The module and the reading are in a
 // worker (worker.js); this thread draws. This file, the last of the
 // page's: the worker started, what it answers, the controls wired.
@@ -11,8 +12,9 @@ function ask(message) { worker.postMessage(message); }
 const messages = {
   started(m) {
     for (const name of m.encodings) select.append(el('option', { value: name, textContent: name }));
-    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the one its text reads best in)' }));
-    select.value = 'cp437';
+    if (m.auto) select.append(el('option', { value: 'auto', textContent: 'auto (the file\u2019s mark, else the one its text reads best in, else cp437)' }));
+    // The code page the text reads best in, where the module can tell.
+    select.value = m.auto ? 'auto' : 'cp437';
     showMemory(m.memory);
     status.textContent = 'Ready: choose or drop files, a folder or a zip.';
     document.body.dataset.ready = '1';
@@ -21,27 +23,22 @@ const messages = {
     const file = byId.get(m.id);
     if (!file || m.generation !== file.generation) return; // closed, or read again in another code page
     file.types = m.types;
-    file.chunks[m.chunk.start >>> 16] = m.chunk;
-    if (m.chunk.start === 0 && !file.firstShown) {
-      file.firstShown = true;
-      arrange(file);
-      performance.mark('varonel-rows-shown');
-    } else {
-      arrangeSoon(file);
-    }
+    file.chunks[m.chunk.start >>> CHUNK_BITS] = m.chunk;
+    // A file's first rows are drawn at once, the rest in the next frame.
+    if (m.chunk.start === 0 && !file.firstShown && file.section) arrange(file);
+    else redraw(file);
   },
   parsed(m) {
-    const file = byId.get(m.id);
     showMemory(m.memory);
+    const file = byId.get(m.id);
     if (!file || m.generation !== file.generation) return;
     file.done = true;
     file.total = m.total;
+    file.endMark = m.endMark;
     file.problem = verdict(file, m.warnings);
-    file.buttons.forEach(b => { b.disabled = false; });
-    showVerdict(file);
-    arrange(file);
-    updateSummary();
-    status.textContent = 'Showing ' + visible(file.name) + ': ' + variables(file.total) + '.';
+    redraw(file);
+    say('Showing ' + visible(file.name) + ': ' + variables(file.total) + '.');
+    batchRead(file);
   },
   failed(m) {
     if (m.memory) showMemory(m.memory);
@@ -51,12 +48,10 @@ const messages = {
     file.chunks = []; // what was read before the failure, if any, is not the file
     file.total = 0;
     file.order = null;
-    file.buttons.forEach(b => { b.disabled = true; });
-    file.problem = 'Could not read this file: ' + visible(m.message) + '.';
-    showVerdict(file);
-    arrange(file);
-    updateSummary();
-    status.textContent = 'Could not read ' + visible(file.name) + '.';
+    file.problem = 'Could not read this file: ' + sentence(visible(m.message));
+    redraw(file);
+    say('Could not read ' + visible(file.name) + '.');
+    batchRead(file);
   },
   download(m) {
     const r = requests.get(m.request);
@@ -68,14 +63,14 @@ const messages = {
     const r = requests.get(m.request);
     requests.delete(m.request);
     if (r) {
-      status.textContent = 'Could not make ' + r.label + ' of ' + r.what + ': ' + visible(m.message) + '.';
+      status.textContent = 'Could not make ' + r.label + ' of ' + r.what + ': ' + sentence(visible(m.message));
       return;
     }
     const file = byId.get(m.id);
     if (file) {
       file.done = file.failed = true;
-      file.problem = 'Could not show this file: ' + visible(m.message);
-      showVerdict(file);
+      file.problem = 'Could not show this file: ' + sentence(visible(m.message));
+      redraw(file);
     }
     status.textContent = 'Something went wrong: ' + visible(m.message);
   },
@@ -105,8 +100,7 @@ function start() {
       file.generation++;
       file.chunks = [];
       file.done = file.firstShown = false;
-      file.buttons.forEach(b => { b.disabled = true; });
-      arrange(file);
+      redraw(file);
       ask({ op: 'parse', id: file.id, name: file.name, encoding: select.value, generation: file.generation });
     }
     status.textContent = 'Names and text read as ' + select.value + '.';
@@ -115,10 +109,13 @@ function start() {
   offerDownloadAll();
   $('policy').textContent = document.querySelector('meta[http-equiv="Content-Security-Policy"]').content
     .replace(/'sha256-[^']*'/g, "'sha256-…'");
-  window.addEventListener('resize', () => shown.forEach(f => { f.first = -1; renderRows(f); }));
+  window.addEventListener('resize', () => { shown.forEach(f => { f.first = -1; renderRows(f); }); renderSummary(); });
+  const summaryBox = document.querySelector('#summary .sized');
+  summaryBox.addEventListener('scroll', () => { summaryTop = summaryBox.scrollTop; renderSummary(); });
 
   // The worker runs from a Blob of the code already in this page.
-  const source = new Blob(['"use strict";\n', varonelModule.toString(), '\n(', varonelWorker.toString(), ')(self);\n'],
+  const source = new Blob(['"use strict";\nconst VARONEL_ROWS = ', JSON.stringify(VARONEL_ROWS), ';\n',
+    varonelModule.toString(), '\n(', varonelWorker.toString(), ')(self);\n'],
     { type: 'text/javascript' });
   const url = URL.createObjectURL(source);
   worker = new Worker(url);

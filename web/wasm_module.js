@@ -1,5 +1,10 @@
 // The export in WebAssembly, from the module's bytes: the same code in the
-// page and under node. The module's imports are the output and warning
+// page and under node. What it gives (varonelModule's result): encodings(),
+// encodingKnown(name), memoryInUse(), memorySize(), broken; hold(size) for
+// a file's bytes, which then export(name, encoding, format, onChunk,
+// onWarning) as the export writes them, give rows(name, encoding, onBlock,
+// onWarning) for a table, and release(); exportAll(helds, names, encoding,
+// format, onChunk, onWarning) for several at once. The module's imports are the output and warning
 // functions, and the calls its C library makes of a system: a notice that
 // memory grew and the end of the program (after an abort).
 // bytes: the module's, or the module already compiled from them.
@@ -112,6 +117,19 @@ async function varonelModule(bytes) {
             const e = cString(encoding);
             taken.push(e);
             return x.vw_export(d, size, n, e, FORMATS[format]) === 1;
+          });
+        },
+        // The file's rows as data (varonel_web.cpp, vw_rows: the block's
+        // layout): onBlock gets each block of rows as a view into the
+        // module's memory, to be read before it returns; onWarning each of
+        // the export's warnings. False when the encoding is not known.
+        rows(name, encoding, onBlock, onWarning = () => {}) {
+          return run(onBlock, onWarning, taken => {
+            const n = cString(name);
+            taken.push(n);
+            const e = cString(encoding);
+            taken.push(e);
+            return x.vw_rows(d, size, n, e) === 1;
           });
         },
         release() { free(d); },

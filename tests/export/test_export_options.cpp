@@ -567,6 +567,10 @@ TEST(ExportOptions, AutoNamesTheCodePageItChose)
                    "the 7 text bytes above 0x7F as letters of words (next best cp850: 2)\n"},
         {"-q", replaced},
     };
+    // -q leaves out notes, never an error.
+    ExportRun quiet = run_export({"-q", "--encoding=auto", "gone.mem", "plain.mem"}, dir.path);
+    EXPECT_EQ(exit_code(quiet.status), 1);
+    EXPECT_EQ(quiet.err, "varonel-export: cannot open gone.mem: No such file or directory\n");
     for (const Case& c : cases) {
         ExportRun r = run_export({"--encoding=auto", c.option, "auto.mem", "plain.mem", "auto.mem"},
                                  dir.path);

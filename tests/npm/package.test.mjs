@@ -141,6 +141,16 @@ test('what a caller gets wrong is refused with its reason', async () => {
   assert.deepEqual((await read(view)).entries, (await read(bytes)).entries);
 });
 
+test("the file's name, whatever its characters, is not in its entries", async () => {
+  const bytes = bytesOf(byName['foxpro.mem']);
+  const plain = await read(bytes);
+  for (const name of ['a"b\\c.mem', 'Köln\u007f\u2028.mem', '']) {
+    const r = await read(bytes, { name });
+    assert.equal(r.file, name);
+    assert.deepEqual(r.entries, plain.entries, JSON.stringify(name));
+  }
+});
+
 test('every name the package exports is declared in its types', () => {
   const dts = fs.readFileSync(path.join('node_modules', 'varonel', 'index.d.ts'), 'utf8');
   const declared = [...dts.matchAll(/^export declare (?:const|function) (\w+)/gm)].map(m => m[1]);

@@ -20,8 +20,8 @@ def test_the_node_suite(installed):
 @pytest.fixture(scope="module")
 def tree(tmp_path_factory):
     """A folder of samples as people keep them: names in any case, dashes
-    and dots that sort around a folder's name, a folder inside, a link
-    (which neither program follows), and files that are not .mem files."""
+    and dots that sort around a folder's name, a folder inside, links and
+    a FIFO (which neither program reads), and files that are not .mem files."""
     root = tmp_path_factory.mktemp("tree") / "MEMS"
     layout = {"A/X.MEM": "basic.mem", "A-B.mem": "foxpro.mem", "A/b/t.Mem": "timestamp.mem",
               "a.c/Types.mem": "types.mem", "broken.MEM": "broken.mem", "pages.mem.txt": "pages.mem", "a.c/VISUAL.MEM": "visual.mem",
@@ -32,6 +32,7 @@ def tree(tmp_path_factory):
         shutil.copy(by_name[src], root / dest)
     os.symlink(root / "A" / "X.MEM", root / "link.mem")
     os.symlink(root / "A", root / "linked")
+    os.mkfifo(root / "zz" / "pipe.mem")
     return str(root)
 
 
@@ -44,11 +45,13 @@ def npx(folder, args, cwd):
 @pytest.mark.parametrize("args", [
     ["-r", "MEMS"],
     ["-r", "--format=csv", "--wide", "MEMS"],
-    ["-r", "--format=json", "--encoding=auto", "--dialect", "MEMS"],
+    ["-r", "--format=json", "--encoding=auto", "MEMS"],  # what auto chose, summed up at the end
+    ["-r", "--encoding=auto", "-v", "MEMS"],
+    ["-r", "--encoding=auto", "--dialect", "MEMS"],
+    ["-r", "--encoding=auto", "--dialect", "-q", "MEMS"],
     ["--recursive", "--strict", "--format=csv", "--bom", "MEMS/A", "MEMS/zz"],
     ["MEMS/a.c/TYPES.mem", "MEMS/broken", "MEMS/zz/pages", "MEMS/nothere", "MEMS"],  # .MEM added, any case; a missing file; a folder
     ["--strict", "MEMS/A/X.MEM"],
-    ["--format=xml", "MEMS"],
     ["--encoding=klingon", "MEMS/A/X.MEM"],
     ["--encoding=", "MEMS/A/X.MEM"],
     [],
@@ -61,6 +64,14 @@ def test_npx_writes_what_the_native_program_writes(installed, tree, args):
     # file before the export starts, the native one each as it comes.
     assert (got.stdout, sorted(got.stderr.decode().splitlines()), got.returncode) == \
         (want.stdout, sorted(want.stderr.decode().splitlines()), want.returncode)
+
+
+@pytest.mark.parametrize("args", [["--format=xml", "MEMS"], ["--format=sql", "MEMS"], ["--name=A*", "MEMS"],
+                                  ["-l", "MEMS"]], ids=" ".join)
+def test_npx_refuses_what_it_does_not_do_as_a_usage_error(installed, tree, args):
+    got = npx(installed, args, os.path.dirname(tree))
+    assert (got.stdout, got.returncode) == (b"", 2)
+    assert got.stderr.decode().endswith("Try 'varonel-export --help'.\n")
 
 
 def test_npx_writes_its_output_file_whole(installed, tree, tmp_path):

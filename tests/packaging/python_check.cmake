@@ -34,8 +34,11 @@ set(root "${OUT}/python/usr")
 set(site lib/python3/dist-packages/varonel)
 execute_process(COMMAND "${PYTHON}" -c "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'))"
                 OUTPUT_VARIABLE suffix OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(expected ${site}/__init__.py ${site}/_sources.py ${site}/_types.py ${site}/_varonel.pyi ${site}/py.typed
-    ${site}/_screen.py ${site}/_colours.py ${site}/_compare.py
+# Every file of the source package, no more: its Python files, the stubs and
+# the marker, beside the built module.
+file(GLOB sources RELATIVE "${TESTS}/../../python/varonel" "${TESTS}/../../python/varonel/*.py")
+list(TRANSFORM sources PREPEND "${site}/")
+set(expected ${sources} ${site}/_varonel.pyi ${site}/py.typed
     ${site}/_varonel${suffix} share/doc/python3-varonel/changelog.Debian.gz
     share/doc/python3-varonel/copyright)
 list(SORT expected)

@@ -58,9 +58,14 @@ def chrome(work):
     browser.quit_chromium(driver)
 
 
-def open_page(driver):
+def open_page(driver, encoding="cp437"):
+    """The page loaded, its code page set to encoding (None: the page's own
+    choice, auto): the tests compare with the export in that code page."""
     driver.get("file://" + os.path.abspath(PAGE))
     wait(driver, "document.body.dataset.ready === '1'")
+    if encoding:
+        from selenium.webdriver.support.ui import Select
+        Select(driver.find_element("id", "encoding")).select_by_value(encoding)
 
 
 def wait(driver, condition, timeout=30):
@@ -144,11 +149,12 @@ SPECIAL = {"nan": "NaN", "inf": "infinity", "-inf": "-infinity", "out_of_range":
 
 
 def check_row(o, cells, where):
-    name, typ, length, decimals, value = cells
+    name, typ, length, width, decimals, value = cells
     # An array's element by its index: NAME[i] or NAME[row,column].
     assert name == visible(o["name"]) + ("[%s]" % ",".join(map(str, o["index"])) if "index" in o else ""), where
     assert typ == visible(o["type"]), where
     assert length == str(o["length"]), where
+    assert width == ("" if o["width"] is None else str(o["width"])), where
     assert decimals == ("" if o["decimals"] is None else str(o["decimals"])), where
     v = o["value"]
     if isinstance(v, bool):
@@ -169,7 +175,7 @@ def check_row(o, cells, where):
 def check_tables_match(shown, paths, encoding="cp437"):
     assert [t["name"] for t in shown] == [os.path.basename(p) for p in paths]
     for t, path in zip(shown, paths):
-        assert t["heads"] == ["Name", "Type", "Length", "Decimals", "Value"]
+        assert t["heads"] == ["Name", "Type", "Length", "Width", "Decimals", "Value"]
         want = expected_rows(path, encoding)
         assert [r[0] for r in t["rows"]] == list(range(len(want))), path  # file order
         for (index, cells), o in zip(t["rows"], want):
@@ -218,10 +224,10 @@ def test_a_large_file_is_shown_whole_and_sorted(chrome, work):
     assert chrome.find_element("css selector", "section.file .count").text == "60,000 variables"
     # Only the rows in view are in the document.
     assert chrome.execute_script("return document.querySelectorAll('section.file tbody tr:not(.spacer)').length") < 200
-    chrome.find_elements("css selector", "th button")[4].click()
+    chrome.find_elements("css selector", "th button")[5].click()
     first = chrome.execute_script("""return Array.from(document.querySelectorAll('section.file tbody tr:not(.spacer)'),
         tr => [Number(tr.dataset.index), Array.from(tr.cells, td => td.textContent)]).slice(0, 3)""")
-    assert [cells[4] for _, cells in first] == ["value 0", "value 1", "value 10"]
+    assert [cells[-1] for _, cells in first] == ["value 0", "value 1", "value 10"]
     want = expected_rows(path)
     for index, cells in first:
         check_row(want[index], cells, "large.mem, entry %d" % index)
@@ -231,10 +237,15 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     if not os.access(MEMGEN, os.X_OK):
         need("memgen", "not built at %s" % MEMGEN)
     path = memgen(work, "PRICES.MEM", CODE_PAGE_FILE)
+    # By default the code page the text reads best in, as --encoding=auto.
+    open_page(chrome, None)
+    assert chrome.find_element("id", "encoding").get_attribute("value") == "auto"
+    give(chrome, path)
+    check_tables_match(tables(chrome), [path], "auto")
     open_page(chrome)
     give(chrome, path)
     check_tables_match(tables(chrome), [path])
-    assert tables(chrome)[0]["rows"][0][1][4] == "café Üß"
+    assert tables(chrome)[0]["rows"][0][1][-1] == "café Üß"
 
     select = chrome.find_element("id", "encoding")
     assert select.get_attribute("value") == "cp437"
@@ -243,18 +254,18 @@ def test_code_page_sort_filter_and_downloads(chrome, work):
     from selenium.webdriver.support.ui import Select
     Select(select).select_by_value("cp866")
     check_tables_match(tables(chrome), [path], "cp866")
-    assert tables(chrome)[0]["rows"][0][1][4] == "cafВ Ъс"
+    assert tables(chrome)[0]["rows"][0][1][-1] == "cafВ Ъс"
 
     # Sorted by value, from the keyboard: numbers first, in order, then texts.
     from selenium.webdriver.common.keys import Keys
-    head = chrome.find_elements("css selector", "th button")[4]
+    head = chrome.find_elements("css selector", "th button")[5]
     head.send_keys(Keys.ENTER)
     rows = tables(chrome)[0]["rows"]
-    numbers = [float(r[1][4]) for r in rows[:3]]
+    numbers = [float(r[1][-1]) for r in rows[:3]]
     assert numbers == sorted(numbers) == [0.075, 1234.56, 1e20]
-    assert chrome.find_elements("css selector", "section.file th")[4].get_attribute("aria-sort") == "ascending"
+    assert chrome.find_elements("css selector", "section.file th")[5].get_attribute("aria-sort") == "ascending"
     head.send_keys(Keys.ENTER)
-    assert [float(r[1][4]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
+    assert [float(r[1][-1]) for r in tables(chrome)[0]["rows"][-3:]] == [1e20, 1234.56, 0.075]
     chrome.find_elements("css selector", "th button")[0].click()
     assert [r[1][0] for r in tables(chrome)[0]["rows"]] == sorted(r[1][0] for r in rows)
 
@@ -320,14 +331,14 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
                 assert not re.search("[\x00-\x1f\x7f-\x9f\u202a-\u202e]", text), repr(text)
     controls, huge, rnd, short = shown
     assert controls["rows"][0][1][0] == "<1B>[1mBO<07>"
-    assert controls["rows"][0][1][4].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
+    assert controls["rows"][0][1][-1].startswith("<1B>[2J<1B>[31mred<07><0D><0A>next<00>after<7F>")
     # The export's verdict, in its words, and the page's own for a file
     # with no variable at all.
     for t, path in zip(shown, files):
         prefix = "varonel-export: %s: " % os.path.basename(path)
         said = [line[len(prefix):] for line in native_warnings(path) if line.startswith(prefix)]
-        if path.endswith("short.mem"):
-            assert said == [] and t["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
+        if path.endswith("short.mem") and not said:
+            assert t["verdict"] == "This is not a .MEM file: it holds 20 bytes, fewer than one variable takes."
         else:
             assert said and t["verdict"] == "\n".join(said), path
     assert "from offset 33" in huge["verdict"] and "from offset 0" in controls["verdict"] + rnd["verdict"]
@@ -337,6 +348,43 @@ def test_hostile_files_show_safely_and_the_page_goes_on(chrome, work):
     # ... and it still reads a good file.
     give(chrome, SAMPLES[0])
     check_tables_match(tables(chrome)[-1:], SAMPLES[:1])
+
+
+# Files too small for one variable, and the end mark alone (what a program
+# saves when it has none): each with the library's verdict where it gives
+# one, else the page's, in the same words; the end mark is no problem.
+TINY = (("EMPTY.MEM", b""), ("END.MEM", b"\x1a"), ("ONE.MEM", b"A"), ("TEXT.MEM", b"hello, this is 22 b.\r\n"),
+        ("ZEROS31.MEM", bytes(31)), ("ZEROS32.MEM", bytes(32)))
+ABOUT = "return Array.from(document.querySelectorAll('section.file .about'), p => p.textContent)"
+
+
+def test_tiny_files_and_the_end_mark(chrome, work):
+    paths = []
+    for name, data in TINY:
+        paths.append(os.path.join(work, name))
+        with open(paths[-1], "wb") as f:
+            f.write(data)
+    open_page(chrome)
+    give(chrome, *paths)
+    shown = tables(chrome)
+    about = chrome.execute_script(ABOUT)
+    summary = chrome.execute_script("return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), "
+                                    "tr => tr.cells[3].textContent)")
+    for (name, data), t, words, line in zip(TINY, shown, about, summary):
+        prefix = "varonel-export: %s: " % name
+        said = [w[len(prefix):] for w in native_warnings(os.path.join(work, name))
+                if w.startswith(prefix) and not w.startswith(prefix + "dialect ")]
+        assert t["rows"] == [] or len(data) >= 32, name
+        if data == b"\x1a":
+            assert said == [] and t["verdict"] == "" and "An empty .MEM file" in words, (name, t, words)
+            assert line == "an empty .MEM file"
+        elif said:
+            assert t["verdict"] == "\n".join(said), name
+        else:
+            assert t["verdict"] == "This is not a .MEM file: it holds %s, fewer than one variable takes." % (
+                "1 byte" if len(data) == 1 else "%d bytes" % len(data)), name
+        assert line == (t["verdict"].split("\n")[0] or line)
+    assert not re.search(r"\b1 bytes", chrome.execute_script("return document.body.innerText"))
 
 
 DROP = """
@@ -433,8 +481,9 @@ def test_firefox_runs_the_page():
             for p in SAMPLES[:2]:
                 z.write(p, os.path.basename(p))
         ff.call("WebDriver:ExecuteScript", {"script": DROP, "args": ["two.zip", base64.b64encode(buf.getvalue()).decode()]})
-        names = "return Array.from(document.querySelectorAll('#summary-rows tr'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
-        want = [[os.path.basename(p), str(len(expected_rows(p)))] for p in [SAMPLES[0], *SAMPLES[:2]]]
+        names = "return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => [tr.cells[0].textContent, tr.cells[1].textContent])"
+        want = [[where + os.path.basename(p), str(len(expected_rows(p)))]
+                for where, p in [("", SAMPLES[0]), *(("two.zip: ", p) for p in SAMPLES[:2])]]
         deadline = time.monotonic() + 30
         while ff.call("WebDriver:ExecuteScript", {"script": names, "args": []})["value"] != want:
             assert time.monotonic() < deadline, "firefox did not read the zip"
@@ -455,7 +504,7 @@ def test_the_page_works_from_a_static_host(chrome):
         chrome.get("http://127.0.0.1:%d/%s" % (server.server_port, os.path.basename(PAGE)))
         wait(chrome, "document.body.dataset.ready === '1'")
         give(chrome, SAMPLES[0])
-        check_tables_match(tables(chrome), SAMPLES[:1])
+        check_tables_match(tables(chrome), SAMPLES[:1], "auto")
     finally:
         server.shutdown()
         server.server_close()

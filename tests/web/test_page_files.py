@@ -16,11 +16,11 @@ import pytest
 
 import browser
 
-from test_page import (DROP, EXPORT, SAMPLES, chrome, check_row, expected_rows, give, native, open_page,  # noqa: F401
+from test_page import (DROP, EXPORT, SAMPLES, SOURCE, chrome, check_row, expected_rows, give, native, open_page,  # noqa: F401
                        tables, wait, work)
 
 SUMMARY = """
-return Array.from(document.querySelectorAll('#summary-rows tr'), tr => {
+return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), tr => {
   const a = tr.querySelector('a');
   const target = document.getElementById(a.getAttribute('href').slice(1));
   return {name: a.textContent, count: tr.cells[1].textContent, dialect: tr.cells[2].textContent,
@@ -98,7 +98,7 @@ def test_a_folder_gives_a_table_each_a_summary_and_download_all(chrome, three):
     open_page(chrome)
     chrome.find_element("id", "folder").send_keys(root)
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     names = ["backup/" + rel for rel in order]
     check_shown(chrome, names, [os.path.join(root, rel) for rel in order])
     summary = chrome.execute_script(SUMMARY)
@@ -127,9 +127,14 @@ def test_a_zip_chosen_or_dropped_is_read_for_its_members(chrome, three):
         else:
             chrome.execute_script(DROP, "backup.zip", base64.b64encode(zbytes).decode())
         wait(chrome, "document.querySelectorAll('section.file').length === 3")
-        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         check_shown(chrome, order, paths)
         assert [s["name"] for s in chrome.execute_script(SUMMARY)] == order
+        # Each member with its zip's name beside its own.
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('section.file .from'), "
+                                     "s => s.textContent)") == ["in backup.zip"] * 3
+        assert chrome.execute_script("return Array.from(document.querySelectorAll('#summary-rows tr:not(.spacer)'), "
+                                     "tr => tr.cells[0].textContent)") == ["backup.zip: " + n for n in order]
         assert download_all(chrome, "jsonl") == export(root, *order), how
 
 
@@ -155,7 +160,7 @@ def test_a_zip_that_cannot_be_read_is_said_so(chrome, work):
             f.write(b"\xff" * 8)
     chrome.find_element("id", "files").send_keys(damaged)
     wait(chrome, "document.querySelectorAll('section.file').length === 3")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     first, more, second = tables(chrome)
     assert first["name"] == "first.mem" and first["verdict"].startswith("Could not read this file: ") and not first["rows"]
     assert more["verdict"] == "Could not read this file: its bytes fail the zip's check (CRC-32)." and not more["rows"]
@@ -250,15 +255,19 @@ def test_the_page_answers_while_a_large_file_is_read(chrome, work):
     give(chrome, SAMPLES[0])
     small = tables(chrome)[0]["rows"]
     chrome.find_element("id", "files").send_keys(path)
-    wait(chrome, "document.querySelectorAll('section.file').length === 2")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '1'")
     # While the worker reads, a filter in the other table is applied at once.
-    filt = chrome.find_element("css selector", "section.file input[type=search]")
     first_name = small[0][1][0]
-    filt.send_keys(first_name)
-    wait(chrome, "document.querySelector('section.file .count').textContent.includes(' of ')", timeout=5)
+    count, reading = chrome.execute_script("""
+const filter = document.querySelector('section.file input[type=search]');
+filter.value = arguments[0];
+filter.dispatchEvent(new Event('input'));
+return [document.querySelector('section.file .count').textContent,
+        document.getElementById('summary').dataset.reading];""", first_name)
+    assert " of " in count, count
+    assert reading == "1", "the file was read before the filter could be tried"
+    wait(chrome, "document.querySelectorAll('section.file').length === 2")
     filtered = tables(chrome)[0]["rows"]
-    reading = chrome.execute_script("return document.querySelectorAll('section.file .count')[1].textContent")
-    assert "reading" in reading, "the file was read before the filter could be tried: " + reading
     assert [r[1][0] for r in filtered] == [c[0] for _, c in small if first_name.lower() in c[0].lower()]
 
     wait(chrome, "!document.querySelectorAll('section.file .count')[1].textContent.includes('reading')", timeout=120)
@@ -307,9 +316,9 @@ def test_names_are_shown_safely_and_cut_for_downloads(chrome, work):
     from selenium.webdriver.support.ui import Select
     Select(chrome.find_element("id", "encoding")).select_by_value("utf-8")
     chrome.execute_script(DROP, tricky + ".mem", base64.b64encode(header + value + b"\0").decode())
-    wait(chrome, "document.querySelector('section.file .count').textContent === '1 variable'")
+    wait(chrome, "document.querySelector('section.file .count')?.textContent === '1 variable'")
     shown = "<U+202E>evil<U+061C><U+2028><U+2029><U+E0041>x"
-    assert tables(chrome)[0]["rows"][0][1][4] == shown
+    assert tables(chrome)[0]["rows"][0][1][-1] == shown
     assert tables(chrome)[0]["name"] == shown + ".mem"
     chrome.find_element("css selector", "section.file .controls button").send_keys(Keys.ENTER)
     wait(chrome, "document.getElementById('status').textContent.startsWith('JSON Lines of')")
@@ -349,7 +358,7 @@ def test_a_folder_and_a_zip_dropped_together(chrome, three):
     for kind in ("dragEnter", "dragOver", "drop"):
         chrome.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": 100, "y": 100, "data": data})
     wait(chrome, "document.querySelectorAll('section.file').length === 6")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     paths = [os.path.join(root, rel) for rel in order]
     check_shown(chrome, ["backup/" + rel for rel in order] + order, paths + paths)
     assert chrome.execute_script("return document.body.classList.contains('dragging')") is False
@@ -377,7 +386,7 @@ def test_arrays_and_dialects(chrome):
     assert [s["dialect"] for s in chrome.execute_script(SUMMARY)] == ["foxpro", "dbase"]
 
     # Sorted either way by any column, an array's elements follow it in their order.
-    for column in range(5):
+    for column in range(6):
         for _ in range(2):
             chrome.find_elements("css selector", "section.file")[0].find_elements("css selector", "th button")[column].click()
             rows = [cells[0] for _, cells in tables(chrome)[0]["rows"]]
@@ -395,7 +404,7 @@ def test_arrays_and_dialects(chrome):
         assert downloaded(chrome, "foxpro." + fmt) == native(fox, fmt), fmt
     # The code page chosen for the file by what its text holds, and said.
     Select(chrome.find_element("id", "encoding")).select_by_value("auto")
-    wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+    wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
     assert [o["value"] for o in expected_rows(fox, "auto")][0] == "Привет, мир"
     want = expected_rows(fox, "auto")
     rows = tables(chrome)[0]["rows"]  # still filtered and sorted
@@ -403,7 +412,7 @@ def test_arrays_and_dialects(chrome):
     for index, cells in rows:
         check_row(want[index], cells, "foxpro.mem in auto, entry %d" % index)
     about = chrome.execute_script("return document.querySelector('section.file .about').textContent")
-    assert "Code page: cp866: " in about
+    assert "Code page: cp866, the one its text reads best in: " in about
     buttons[0].click()
     assert downloaded(chrome, "foxpro.jsonl") == native(fox, "jsonl", "auto")
 
@@ -423,6 +432,8 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     csv_fails = shutil.copy(SAMPLES[1], os.path.join(root, "EXHAUST-CSV.MEM"))
     chrome.get("file://" + test_page)
     wait(chrome, "document.body.dataset.ready === '1'")
+    from selenium.webdriver.support.ui import Select
+    Select(chrome.find_element("id", "encoding")).select_by_value("cp437")
     start = memory(chrome)
     give(chrome, first, second)
     before = tables(chrome)
@@ -449,7 +460,7 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     from selenium.webdriver.support.ui import Select
     for encoding in ("cp850", "cp437"):
         Select(chrome.find_element("id", "encoding")).select_by_value(encoding)
-        wait(chrome, "!document.querySelector('#summary-rows').textContent.includes('reading')")
+        wait(chrome, "document.getElementById('summary').dataset.reading === '0'")
         again = tables(chrome)
         assert again[2] == shown[2]
         for t, path in zip(again, (first, second)):
@@ -501,3 +512,30 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     assert chrome.execute_script("return document.getElementById('summary').hidden") is True
     give(chrome, small)
     assert len(tables(chrome)[0]["rows"]) == len(want)
+
+
+# What auto chose and why, and the dialect's reason, in plain words: each
+# of the code page's reasons, and a reason with brackets of its own.
+ABOUT_WORDS = {
+    "examples/visual.mem": "Dialect: visual-foxpro (long names, a lower-case type letter and an empty name field)."
+                           " Code page: cp1252, as the file\u2019s own code-page mark says (0x03, Windows 1252).",
+    "examples/basic.mem": "Dialect: dbase (every type byte has bit 7 set). Code page: cp437, the default:"
+                          " its text has no letter beyond plain ASCII to choose a code page by.",
+    "examples/foxpro.mem": "Dialect: foxpro (arrays, and type bytes without bit 7). Code page: cp866, the one its"
+                           " text reads best in: 34 of its 34 letters beyond plain ASCII make words in it,"
+                           " 18 in cp850, the next best.",
+    "tests/data/long.mem": "Dialect: dbase (every type byte has bit 7 set). Code page: cp437, the default: no code"
+                           " page stands out; at best cp852 makes words of 2,460 of its 3,841 letters beyond plain ASCII.",
+}
+
+
+def test_reasons_in_plain_words(chrome):
+    paths = [os.path.join(SOURCE, p) for p in ABOUT_WORDS]
+    open_page(chrome, None)
+    give(chrome, *paths)
+    about = chrome.execute_script("return Array.from(document.querySelectorAll('section.file .about'), p => p.textContent)")
+    assert dict(zip(ABOUT_WORDS, about)) == ABOUT_WORDS
+    # The same reasons as the export gives them, which the words are made from.
+    for p in paths:
+        said = subprocess.run([EXPORT, "--dialect", "--encoding=auto", p], capture_output=True, check=False).stderr.decode()
+        assert "read it as " + ABOUT_WORDS[os.path.relpath(p, SOURCE)].split("Code page: ")[1].split(",")[0] in said, said

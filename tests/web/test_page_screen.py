@@ -10,6 +10,7 @@ import subprocess
 import pytest
 
 from test_page import EXPORT, MEMGEN, chrome, give, need, open_page, wait, work  # noqa: F401
+from test_page_a11y import RUN_AXE, axe  # noqa: F401
 
 # (row, column) -> (byte, attribute); every other cell a blank in grey on
 # black. The first four are tests/python/test_screen.py's.
@@ -192,3 +193,33 @@ def test_two_files_compared_in_a_table(chrome, work, case):
         assert status.endswith("hold the same variables with the same values.")
     else:
         assert "added" in status and "removed" in status
+
+
+@pytest.mark.parametrize("scheme", ["light", "dark"])
+@pytest.mark.parametrize("size", [(1280, 900), (390, 844)], ids=["wide", "phone"])
+def test_screens_swatches_and_compare_pass_axe(chrome, work, axe, scheme, size):
+    """axe-core over the page with what this file's features add on view:
+    a saved screen's button and its dialog open, swatches of every colour
+    (black on black among them), the comparison's controls and table."""
+    path = memgen(os.path.join(work, "reach.mem"), [
+        "C CSCREEN " + quoted(screen_bytes()),
+        'C CCOLOR "N/N,W+/B,GR+*/R,,B/B"',
+    ])
+    other = memgen(os.path.join(work, "reach2.mem"), ['C CCOLOR "W/N"', "N NTOTAL 12.5"])
+    chrome.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+    chrome.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": size[0], "height": size[1], "deviceScaleFactor": 1, "mobile": size[0] < 600})
+    try:
+        open_page(chrome)
+        give(chrome, path, other)
+        wait(chrome, "!document.getElementById('compare').hidden")
+        chrome.execute_script("document.getElementById('compare-run').click()")
+        wait(chrome, "/[.]$/.test(document.getElementById('compare-status').textContent)")
+        chrome.execute_script(axe)
+        assert chrome.execute_async_script(RUN_AXE) == []
+        chrome.execute_script("document.querySelector('section.file button.show-screen').click()")
+        wait(chrome, "document.getElementById('screen-dialog').open")
+        assert chrome.execute_async_script(RUN_AXE) == []
+    finally:
+        chrome.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        chrome.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})

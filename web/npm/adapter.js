@@ -75,11 +75,19 @@ export function readFile(wasm, bytes, name, encoding) {
     const facts = ok && held.facts(encoding);
     if (!facts) return null;
     text += decoder.decode();
+    // Each record without its "file": cut from the text where it starts so
+    // (deleting the key afterwards makes every record slow to use).
+    const head = '{"file":' + JSON.stringify(name) + ',';
     const entries = [];
     for (const line of text.split('\n')) {
       if (!line) continue;
-      const record = JSON.parse(line);
-      delete record.file;
+      let record;
+      if (line.startsWith(head)) {
+        record = JSON.parse('{' + line.slice(head.length));
+      } else {
+        record = JSON.parse(line);
+        delete record.file;
+      }
       if (record.type === 'Y' && record.value !== null) record.value = exactValue(line);
       entries.push(record);
     }

@@ -22,8 +22,8 @@ opened as given is tried with .MEM added. A FILE of - is standard input.
                       to UTF-8 (by default the one a file's code-page mark
                       names, else cp437): cp437, cp850, cp852, cp866, cp1250,
                       cp1251, cp1252, latin1, utf-8, or auto (the built-in
-                      page the text reads best in, told for each file on
-                      standard error)
+                      page the text reads best in; how many files in each
+                      said at the end on standard error)
   --strict            a file that does not look like a .MEM file makes the
                       exit status 1 (it is still written)
   --dialect           tell each file's dialect (dbase, foxpro, harbour or
@@ -31,11 +31,14 @@ opened as given is tried with .MEM added. A FILE of - is standard input.
   --bom               a UTF-8 byte-order mark first, for spreadsheet programs
   -o, --output=FILE   write to FILE, replaced only once the output is complete
                       (default, or -: standard output)
+  -v, --verbose       tell what --encoding=auto chose for each file, and why
+  -q, --quiet         no notes (what auto chose, --dialect's lines); warnings
+                      about the files and errors are still said
       --help          show this help and exit
       --version       show the version and exit
 
-The native program's --name, --errors=strict and --no-header are not in
-this build.
+The native program's sql and sqlite formats, --name, -l, --compare,
+--errors=strict and --no-header are not in this build.
 
 Exit status: 0 when every file was exported, 1 when a file could not be
 opened or read, did not look like a .MEM file (--strict) or the output
@@ -58,7 +61,7 @@ const words = e => WORDS[e.code] ?? e.message;
 
 function parse(argv) {
   const o = { format: 'jsonl', wide: false, recursive: false, encoding: undefined, strict: false,
-              dialect: false, bom: false, output: '-', files: [] };
+              dialect: false, bom: false, verbose: false, quiet: false, output: '-', files: [] };
   const valued = { '--format': 'format', '--encoding': 'encoding', '--output': 'output', '-o': 'output' };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -79,16 +82,21 @@ function parse(argv) {
       case '--strict': o.strict = true; break;
       case '--dialect': o.dialect = true; break;
       case '--bom': o.bom = true; break;
+      case '-v': case '--verbose': o.verbose = true; break;
+      case '-q': case '--quiet': o.quiet = true; break;
       case '--errors=replace': break;
       case '--help': process.stdout.write(USAGE); process.exit(0);
       case '--version':
         process.stdout.write(`${PROGRAM} (Varonel) ${version}\nThe WebAssembly build, from the npm package varonel.\n`);
         process.exit(0);
       default:
-        if (/^--(name|errors|no-header)\b/.test(a)) usageError(`${key} is not in this build (the native program has it)`);
+        if (/^(--(name|errors|no-header|compare|append|replace|files-with-matches)\b|-l$)/.test(a)) {
+          usageError(`${key} is not in this build (the native program has it)`);
+        }
         usageError(`unknown option '${a}'`);
     }
   }
+  if (['sql', 'sqlite'].includes(o.format)) usageError(`--format=${o.format} is not in this build (the native program has it)`);
   if (!['jsonl', 'json', 'csv'].includes(o.format)) usageError(`unknown format '${o.format}' (jsonl, json or csv)`);
   if (o.encoding === '') usageError("unknown encoding ''");
   if (o.files.length === 0) usageError('no FILE given');
@@ -120,14 +128,24 @@ function found(file) {
   return file;
 }
 
+// What a .mem name that is not a regular file is instead.
+function notRegular(st) {
+  if (st.isSymbolicLink()) return 'a symbolic link, which is not followed';
+  if (st.isFIFO()) return 'a FIFO, not a regular file';
+  if (st.isSocket()) return 'a socket, not a regular file';
+  if (st.isCharacterDevice() || st.isBlockDevice()) return 'a device, not a regular file';
+  return 'not a regular file';
+}
+
 // A directory's .mem files, the names at each level in byte order, into
-// folders as they come; a symbolic link is followed by neither.
+// folders as they come; a symbolic link is followed by neither, and a
+// .mem name that is not a regular file is said and skipped.
 function walk(dir, out, failed) {
   let names;
   try {
     names = fs.readdirSync(dir, { encoding: 'buffer' }).sort(Buffer.compare).map(n => n.toString());
   } catch (e) {
-    say(`${dir}: ${words(e)}`);
+    say(`cannot read ${dir}: ${words(e)}`);
     failed.count++;
     return;
   }
@@ -135,9 +153,12 @@ function walk(dir, out, failed) {
   for (const n of names) {
     const p = prefix + n;
     let st;
-    try { st = fs.lstatSync(p); } catch { continue; }
+    try { st = fs.lstatSync(p); } catch { continue; } // gone since it was listed
     if (st.isDirectory()) walk(p, out, failed);
-    else if (st.isFile() && n.length > 4 && n.slice(-4).toLowerCase() === '.mem') out.push(p);
+    else if (n.length > 4 && n.slice(-4).toLowerCase() === '.mem') {
+      if (st.isFile()) out.push(p);
+      else say(`${p}: skipped: ${notRegular(st)}`);
+    }
   }
 }
 
@@ -163,7 +184,7 @@ for (const f of o.files) {
         }
       }
     } else {
-      say(`${f}: Is a directory`);
+      say(`${f} is a directory: add -r to read the .mem files in it`);
       failed.count++;
     }
     continue;
@@ -186,15 +207,34 @@ try {
   process.exit(1);
 }
 let bad = false;
+// What auto chose for each file is a note: said for each with --verbose or
+// --dialect, else counted by code page (in the order they first came) and
+// said once at the end; -q says no note.
+const AUTO = ': --encoding=auto read it as ';
+const autoPages = new Map();
+function autoNote(line) {
+  const f = files.find(x => line.startsWith(x.name + AUTO));
+  if (!f) return false;
+  if (o.quiet) return true;
+  if (o.verbose || o.dialect) return false;
+  const page = line.slice(f.name.length + AUTO.length).split(':')[0];
+  autoPages.set(page, (autoPages.get(page) ?? 0) + 1);
+  return true;
+}
 try {
   await exportTo(files, o.format, {
-    wide: o.wide, encoding: o.encoding, dialect: o.dialect, bom: o.bom,
+    wide: o.wide, encoding: o.encoding, dialect: o.dialect && !o.quiet, bom: o.bom,
     onChunk: chunk => { for (let at = 0; at < chunk.length;) at += fs.writeSync(fd, chunk, at); },
     onWarning: line => {
       if (o.strict && / does not look like a \.MEM file /.test(line)) bad = true;
-      say(line);
+      if (!autoNote(line)) say(line);
     },
   });
+  if (autoPages.size) {
+    const n = [...autoPages.values()].reduce((a, b) => a + b, 0);
+    const pages = [...autoPages].map(([page, k]) => `${k} as ${page}`).join(', ');
+    say(`--encoding=auto read ${n} ${n === 1 ? 'file' : 'files'}: ${pages} (--verbose says which and why for each file)`);
+  }
   if (!toStdout) { fs.closeSync(fd); fs.renameSync(partial, o.output); }
 } catch (e) {
   if (e instanceof RangeError && /^unknown encoding/.test(e.message)) {
