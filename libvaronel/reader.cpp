@@ -157,7 +157,10 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
                 size_t long_name_len, const MEM_VALUE& v, int64_t offset, bool given_name = false)
 {
     const unsigned char* head = reinterpret_cast<const unsigned char*>(&header);
-    e = varonel_entry{};
+    // Cleared by the C library's memset: the inline "rep stos" that the
+    // value-initialization becomes costs a tenth of the entry's making.
+    static void* (*const volatile clear)(void*, int, size_t) = std::memset;
+    clear(&e, 0, sizeof e);
     e.offset = offset;
     e.long_name = mem_long_name(header) && long_name;
     if (e.long_name || given_name) {
