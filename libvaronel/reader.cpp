@@ -692,7 +692,10 @@ int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_ent
     varonel_entry& e = r->entry;
     DecodeResult name, text{0, 0, SIZE_MAX};
     char* name_out = r->name_text;
-    if (e.long_name) {
+    // name_text holds a name of the 11-byte field; a longer one (a long
+    // name, or a Visual dBase name of up to 255 bytes) is decoded into the
+    // buffer that grows for it.
+    if (e.long_name || e.name_len > MEM_NAME_FIELD) {
         size_t need = text_capacity(&r->decoder, e.name_len);
         if (need > r->long_name_text_cap) {
             char* t = static_cast<char*>(std::realloc(r->long_name_text, need));
