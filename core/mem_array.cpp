@@ -18,7 +18,7 @@ void mem_array_begin(MEM_ARRAY_WALK* a, const unsigned char* header, const MEM_V
                      long long offset)
 {
     unsigned n = mem_name_len(header);
-    if (n > sizeof MEM_DEF{}.mname) n = sizeof MEM_DEF{}.mname;
+    if (n > MEM_NAME_FIELD) n = MEM_NAME_FIELD;
     mem_array_begin_named(a, header, n, v, offset);
 }
 

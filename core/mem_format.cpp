@@ -21,7 +21,7 @@ unsigned mem_name_len(const unsigned char* header)
                : MEM_HEADER_SIZE;
 }
 
-int mem_name_ok(const unsigned char* header) { return mem_name_len(header) <= 11; }
+int mem_name_ok(const unsigned char* header) { return mem_name_len(header) <= MEM_NAME_FIELD; }
 
 MEM_WALK mem_walk_begin(const unsigned char* data, size_t size)
 {

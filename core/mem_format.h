@@ -5,14 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 
+// A name's bounds, one rule each: the header's name field is 11 bytes, a
+// name there has at most 10 characters (a NUL ends it inside the field);
+// Visual FoxPro keeps a longer one, 11 to 254 characters, behind the header.
+// The library's name is the field's text (up to its first NUL, at most the
+// 11 bytes); the viewers read the name as the runtimes print it, a C string
+// from the header's start, which for one without a NUL in its field runs on
+// over the type byte: bounded by the 32-byte header (mem_name_len).
+constexpr unsigned MEM_NAME_FIELD = 11;
+constexpr unsigned MEM_NAME_MAX = MEM_NAME_FIELD - 1;
+constexpr unsigned MEM_LONG_NAME_MIN = MEM_NAME_MAX + 1;
+constexpr unsigned MEM_LONG_NAME_LONGEST = 254;
+
 // One entry's header, byte for byte as it lies in the file.
 struct MEM_DEF {
-    char mname[11];      // name, ended by a NUL inside the field
-    char mtype;          // type letter in bits 0-6; bit 7 is ignored
-    char mfiller1[4];    // not read
-    unsigned char mlen;  // length (C: low byte of the stored length)
-    unsigned char mdec;  // decimals (C: high byte of the stored length)
-    char mfiller[14];    // not read
+    char mname[MEM_NAME_FIELD];  // name, ended by a NUL inside the field
+    char mtype;                  // type letter in bits 0-6; bit 7 is ignored
+    char mfiller1[4];            // not read
+    unsigned char mlen;          // length (C: low byte of the stored length)
+    unsigned char mdec;          // decimals (C: high byte of the stored length)
+    char mfiller[14];            // not read
 };
 
 static_assert(sizeof(MEM_DEF) == 32);
@@ -75,7 +87,7 @@ uint32_t entry_size(const MEM_DEF& mem);
 unsigned mem_name_len(const unsigned char* header);
 
 // The desktop edition's name test: the NUL-terminated text at the start of
-// the header has at most 11 characters. Returns 1 when it passes.
+// the header has at most MEM_NAME_FIELD characters. Returns 1 when it passes.
 int mem_name_ok(const unsigned char* header);
 
 // A walk over a buffer that holds a whole file, with the desktop edition's

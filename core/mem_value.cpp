@@ -214,7 +214,7 @@ const char* mem_unread(const MEM_DEF& mem)
 
 int mem_long_name_plausible(const unsigned char* name, size_t len)
 {
-    if (len < 11 || len > 254) return 0;
+    if (len < MEM_LONG_NAME_MIN || len > MEM_LONG_NAME_LONGEST) return 0;
     for (size_t i = 0; i < len; ++i)
         if (!name_char(name[i], i == 0)) return 0;
     return 1;
@@ -225,11 +225,11 @@ int mem_name_plausible(const unsigned char* header)
     // A NUL within the 11 name bytes: the desktop edition's test
     // (mem_name_ok, a NUL within 12) then holds too.
     size_t n = 0;
-    while (n < sizeof MEM_DEF{}.mname && header[n]) {
+    while (n < MEM_NAME_FIELD && header[n]) {
         if (!name_char(header[n], n == 0)) return 0;
         ++n;
     }
-    return n >= 1 && n <= 10;
+    return n >= 1 && n <= MEM_NAME_MAX;
 }
 
 MEM_MALFORMED mem_malformed_value(const MEM_VALUE& v)

@@ -53,7 +53,7 @@ MEM_VDB_STEP mem_vdb_next(MEM_VDB_TAKE take, void* ctx, MEM_VDB_ENTRY* e)
     if (got < 2) return MEM_VDB_END;
     unsigned char type = rest[1];
     e->mem.mtype = static_cast<char>(type);
-    if (n <= 10) std::memcpy(e->mem.mname, e->name, n);
+    if (n <= MEM_NAME_MAX) std::memcpy(e->mem.mname, e->name, n);
     e->size = 1 + n + static_cast<uint32_t>(got);
     size_t want = stored_size(type);
     if (!want) {
@@ -81,7 +81,7 @@ size_t mem_vdb_form(const MEM_VDB_ENTRY& e, unsigned char* out)
     std::memset(out, 0, MEM_HEADER_SIZE);
     std::memcpy(out, &e.mem, MEM_HEADER_SIZE);
     size_t at = MEM_HEADER_SIZE;
-    if (e.name_len > 10) {
+    if (e.name_len > MEM_NAME_MAX) {
         // A long name, as Visual FoxPro writes one: the lower-case letter.
         out[11] = static_cast<unsigned char>((e.mem.mtype & 0x7F) | 0x20);
         out[at++] = static_cast<unsigned char>(e.name_len);

@@ -1,11 +1,13 @@
 #include "csv_writers.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "json_text.h"
 #include "name_set.h"
+#include "record_fields.h"
 #include "value_text.h"
 #include "wide_array.h"
 
@@ -56,6 +58,96 @@ std::string csv_file_field(const std::string& name)
     return out;
 }
 
+// A CSV row, in its order: each column's header and field. The last two
+// came after the first nine, so that readers by position still work: why
+// there is no value (an empty date, a day out of range and a NaN differ),
+// and an array's shape, "rows" or "rowsxcolumns".
+struct CsvColumn {
+    Field field;
+    const char* header;
+};
+constexpr CsvColumn CSV_COLUMNS[] = {
+    {Field::OFFSET, "offset"}, {Field::NAME, "name"},         {Field::TYPE, "type"},
+    {Field::LENGTH, "length"}, {Field::DECIMALS, "decimals"}, {Field::VALUE, "value"},
+    {Field::WIDTH, "width"},   {Field::INDEX, "index"},       {Field::SPECIAL, "special"},
+    {Field::SHAPE, "shape"},
+};
+
+std::string csv_header()
+{
+    std::string line = "file";
+    for (const CsvColumn& c : CSV_COLUMNS) (line += ',') += c.header;
+    return line + "\r\n";
+}
+
+void append_ll(std::string& out, long long v)
+{
+    char buf[32];
+    out.append(buf, static_cast<size_t>(put_ll(buf, v) - buf));
+}
+
+// A field the entry carries; an absent one is empty.
+void csv_column(Field f, const varonel_entry& e, std::string& out)
+{
+    switch (f) {
+    case Field::OFFSET:
+        append_ll(out, e.offset);
+        break;
+    case Field::NAME:
+        csv_field(e.name_text, e.name_text_len, false, out);
+        break;
+    case Field::TYPE: {
+        char letter = stated_type(e);
+        csv_field(&letter, 1, false, out);
+        break;
+    }
+    case Field::LENGTH:
+        append_ll(out, e.shown_length);
+        break;
+    case Field::DECIMALS:
+        append_ll(out, e.decimals);
+        break;
+    case Field::VALUE:
+        csv_value(e, out);
+        break;
+    case Field::WIDTH:
+        append_ll(out, e.width);
+        break;
+    case Field::INDEX:
+        // "row,column" in one field, quoted for its comma.
+        if (carries(Field::INDEX_COLUMN, e)) {
+            out += '"';
+            append_ll(out, e.index_row);
+            out += ',';
+            append_ll(out, e.index_column);
+            out += '"';
+        } else {
+            append_ll(out, e.index_row);
+        }
+        break;
+    case Field::SPECIAL:
+        out += special_text(e);
+        break;
+    case Field::SHAPE:
+        append_ll(out, e.array_rows);
+        if (carries(Field::ARRAY_COLUMNS, e)) {
+            out += 'x';
+            append_ll(out, e.array_columns);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The row's I-th column, with the comma before it (but the first).
+template <size_t I> void csv_at(const varonel_entry& e, std::string& out)
+{
+    constexpr Field f = CSV_COLUMNS[I].field;
+    if constexpr (I > 0) out += ',';
+    if (carries(f, e)) csv_column(f, e, out);
+}
+
 class CsvWriter : public Writer {
   public:
     CsvWriter(const ExportOptions& o, Sink& sink) : sink_(sink), header_(o.header), bom_(o.bom) {}
@@ -63,8 +155,7 @@ class CsvWriter : public Writer {
     void begin() override
     {
         if (bom_) sink_.put(BOM, 3);
-        if (header_)
-            sink_.put("file,offset,name,type,length,decimals,value,width,index,special,shape\r\n");
+        if (header_) sink_.put(csv_header());
     }
 
     void file(const std::string& name) override { prefix_ = csv_file_field(name) + ','; }
@@ -72,48 +163,9 @@ class CsvWriter : public Writer {
     void entry(const varonel_entry& e) override
     {
         row_ = prefix_;
-        char buf[32];
-        row_.append(buf, static_cast<size_t>(put_ll(buf, e.offset) - buf));
-        row_ += ',';
-        csv_field(e.name_text, e.name_text_len, false, row_);
-        row_ += ',';
-        char letter = stated_type(e);
-        csv_field(&letter, 1, false, row_);
-        row_ += ',';
-        row_.append(buf, static_cast<size_t>(put_ll(buf, e.shown_length) - buf));
-        row_ += ',';
-        unsigned fields = varonel_kind_fields(e.kind);
-        if (fields & VARONEL_FIELD_DECIMALS)
-            row_.append(buf, static_cast<size_t>(put_ll(buf, e.decimals) - buf));
-        row_ += ',';
-        csv_value(e, row_);
-        row_ += ',';
-        if (fields & VARONEL_FIELD_WIDTH)
-            row_.append(buf, static_cast<size_t>(put_ll(buf, e.width) - buf));
-        row_ += ',';
-        if (e.element) {
-            // "row,column" in one field, quoted for its comma.
-            if (e.index_column) row_ += '"';
-            row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_row) - buf));
-            if (e.index_column) {
-                row_ += ',';
-                row_.append(buf, static_cast<size_t>(put_ll(buf, e.index_column) - buf));
-                row_ += '"';
-            }
-        }
-        // Added after the first nine, so that readers by position still work:
-        // why there is no value (an empty date, a day out of range and a NaN
-        // differ), and an array's shape, "rows" or "rowsxcolumns".
-        row_ += ',';
-        if (const char* special = special_text(e)) row_ += special;
-        row_ += ',';
-        if (e.kind == VARONEL_ARRAY) {
-            row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_rows) - buf));
-            if (e.array_columns) {
-                row_ += 'x';
-                row_.append(buf, static_cast<size_t>(put_ll(buf, e.array_columns) - buf));
-            }
-        }
+        // By index, so that each column's choices are made when compiling.
+        [&]<size_t... I>(std::index_sequence<I...>) { ((csv_at<I>(e, row_)), ...); }
+        (std::make_index_sequence<std::size(CSV_COLUMNS)>{});
         row_ += "\r\n";
         sink_.put(row_);
     }

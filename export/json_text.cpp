@@ -138,6 +138,9 @@ size_t room_for(size_t n) { return n * 6 + SPARE; }
             if (k == 8) continue;
         }
         p = json_char(p, u, i, n);
+        // Escapes come in runs (CR LF): a next byte that is escaped too is
+        // taken by the table at once, without a look at its group.
+        while (i < end && u[i] < 0x80 && JSON_TABLE.byte[u[i]].len != 1) p = json_char(p, u, i, n);
     }
     return p;
 }

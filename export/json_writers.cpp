@@ -1,49 +1,137 @@
 #include "json_writers.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "json_text.h"
 #include "name_set.h"
+#include "record_fields.h"
 #include "value_text.h"
 #include "wide_array.h"
 
 namespace {
 
-// The header's width and decimals as the export states them: a number's
-// declared figures; for a type without a value its stored decimals.
-void json_figures(Sink& sink, const varonel_entry& e)
+// A JSON Lines record, in its order: each field's key (with the comma
+// before it) and what stands when the entry does not carry it.
+enum class Absent { OMIT, NUL };
+struct JsonField {
+    Field field;
+    const char* key;
+    size_t key_len;
+    Absent absent;
+};
+#define JSON_KEY(k) ",\"" k "\":", sizeof(",\"" k "\":") - 1
+constexpr JsonField JSON_FIELDS[] = {
+    {Field::OFFSET, JSON_KEY("offset"), Absent::NUL},
+    {Field::NAME, JSON_KEY("name"), Absent::NUL},
+    {Field::TYPE, JSON_KEY("type"), Absent::NUL},
+    {Field::TYPE_BYTE, JSON_KEY("type_byte"), Absent::NUL},
+    {Field::LENGTH, JSON_KEY("length"), Absent::NUL},
+    {Field::WIDTH, JSON_KEY("width"), Absent::NUL},
+    {Field::DECIMALS, JSON_KEY("decimals"), Absent::NUL},
+    {Field::STORED_LENGTH, JSON_KEY("stored_length"), Absent::NUL},
+    {Field::VALUE, JSON_KEY("value"), Absent::NUL},
+    {Field::NULL_SPECIAL, JSON_KEY("special"), Absent::OMIT},
+    {Field::JULIAN_DAY, JSON_KEY("julian_day"), Absent::OMIT},
+    {Field::TRUNCATED, JSON_KEY("truncated"), Absent::NUL},
+    {Field::NAME_VALID, JSON_KEY("name_valid"), Absent::NUL},
+    {Field::SHAPE, JSON_KEY("array"), Absent::OMIT},
+    {Field::INDEX, JSON_KEY("index"), Absent::OMIT},
+};
+#undef JSON_KEY
+
+// A quoted text field.
+void json_string(Sink& sink, const char* s, size_t n)
 {
-    char* p = sink.room(64);
-    unsigned fields = varonel_kind_fields(e.kind);
-    p = cat(p, ",\"width\":");
-    p = fields & VARONEL_FIELD_WIDTH ? put_ll(p, e.width) : cat(p, "null");
-    p = cat(p, ",\"decimals\":");
-    p = fields & VARONEL_FIELD_DECIMALS ? put_ll(p, e.decimals) : cat(p, "null");
-    sink.advance(p);
+    sink.put('"');
+    json_text(sink, s, n);
+    sink.put('"');
 }
 
-// An array's shape, "array":{"rows":R,"columns":C}, or an element's
-// index, "index":[i] or [row,column], each after a comma; at most 64 bytes.
-char* array_fields(char* p, const varonel_entry& e)
+// Room for the fields between two texts (each at most 70 bytes) and the
+// record's end.
+constexpr size_t FIELDS_ROOM = 512;
+
+// A field the entry carries, after its key: text through the sink, the
+// rest into the room at p. Returns the end.
+char* json_field(Sink& sink, char* p, Field f, const varonel_entry& e)
 {
-    if (e.kind == VARONEL_ARRAY) {
-        p = cat(p, ",\"array\":{\"rows\":");
+    switch (f) {
+    case Field::OFFSET:
+        return put_ll(p, e.offset);
+    case Field::NAME:
+        sink.advance(p);
+        json_string(sink, e.name_text, e.name_text_len);
+        return sink.room(FIELDS_ROOM);
+    case Field::TYPE: {
+        sink.advance(p);
+        char letter = stated_type(e);
+        json_string(sink, &letter, 1);
+        return sink.room(FIELDS_ROOM);
+    }
+    case Field::TYPE_BYTE:
+        return put_ll(p, e.type_byte);
+    case Field::LENGTH:
+        return put_ll(p, e.shown_length);
+    case Field::WIDTH:
+        return put_ll(p, e.width);
+    case Field::DECIMALS:
+        return put_ll(p, e.decimals);
+    case Field::STORED_LENGTH:
+        return put_ll(p, e.stored_length);
+    case Field::VALUE:
+        sink.advance(p);
+        json_value(sink, e);
+        return sink.room(FIELDS_ROOM);
+    case Field::NULL_SPECIAL: {
+        const char* special = stated_special(e);
+        size_t n = std::strlen(special);
+        *p++ = '"';
+        std::memcpy(p, special, n);
+        p += n;
+        *p++ = '"';
+        return p;
+    }
+    case Field::JULIAN_DAY:
+        return e.has_day_number ? put_ll(p, e.day_number) : cat(p, "null");
+    case Field::TRUNCATED:
+        return e.truncated ? cat(p, "true") : cat(p, "false");
+    case Field::NAME_VALID:
+        return e.name_valid ? cat(p, "true") : cat(p, "false");
+    case Field::SHAPE:
+        p = cat(p, "{\"rows\":");
         p = put_ll(p, e.array_rows);
         p = cat(p, ",\"columns\":");
         p = put_ll(p, e.array_columns);
         *p++ = '}';
-    } else if (e.element) {
-        p = cat(p, ",\"index\":[");
+        return p;
+    case Field::INDEX:
+        *p++ = '[';
         p = put_ll(p, e.index_row);
-        if (e.index_column) {
+        if (carries(Field::INDEX_COLUMN, e)) {
             *p++ = ',';
             p = put_ll(p, e.index_column);
         }
         *p++ = ']';
+        return p;
+    default:
+        return p;
     }
-    return p;
+}
+
+// The record's I-th field, if it is stated. By index, so that each field's
+// choices are made when compiling.
+template <size_t I> char* json_at(Sink& sink, char* p, const varonel_entry& e)
+{
+    constexpr JsonField f = JSON_FIELDS[I];
+    bool carried = carries(f.field, e);
+    if (!carried && f.absent == Absent::OMIT) return p;
+    std::memcpy(p, f.key, f.key_len);
+    p += f.key_len;
+    return carried ? json_field(sink, p, f.field, e) : cat(p, "null");
 }
 
 // What both JSON writers share: the byte-order mark, and in the json
@@ -80,7 +168,7 @@ class JsonWriter : public JsonFrame {
     {
         prefix_ = "{\"file\":\"";
         json_text(prefix_, name.data(), name.size());
-        prefix_ += "\",\"offset\":";
+        prefix_ += '"';
     }
 
     void entry(const varonel_entry& e) override
@@ -88,42 +176,9 @@ class JsonWriter : public JsonFrame {
         if (array_) sink_.put(count_ ? ",\n" : "\n", count_ ? 2 : 1);
         ++count_;
         sink_.put(prefix_);
-        char* p = sink_.room(64);
-        p = put_ll(p, e.offset);
-        p = cat(p, ",\"name\":\"");
-        sink_.advance(p);
-        json_text(sink_, e.name_text, e.name_text_len);
-        sink_.put("\",\"type\":\"", 10);
-        char letter = stated_type(e);
-        json_text(sink_, &letter, 1);
-        p = sink_.room(64);
-        p = cat(p, "\",\"type_byte\":");
-        p = put_ll(p, e.type_byte);
-        p = cat(p, ",\"length\":");
-        p = put_ll(p, e.shown_length);
-        sink_.advance(p);
-        json_figures(sink_, e);
-        p = sink_.room(64);
-        p = cat(p, ",\"stored_length\":");
-        p = put_ll(p, e.stored_length);
-        p = cat(p, ",\"value\":");
-        sink_.advance(p);
-        json_value(sink_, e);
-        p = sink_.room(224);
-        if (const char* special = stated_special(e)) {
-            p = cat(p, ",\"special\":\"");
-            size_t n = std::strlen(special);
-            std::memcpy(p, special, n);
-            p += n;
-            *p++ = '"';
-        }
-        if (varonel_kind_fields(e.kind) & VARONEL_FIELD_DATE) {
-            p = cat(p, ",\"julian_day\":");
-            p = e.has_day_number ? put_ll(p, e.day_number) : cat(p, "null");
-        }
-        p = e.truncated ? cat(p, ",\"truncated\":true") : cat(p, ",\"truncated\":false");
-        p = e.name_valid ? cat(p, ",\"name_valid\":true") : cat(p, ",\"name_valid\":false");
-        p = array_fields(p, e);
+        char* p = sink_.room(FIELDS_ROOM);
+        [&]<size_t... I>(std::index_sequence<I...>) { ((p = json_at<I>(sink_, p, e)), ...); }
+        (std::make_index_sequence<std::size(JSON_FIELDS)>{});
         *p++ = '}';
         if (!array_) *p++ = '\n';
         sink_.advance(p);

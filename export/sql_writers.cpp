@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "double_text.h"
 #include "name_set.h"
+#include "record_fields.h"
 #include "value_text.h"
 
 namespace {
@@ -55,6 +57,15 @@ enum KindBit : unsigned {
     K_ARRAY = 16,
 };
 
+// The table variables' columns after file_id, in the schema's order.
+constexpr Field SQL_COLUMNS[] = {
+    Field::OFFSET,    Field::NAME,         Field::STORED_TYPE,   Field::KIND,
+    Field::LENGTH,    Field::WIDTH,        Field::DECIMALS,      Field::VALUE,
+    Field::SPECIAL,   Field::SHAPE,        Field::ARRAY_COLUMNS, Field::ARRAY_OFFSET,
+    Field::INDEX_ROW, Field::INDEX_COLUMN, Field::MALFORMED,
+};
+static_assert(std::size(SQL_COLUMNS) + 1 == VARIABLES_COLUMNS);
+
 class SqlWriter : public Writer {
   public:
     SqlWriter(SqlTarget& target, SqlWriterSetup setup, std::function<void(const std::string&)> warn)
@@ -89,30 +100,52 @@ class SqlWriter : public Writer {
         ++entries_;
         SqlValue row[VARIABLES_COLUMNS];
         row[0] = SqlValue::integer(file_id_);
-        row[1] = SqlValue::integer(e.offset);
-        row[2] = SqlValue::text({e.name_text, e.name_text_len});
-        row[3] = SqlValue::text({&e.type, 1});
-        const char* kind = kind_name(e.kind);
-        row[4] = SqlValue::text(kind);
-        row[5] = SqlValue::integer(e.shown_length);
-        // The declared figures where the library says the kind has them.
-        unsigned fields = varonel_kind_fields(e.kind);
-        if (fields & VARONEL_FIELD_WIDTH) row[6] = SqlValue::integer(e.width);
-        if (fields & VARONEL_FIELD_DECIMALS) row[7] = SqlValue::integer(e.decimals);
-        row[8] = value(e);
-        if (const char* s = special_text(e)) row[9] = SqlValue::text(s);
-        if (e.kind == VARONEL_ARRAY) {
-            row[10] = SqlValue::integer(e.array_rows);
-            if (e.array_columns) row[11] = SqlValue::integer(e.array_columns);
+        SqlValue* cell = row + 1;
+        for (Field f : SQL_COLUMNS) {
+            if (carries(f, e)) *cell = column(f, e);
+            ++cell;
         }
-        if (e.element) {
-            row[12] = SqlValue::integer(e.array_offset);
-            row[13] = SqlValue::integer(e.index_row);
-            if (e.index_column) row[14] = SqlValue::integer(e.index_column);
-        }
-        if (e.malformed) row[15] = SqlValue::text(e.malformed);
         target_.insert(SqlTable::VARIABLES, row);
         if (!e.element) seen(std::string_view(e.name_text, e.name_text_len), e);
+    }
+
+    // A column's value of an entry that carries it.
+    SqlValue column(Field f, const varonel_entry& e)
+    {
+        switch (f) {
+        case Field::OFFSET:
+            return SqlValue::integer(e.offset);
+        case Field::NAME:
+            return SqlValue::text({e.name_text, e.name_text_len});
+        case Field::STORED_TYPE:
+            return SqlValue::text({&e.type, 1});
+        case Field::KIND:
+            return SqlValue::text(kind_name(e.kind));
+        case Field::LENGTH:
+            return SqlValue::integer(e.shown_length);
+        case Field::WIDTH:
+            return SqlValue::integer(e.width);
+        case Field::DECIMALS:
+            return SqlValue::integer(e.decimals);
+        case Field::VALUE:
+            return value(e);
+        case Field::SPECIAL:
+            return SqlValue::text(special_text(e));
+        case Field::SHAPE:
+            return SqlValue::integer(e.array_rows);
+        case Field::ARRAY_COLUMNS:
+            return SqlValue::integer(e.array_columns);
+        case Field::ARRAY_OFFSET:
+            return SqlValue::integer(e.array_offset);
+        case Field::INDEX_ROW:
+            return SqlValue::integer(e.index_row);
+        case Field::INDEX_COLUMN:
+            return SqlValue::integer(e.index_column);
+        case Field::MALFORMED:
+            return SqlValue::text(e.malformed);
+        default:
+            return SqlValue{};
+        }
     }
 
     void end_file() override

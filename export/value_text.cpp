@@ -26,7 +26,7 @@ char* put_date(char* p, const varonel_entry& e)
     p = put_num(p, e.date.month, 2);
     *p++ = '-';
     p = put_num(p, e.date.day, 2);
-    if (!(varonel_kind_fields(e.kind) & VARONEL_FIELD_TIME)) return p;
+    if (!(kind_fields(e.kind) & VARONEL_FIELD_TIME)) return p;
     *p++ = 'T';
     p = put_num(p, e.hour, 2);
     *p++ = ':';
@@ -41,7 +41,7 @@ Shape shape(const varonel_entry& e)
 {
     // A character value cut short is written as far as it goes.
     // By the fields the library says the kind carries.
-    unsigned fields = varonel_kind_fields(e.kind);
+    unsigned fields = kind_fields(e.kind);
     if (fields & VARONEL_FIELD_TEXT) return e.text ? Shape::TEXT : Shape::NUL;
     if (e.special != VARONEL_SPECIAL_NONE) return Shape::NUL;
     if (fields & VARONEL_FIELD_NUMBER) return Shape::NUMBER;

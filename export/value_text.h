@@ -14,6 +14,21 @@
 
 constexpr char BOM[] = "\xEF\xBB\xBF";
 
+// The library's varonel_kind_fields(), asked once a kind and kept: the
+// writers ask it several times an entry.
+inline unsigned kind_fields(int kind)
+{
+    constexpr int KEPT = 32;
+    static const struct Kept {
+        unsigned of[KEPT];
+        Kept()
+        {
+            for (int k = 0; k < KEPT; ++k) of[k] = varonel_kind_fields(k);
+        }
+    } kept;
+    return kind >= 0 && kind < KEPT ? kept.of[kind] : varonel_kind_fields(kind);
+}
+
 template <size_t N> char* cat(char* p, const char (&s)[N])
 {
     std::memcpy(p, s, N - 1);

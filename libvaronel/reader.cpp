@@ -157,7 +157,10 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
                 size_t long_name_len, const MEM_VALUE& v, int64_t offset, bool given_name = false)
 {
     const unsigned char* head = reinterpret_cast<const unsigned char*>(&header);
-    e = varonel_entry{};
+    // Cleared by the C library's memset: the inline "rep stos" that the
+    // value-initialization becomes costs a tenth of the entry's making.
+    static void* (*const volatile clear)(void*, int, size_t) = std::memset;
+    clear(&e, 0, sizeof e);
     e.offset = offset;
     e.long_name = mem_long_name(header) && long_name;
     if (e.long_name || given_name) {
@@ -165,9 +168,9 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
         e.name_len = long_name_len;
     } else {
         e.name = head;
-        const void* nul = std::memchr(head, 0, NAME_BYTES);
-        e.name_len =
-            nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head) : NAME_BYTES;
+        const void* nul = std::memchr(head, 0, MEM_NAME_FIELD);
+        e.name_len = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - head)
+                         : MEM_NAME_FIELD;
     }
     e.type = mem_type(header);
     e.type_byte = static_cast<unsigned char>(header.mtype);
@@ -180,8 +183,8 @@ void fill_entry(varonel_entry& e, const MEM_DEF& header, const unsigned char* lo
     if (given_name) {
         // Visual dBase: a name of up to 255 bytes; its 0xC6 entries' two
         // bytes are stepped over as the one file shows them.
-        e.name_valid = e.name_len <= 10 ? mem_name_plausible(head)
-                                        : mem_long_name_plausible(e.name, e.name_len);
+        e.name_valid = e.name_len <= MEM_NAME_MAX ? mem_name_plausible(head)
+                                                  : mem_long_name_plausible(e.name, e.name_len);
         why = !e.name_valid ? MEM_BAD_NAME
               : static_cast<unsigned char>(header.mtype) == 0xC6 && v.bytes_len == 0 && !v.truncated
                   ? MEM_WELL_FORMED
@@ -689,7 +692,10 @@ int decode_and_hand_out(varonel_reader* r, const MEM_VALUE& v, const varonel_ent
     varonel_entry& e = r->entry;
     DecodeResult name, text{0, 0, SIZE_MAX};
     char* name_out = r->name_text;
-    if (e.long_name) {
+    // name_text holds a name of the 11-byte field; a longer one (a long
+    // name, or a Visual dBase name of up to 255 bytes) is decoded into the
+    // buffer that grows for it.
+    if (e.long_name || e.name_len > MEM_NAME_FIELD) {
         size_t need = text_capacity(&r->decoder, e.name_len);
         if (need > r->long_name_text_cap) {
             char* t = static_cast<char*>(std::realloc(r->long_name_text, need));

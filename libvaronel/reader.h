@@ -16,7 +16,6 @@
 
 namespace varonel {
 
-constexpr size_t NAME_BYTES = sizeof MEM_DEF{}.mname;
 constexpr size_t MESSAGE_SIZE = 512;
 
 // What an input needs beyond the walk: the path reader keeps its file here.
@@ -91,7 +90,7 @@ struct varonel_reader {
     size_t long_name_text_cap = 0;
     char* text = nullptr;
     size_t text_cap = 0;
-    char name_text[3 * (SYSTEM_OUT_PER_BYTE * varonel::NAME_BYTES + SYSTEM_OUT_SLACK) + 1] = {};
+    char name_text[3 * (SYSTEM_OUT_PER_BYTE * MEM_NAME_FIELD + SYSTEM_OUT_SLACK) + 1] = {};
     varonel_entry entry{};
 
     int code = VARONEL_OK;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <unistd.h>
 
@@ -14,40 +15,49 @@ namespace varonel_python {
 
 namespace {
 
-// One buffer's worth from the descriptor, without the GIL. An interrupted
-// wait gives Python its signals; a handler's exception ends the read.
-ptrdiff_t fill_fd(Input& in)
+// The input a thread is reading: the descriptor's wait has no context of
+// its own.
+thread_local Input* reading = nullptr;
+
+// The wait before a read of a FIFO or a terminal, without the GIL. An
+// interrupted wait gives Python its signals; a handler's exception stops
+// the read (read_input then fails with it).
+int python_ready(int fd)
 {
     for (;;) {
-        ssize_t got = -1;
-        int err = 0;
+        int ready, err = 0;
         Py_BEGIN_ALLOW_THREADS;
-        if (in.wait && fd_wait_readable(in.fd) < 0) err = errno;
-        if (!err && (got = ::read(in.fd, in.buf.get(), Input::CAP)) < 0) err = errno;
+        ready = fd_wait_readable(fd);
+        if (ready < 0) err = errno;
         Py_END_ALLOW_THREADS;
-        if (!err) return got;
+        if (ready >= 0) return ready;
         if (err != EINTR && err != EAGAIN) {
-            in.os_error = err;
+            errno = err;
             return -1;
         }
         if (PyErr_CheckSignals() < 0) {
-            in.python_error = true;
-            return -1;
+            reading->python_error = true;
+            return 0;
         }
     }
 }
 
-// One buffer's worth from a disk file, on a thread that is not Python's.
-ptrdiff_t fill_plain(Input& in)
+// From the descriptor through the host's reader.
+ptrdiff_t read_fd(Input& in, void* out, size_t n)
 {
-    for (;;) {
-        ssize_t got = ::read(in.fd, in.buf.get(), Input::CAP);
-        if (got >= 0) return got;
-        if (errno != EINTR) {
-            in.os_error = errno;
-            return -1;
-        }
+    // On the read-ahead thread (a disk file, no GIL) there is no wait.
+    in.fd_reader.ready = in.plain ? fd_wait_readable : python_ready;
+    Input* outer = reading;
+    reading = &in;
+    int failed;
+    size_t got = fd_reader_take(&in.fd_reader, out, n, &failed);
+    reading = outer;
+    if (in.python_error) return -1;
+    if (failed) {
+        in.os_error = in.fd_reader.error;
+        return -1;
     }
+    return ptrdiff_t(got);
 }
 
 // A read that gave None: the file object is non-blocking and has nothing
@@ -131,8 +141,9 @@ ptrdiff_t read_input(void* ctx, void* out, size_t n)
 {
     Input& in = *static_cast<Input*>(ctx);
     if (in.python_error || in.os_error) return -1;
+    if (in.fd >= 0) return read_fd(in, out, n);
     if (in.pos == in.len) {
-        ptrdiff_t got = in.fd < 0 ? fill_file(in) : in.plain ? fill_plain(in) : fill_fd(in);
+        ptrdiff_t got = fill_file(in);
         if (got <= 0) return got;
         in.pos = 0;
         in.len = size_t(got);
@@ -151,11 +162,20 @@ int rewind_input(void* ctx)
         // A file object is read with the GIL held: at is Python's to set.
         if (in.start.is_none()) return -1;
         in.at = in.start;
-    } else if (in.wait || ::lseek(in.fd, 0, SEEK_SET) < 0) {
-        return -1;
+        in.pos = in.len = 0;
+        return 0;
     }
-    in.pos = in.len = 0;
-    return 0;
+    return fd_reader_rewind(&in.fd_reader);
+}
+
+void open_buffer(Input& in)
+{
+    if (in.fd < 0) {
+        in.buf.reset(new unsigned char[Input::CAP]);
+        return;
+    }
+    if (!fd_reader_init(&in.fd_reader, in.fd, Input::CAP)) throw std::bad_alloc();
+    in.fd_reader_open = true;
 }
 
 [[noreturn]] void raise_error(const Reader& reader, int code, const py::object& filename,

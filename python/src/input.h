@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "fd_reader.h"
 #include "varonel.h"
 
 namespace varonel_python {
@@ -17,17 +18,21 @@ namespace varonel_python {
 namespace py = pybind11;
 
 // Where a reader's bytes come from: a descriptor we opened, a Python file
-// object, or bytes in memory. Reads go through a buffer of our own, so that
-// the GIL is let go once per buffer, not once per entry.
+// object, or bytes in memory. A descriptor is read through the host's
+// buffered reader, whose wait lets the GIL go; a file object through a
+// buffer of our own, so that Python is called once per buffer, not once per
+// entry.
 struct Input {
     static constexpr size_t CAP = 64 * 1024;
     int fd = -1;
     bool wait = false;   // poll first: a FIFO or a terminal may have nothing yet
     bool plain = false;  // read on a thread of our own, which holds no GIL
-    py::object file;     // a binary file object: readinto, else read
-    py::object at;       // where this walk stands in a file that can seek, or None
-    py::object start;    // where such a file's walks begin, or None
-    std::unique_ptr<unsigned char[]> buf;
+    FD_READER fd_reader{};
+    bool fd_reader_open = false;
+    py::object file;   // a binary file object: readinto, else read
+    py::object at;     // where this walk stands in a file that can seek, or None
+    py::object start;  // where such a file's walks begin, or None
+    std::unique_ptr<unsigned char[]> buf;  // a file object's
     size_t pos = 0, len = 0;
     bool python_error = false;  // a Python exception is set and waits to be raised
     int os_error = 0;
@@ -37,9 +42,14 @@ struct Input {
     Input& operator=(const Input&) = delete;
     ~Input()
     {
+        if (fd_reader_open) fd_reader_free(&fd_reader);
         if (fd >= 0) ::close(fd);
     }
 };
+
+// The input's buffer, once its descriptor or file object is set: throws
+// when it cannot be had.
+void open_buffer(Input& in);
 
 // The library's read callback over an Input.
 ptrdiff_t read_input(void* ctx, void* out, size_t n);

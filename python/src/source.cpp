@@ -159,7 +159,7 @@ void open_source(Reader& reader, const Source& s, bool again)
         reader.input.at = s.start;
         reader.input.start = s.start;
     }
-    reader.input.buf.reset(new unsigned char[Input::CAP]);
+    open_buffer(reader.input);
     open_reader(reader, s.options, s.filename, [&](const varonel_options* c, varonel_reader** r) {
         varonel_options with_rewind = *c;
         with_rewind.rewind = rewind_input;

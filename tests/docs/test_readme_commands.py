@@ -161,10 +161,10 @@ def folder(tmp_path, monkeypatch):
     memgen = TOOLS / "memgen"
     def make(path, description):
         path.parent.mkdir(parents=True, exist_ok=True)
-        spec = tmp_path / "spec.txt"
-        spec.write_text(description)
-        subprocess.run([memgen, spec, path], check=True)
-        spec.unlink()
+        described = tmp_path / "described.txt"
+        described.write_text(description)
+        subprocess.run([memgen, described, path], check=True)
+        described.unlink()
     make(tmp_path / "old-backup/A.MEM", 'C CUSTNAME "Smith, J"\nN BALANCE 96.25 dec=2\nD PAID 2459000\neof\n')
     make(tmp_path / "old-backup/2019/b.mem", 'C CUSTNAME "Jones"\nN BALANCE 8932.28 dec=2\nD PAID 2458000\neof\n')
     (tmp_path / "examples").symlink_to(SOURCE / "examples")

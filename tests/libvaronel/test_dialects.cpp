@@ -514,6 +514,29 @@ TEST(VisualDbase, EntriesInStepAndTheVerdictAtAnUnknownType)
     EXPECT_EQ(odd.entries.size(), 1u);
     EXPECT_EQ(odd.verdict, "type byte 0xC3 at offset 51: a Visual dBase type that is not read");
     EXPECT_EQ(odd.verdict_offset, 51);
+
+    // A name of the layout's longest, 255 bytes, each two bytes of UTF-8
+    // through cp437: whole, and the next entry in step behind it.
+    std::vector<unsigned char> longest = {'D', 'B', 'A', 'S', 'E', 1, 0, 0, 0, 0x40, 0x28, 0xFF};
+    auto logical = [&](const std::string& name) {
+        longest.push_back(static_cast<unsigned char>(name.size()));
+        longest.insert(longest.end(), name.begin(), name.end());
+        longest.push_back(0);
+        longest.push_back(0xCC);
+        longest.insert(longest.end(), 20, 0);
+        longest.push_back(1);
+    };
+    logical(std::string(255, '\xE1'));
+    logical("B");
+    longest.push_back(0x1A);
+    Walk named = walk(longest);
+    ASSERT_EQ(named.entries.size(), 2u);
+    std::string sharp_s;
+    for (int i = 0; i < 255; i++) sharp_s += "\xC3\x9F";
+    EXPECT_EQ(named.entries[0].name, sharp_s);
+    EXPECT_EQ(named.entries[0].offset, 12);
+    EXPECT_EQ(named.entries[1].name, "B");
+    EXPECT_EQ(named.entries[1].offset, 12 + 1 + 255 + 1 + 1 + 20 + 1);
 }
 
 }  // namespace
