@@ -2,8 +2,8 @@
 // one table of the rows the module walks (the export's values), a summary
 // of them all, and
 // downloads made by the export itself. The module and the reading are in a
-// worker (worker.js); this thread draws. This file, the last of the
-// page's: the worker started, what it answers, the controls wired.
+// worker (worker.js); this thread draws. This file: the worker started,
+// what it answers, the controls wired; the files after it add their own.
 
 const { variables, sentence, $, status, select, el, visible } = page.text;
 const { arrange, renderRows } = page.rows;
