@@ -4,10 +4,11 @@ holding the WebAssembly module (base64) and the page's code. The Content
 Security Policy allows that script and that style by their hashes, and
 nothing else: no other script, no connection of any kind.
 
-The page's own files (--page, in the order given) go inside one function,
-so that they share their names with each other and with no other script;
-the module's and the worker's functions stay outside it, where the page
-takes their text for the worker."""
+The page's own files (--page, in the order given) each go inside a
+function of their own, within one that holds `page`, the object where
+each file sets what it gives the others (page.text, page.rows, ...): a
+file's other names are its own. The module's and the worker's functions
+stay outside, where the page takes their text for the worker."""
 import argparse
 import base64
 import hashlib
@@ -80,8 +81,8 @@ script = (
     + (src / "rows_layout.js").read_text()
     + (src / "wasm_module.js").read_text()
     + (src / "worker.js").read_text()
-    + "(function () {\n"
-    + "".join((src / part).read_text() for part in a.page)
+    + "(function () {\nconst page = {};\n"
+    + "".join("(function () {\n" + (src / part).read_text() + "})();\n" for part in a.page)
     + "})();\n"
 )
 csp = "; ".join([

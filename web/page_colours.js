@@ -2,6 +2,9 @@
 // pair's foreground on its background, bright and blink as the text mode
 // showed them (blink as a bright background, as on a saved screen).
 
+const { el } = page.text;
+const { SCREEN_PALETTE } = page.screen;
+
 const COLOUR_LETTERS = ['N', 'B', 'G', 'BG', 'R', 'RB', 'GR', 'W'];
 const COLOUR_NAMES = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'brown', 'light grey'];
 const BRIGHT_NAMES = ['dark grey', 'bright blue', 'bright green', 'bright cyan', 'bright red', 'bright magenta',
@@ -35,3 +38,5 @@ function colourSwatches(pairs) {
   }
   return box;
 }
+
+page.colours = { colourSwatches };

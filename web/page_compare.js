@@ -2,6 +2,11 @@
 // worker runs the same code): a table of the variables added, removed and
 // changed, an array element by element.
 
+const { count, $, select, el, visible, fillText } = page.text;
+const { shown, byId, onSummary } = page.files;
+const { newRequest, takeRequest } = page.downloads;
+const { ask, handle } = page.start;
+
 const compareFrom = el('select', { id: 'compare-from' });
 const compareTo = el('select', { id: 'compare-to' });
 const compareButton = el('button', { type: 'button', id: 'compare-run', textContent: 'Compare' });
@@ -54,7 +59,7 @@ for (const box of [compareFrom, compareTo]) {
   for (const event of ['focus', 'pointerdown']) box.addEventListener(event, () => listWhole(box));
 }
 // The summary changes whenever a file is read, fails or is closed.
-summaryWatchers.push(offerComparison);
+onSummary(offerComparison);
 
 function shownValue(type, value) {
   if (value === null || value === undefined) return '';
@@ -67,15 +72,13 @@ function shownValue(type, value) {
 compareButton.addEventListener('click', () => {
   const a = byId.get(compareFrom.value), b = byId.get(compareTo.value);
   if (!a || !b) return;
-  const request = nextRequest++;
-  requests.set(request, { label: 'a comparison', what: visible(a.name) + ' and ' + visible(b.name), a, b });
+  const request = newRequest({ label: 'a comparison', what: visible(a.name) + ' and ' + visible(b.name), a, b });
   compareStatus.textContent = 'Comparing…';
   ask({ op: 'compare', a: a.id, b: b.id, encoding: select.value, request });
 });
 
-messages.compared = m => {
-  const r = requests.get(m.request);
-  requests.delete(m.request);
+handle('compared', m => {
+  const r = takeRequest(m.request);
   if (!r) return;
   const d = m.differences;
   compareRows.replaceChildren(...d.map(x => {
@@ -93,4 +96,4 @@ messages.compared = m => {
   const counts = ['added', 'removed', 'changed'].map(k => count.format(d.filter(x => x.change === k).length) + ' ' + k);
   compareStatus.textContent = d.length ? r.what + ': ' + counts.join(', ') + '.'
     : r.what + ' hold the same variables with the same values.';
-};
+});

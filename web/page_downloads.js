@@ -1,13 +1,28 @@
 // Downloads, made by the export in the worker: one file's in a format, or
 // all files' at once, saved under a name the browser can write.
 
+const { count, $, status, select, el } = page.text;
+const { shown } = page.files;
+const ask = message => page.start.ask(message);
+
 const DOWNLOADS = [['jsonl', 'JSON Lines', 'application/jsonl'], ['json', 'JSON', 'application/json'],
   ['csv', 'CSV', 'text/csv']];
 const DOWNLOADS_ALL = [['jsonl', 'JSON Lines', 'application/jsonl', 'jsonl'], ['csv', 'CSV', 'text/csv', 'csv'],
   ['csv-wide', 'wide CSV (one row a file)', 'text/csv', 'wide.csv']];
 const DOWNLOAD_NAME_BYTES = 200; // the browser adds to the name while it writes: room under 255
-const requests = new Map(); // a download asked of the worker -> what to do with it
+const requests = new Map(); // a request of the worker (a download, a comparison) -> what to do with its answer
 let nextRequest = 0;
+// A number for a request of the worker, r kept under it until taken.
+function newRequest(r) {
+  requests.set(++nextRequest, r);
+  return nextRequest;
+}
+// What was kept for a request's answer, once (undefined if none).
+function takeRequest(request) {
+  const r = requests.get(request);
+  requests.delete(request);
+  return r;
+}
 
 // A download's name: the file's path without .mem, its folders joined to
 // its name by "_" (two CUSTOMER.MEM of two folders download apart), cut
@@ -27,8 +42,7 @@ function downloadName(name, ext) {
 // Asks the worker for a download (message: what to export); saved as
 // name.ext when it comes, what said in the status line.
 function download(ext, label, type, name, what, message) {
-  const request = ++nextRequest;
-  requests.set(request, { name: downloadName(name, ext), label, what });
+  const request = newRequest({ name: downloadName(name, ext), label, what });
   ask({ ...message, request, type, encoding: select.value, bom: ext.endsWith('csv') && $('bom').checked });
 }
 function save({ name, label, what }, blob) {
@@ -57,3 +71,5 @@ function offerDownloadAll() {
       { op: 'downloadAll', ids: files.map(file => file.id), names: files.map(file => file.name), format: f });
   });
 }
+
+page.downloads = { DOWNLOADS, download, save, offerDownloadAll, newRequest, takeRequest };

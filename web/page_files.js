@@ -1,7 +1,11 @@
 // The files on the page: each one's section (heading, verdict, controls,
 // table) and its row in the summary, added and closed; the memory line.
 
-let shown = []; // the files on the page, in the order opened
+const { count, variables, byteCount, $, status, select, el, visible, fillText, plain, AUTO_SAID, codePageWhy } = page.text;
+const { COLUMNS, OVERSCAN, summaryRowHeight, arrange, renderRows, spacerRow } = page.rows;
+const ask = message => page.start.ask(message);
+
+const shown = []; // the files on the page, in the order opened
 const byId = new Map();
 let nextId = 0;
 
@@ -116,10 +120,10 @@ function build(file) {
   file.count.setAttribute('role', 'status');
   file.count.setAttribute('aria-live', 'polite');
   const shownName = visible(file.name);
-  const buttons = DOWNLOADS.map(([format, label, type]) => {
+  const buttons = page.downloads.DOWNLOADS.map(([format, label, type]) => {
     const b = el('button', { type: 'button', textContent: label, disabled: true });
     b.setAttribute('aria-label', 'Download ' + shownName + ' as ' + label);
-    b.addEventListener('click', () => download(format, label, type, file.name, shownName,
+    b.addEventListener('click', () => page.downloads.download(format, label, type, file.name, shownName,
       { op: 'download', id, name: file.name, format }));
     return b;
   });
@@ -179,7 +183,7 @@ function summaryRow(file) {
 }
 function renderSummary() {
   const view = Math.min(window.innerHeight * 0.5, 480);
-  const height = summaryRowHeight(); // page_rows.js
+  const height = summaryRowHeight();
   const first = Math.max(0, Math.floor(summaryTop / height) - OVERSCAN);
   const last = Math.min(shown.length, Math.ceil((summaryTop + view) / height) + OVERSCAN);
   const body = el('tbody', { id: 'summary-rows' });
@@ -216,6 +220,10 @@ function updateSummary() {
   if (reading === 0) for (const fn of summaryWatchers) fn();
 }
 const summaryWatchers = [];
+function summaryScrolled(top) {
+  summaryTop = top;
+  renderSummary();
+}
 function showMemory(m) {
   const mb = n => count.format(Math.round(n / 1048576)) + ' MB';
   const line = $('memory');
@@ -228,7 +236,14 @@ function showMemory(m) {
 // The files of one folder, zip or choice, told as one in the status line
 // once all are read: how many, of what.
 let batch = null;
-function startBatch(what) { batch = { what, files: 0, left: 0, variables: 0, failed: 0 }; }
+// startBatch gives the batch it interrupts (a zip's within a folder's),
+// for endBatch to go back to.
+function startBatch(what) {
+  const outer = batch;
+  batch = { what, files: 0, left: 0, variables: 0, failed: 0 };
+  return outer;
+}
+function endBatch(outer) { batch = outer; }
 function batchRead(file) {
   const b = file.batch;
   if (!b) return;
@@ -254,7 +269,7 @@ function add(name, what) {
   if (batch) file.batch = batch, batch.files++, batch.left++;
   summaryChanged = true;
   drawSoon();
-  if (what.problem) messages.failed({ id: file.id, message: what.problem });
+  if (what.problem) page.start.receive({ op: 'failed', id: file.id, message: what.problem });
   else ask(Object.assign({ op: 'open', id: file.id, name, encoding: select.value, generation: 1 }, what));
 }
 
@@ -266,7 +281,9 @@ function closeFiles(files) {
     changed.delete(file);
     if (file.section) removeSection(file.section);
   }
-  shown = shown.filter(f => !gone.has(f));
+  let kept = 0;
+  for (const f of shown) if (!gone.has(f)) shown[kept++] = f;
+  shown.length = kept;
   const waiting = unbuilt.filter(f => !gone.has(f));
   unbuilt.splice(0, unbuilt.length, ...waiting);
   ask({ op: 'close', ids: files.map(f => f.id) });
@@ -274,3 +291,6 @@ function closeFiles(files) {
   status.textContent = files.length === 1 ? 'Closed ' + visible(files[0].name) + '.'
     : 'Closed ' + count.format(files.length) + ' files.';
 }
+
+page.files = { shown, byId, FRAME_MS, redraw, say, verdict, showMemory, startBatch, endBatch, batchRead, add, closeFiles,
+  renderSummary, summaryScrolled, onSummary: fn => summaryWatchers.push(fn) };

@@ -2,6 +2,10 @@
 // walked in the export's order, a zip's .mem members found from its
 // central directory.
 
+const { count, status, visible } = page.text;
+const { FRAME_MS, add, startBatch, endBatch } = page.files;
+const ask = message => page.start.ask(message);
+
 // Where the export walks a folder: each folder's names in byte order,
 // a sub-folder where its name sorts. UTF-8's byte order is the order of
 // code points, which is JavaScript's own order of strings but where a
@@ -86,8 +90,7 @@ async function openZip(zip) {
   // Blob in each of thousands of messages costs the browser each time.
   const zipId = ++nextZip;
   if (members.length) ask({ op: 'zip', zip: zipId, blob: zip });
-  const outer = batch;
-  startBatch(zip.name);
+  const outer = startBatch(zip.name);
   if (members.length > 1) status.textContent = 'Reading ' + count.format(members.length) + ' .mem files of ' + visible(zip.name) + '…';
   for (const m of members) {
     await pause();
@@ -98,7 +101,7 @@ async function openZip(zip) {
       add(m.path, { zipName, size: m.size, problem: 'it is packed in the zip by method ' + m.method + ', which the page does not read' });
     else add(m.path, { zipName, zip: zipId, from: m.from, to: m.from + m.packed, method: m.method, size: m.size, crc: m.crc });
   }
-  batch = outer;
+  endBatch(outer);
 }
 
 // Files chosen or dropped, as given: a zip is read for its members, any
@@ -116,7 +119,7 @@ async function open(files, folder) {
     if (isZip(file)) await openZip(file);
     else add(path, { blob: file });
   }
-  batch = null;
+  endBatch(null);
 }
 
 // A dropped folder's files, all the way down: through its handle where
@@ -169,3 +172,5 @@ function dropped(transfer) {
     }
   })();
 }
+
+page.open = { open, dropped };

@@ -1,6 +1,9 @@
 // A file's rows, kept as the worker's compact chunks, and its table drawn
 // from them: filtered by name, sorted by a column, only the rows in view.
 
+const { count, variables, el, fillText } = page.text;
+const decorateValue = (file, i, td) => page.screen.decorateValue(file, i, td);
+
 // Width and Decimals: a number's declared figures, beside the length shown.
 const COLUMNS = ['Name', 'Type', 'Length', 'Width', 'Decimals', 'Value'];
 const NUMERIC_COLUMNS = new Set([2, 3, 4]);
@@ -162,7 +165,7 @@ function renderRows(file) {
       else fillText(td, text);
       tr.append(td);
     });
-    decorateValue(file, i, tr.lastChild); // page_screen.js
+    decorateValue(file, i, tr.lastChild);
     body.append(tr);
   }
   body.append(spacerRow((n - last) * ROW_HEIGHT, COLUMNS.length));
@@ -171,3 +174,5 @@ function renderRows(file) {
   // one's place, for a screen reader.
   file.table.setAttribute('aria-rowcount', n + 1);
 }
+
+page.rows = { COLUMNS, OVERSCAN, summaryRowHeight, rowName: (c, j) => c.names.slice(at(c.nameEnd, j), c.nameEnd[j]), arrange, renderRows, spacerRow };

@@ -5,6 +5,10 @@
 // background, cp437's glyphs (the value's own code page where a single-byte
 // one is chosen). Colour settings get swatches (page_colours.js).
 
+const { el, visible } = page.text;
+const { rowName } = page.rows;
+const { CHUNK_BITS, CHUNK_MASK } = VARONEL_ROWS;
+
 // The colours of attributes 0 to 15, as VGA shows them (Python's
 // varonel.Screen paints with the same).
 const SCREEN_PALETTE = ['#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
@@ -86,16 +90,18 @@ function showScreen(name, screen, opener) {
 // Called for each value cell drawn (page_rows.js): a saved screen's button
 // or a colour setting's swatches, first in the cell.
 function decorateValue(file, i, td) {
-  const c = file.chunks[i >>> 16], j = i & 0xffff;
+  const c = file.chunks[i >>> CHUNK_BITS], j = i & CHUNK_MASK;
   const extra = c.extras && c.extras[j];
   if (!extra) return;
-  const name = c.names.slice(at(c.nameEnd, j), c.nameEnd[j]);
+  const name = rowName(c, j);
   if (extra.screen) {
     const b = el('button', { type: 'button', className: 'show-screen', textContent: 'Screen' });
     b.setAttribute('aria-label', 'Show ' + visible(name) + ' as the screen it saved');
     b.addEventListener('click', () => showScreen(name, extra.screen, b));
     td.prepend(b, ' ');
   } else if (extra.colours) {
-    td.prepend(colourSwatches(extra.colours), ' ');
+    td.prepend(page.colours.colourSwatches(extra.colours), ' ');
   }
 }
+
+page.screen = { SCREEN_PALETTE, decorateValue };

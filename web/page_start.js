@@ -2,8 +2,15 @@
 // one table of the rows the module walks (the export's values), a summary
 // of them all, and
 // downloads made by the export itself. The module and the reading are in a
-// worker (worker.js); this thread draws. This file, the last of the
-// page's: the worker started, what it answers, the controls wired.
+// worker (worker.js); this thread draws. This file: the worker started,
+// what it answers, the controls wired; the files after it add their own.
+
+const { variables, sentence, $, status, select, el, visible } = page.text;
+const { arrange, renderRows } = page.rows;
+const { shown, byId, redraw, say, verdict, showMemory, batchRead, closeFiles, renderSummary, summaryScrolled } = page.files;
+const { save, offerDownloadAll, takeRequest } = page.downloads;
+const { open, dropped } = page.open;
+const { CHUNK_BITS } = VARONEL_ROWS;
 
 let worker = null;
 
@@ -54,14 +61,11 @@ const messages = {
     batchRead(file);
   },
   download(m) {
-    const r = requests.get(m.request);
-    requests.delete(m.request);
-    save(r, m.blob);
+    save(takeRequest(m.request), m.blob);
   },
   memory(m) { showMemory(m.memory); },
   error(m) {
-    const r = requests.get(m.request);
-    requests.delete(m.request);
+    const r = takeRequest(m.request);
     if (r) {
       status.textContent = 'Could not make ' + r.label + ' of ' + r.what + ': ' + sentence(visible(m.message));
       return;
@@ -111,7 +115,7 @@ function start() {
     .replace(/'sha256-[^']*'/g, "'sha256-…'");
   window.addEventListener('resize', () => { shown.forEach(f => { f.first = -1; renderRows(f); }); renderSummary(); });
   const summaryBox = document.querySelector('#summary .sized');
-  summaryBox.addEventListener('scroll', () => { summaryTop = summaryBox.scrollTop; renderSummary(); });
+  summaryBox.addEventListener('scroll', () => summaryScrolled(summaryBox.scrollTop));
 
   // The worker runs from a Blob of the code already in this page.
   const source = new Blob(['"use strict";\nconst VARONEL_ROWS = ', JSON.stringify(VARONEL_ROWS), ';\n',
@@ -127,6 +131,8 @@ function start() {
   for (let i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
   worker.postMessage({ op: 'start', wasm: bytes }, [bytes.buffer]);
 }
+// handle: how a later file answers a message of its own from the worker.
+page.start = { ask, receive: m => messages[m.op](m), handle: (op, fn) => { messages[op] = fn; } };
 
 try {
   start();

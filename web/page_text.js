@@ -1,6 +1,7 @@
-// The page's code, in the files make_page.py joins in order into one
-// function, where each sees the others' names and the window none of them.
-// This one: the elements every other file uses, and the one way a file's
+// The page's code, in files that make_page.py puts each in a function of
+// its own, in order: each file's names are its own, and what it gives the
+// others it sets on page (page.text, page.rows, ...), which they read,
+// a file's own at its top and a later file's where they call it. This one: the elements every other file uses, and the one way a file's
 // names and texts are shown, its control characters and the characters
 // that reorder or hide text made visible.
 
@@ -74,3 +75,5 @@ function codePageWhy(said) {
   }
   return 'Code page: ' + sentence(plain(said));
 }
+
+page.text = { count, variables, byteCount, sentence, $, status, select, el, visible, fillText, plain, AUTO_SAID, codePageWhy };

@@ -20,7 +20,7 @@ async function varonelModule(bytes) {
     if (name === 'vw_output') fn = (p, n) => output(new Uint8Array(memory.buffer, p, n));
     else if (name === 'vw_warning') fn = (p, n) => warning(text.decode(new Uint8Array(memory.buffer, p, n)));
     else if (name === 'emscripten_notify_memory_growth') fn = () => {};
-    else if (name === 'proc_exit') fn = code => { throw new Error('the module ended (' + code + ')'); };
+    else if (name === 'proc_exit') fn = code => { throw new Error('the module ended with code ' + code); };
     if (!fn) throw new Error('the module needs ' + from + '.' + name);
     (imports[from] = imports[from] || {})[name] = fn;
   }

@@ -90,7 +90,7 @@ function varonelWorker(scope) {
   // What to tell of an error: where the module failed, that it was started
   // afresh (after renew) with the other files as they were.
   const told = e => wasm.broken
-    ? 'the reader failed while exporting it, most likely for want of memory (' + e.message + '), and was started afresh'
+    ? 'the reader stopped, most likely out of memory, and was started again. Its error: ' + e.message
     : e.message;
   async function* slices(blob, from, to) {
     for (let at = from; at < to; at += SLICE)

@@ -6,6 +6,7 @@ cut for downloads."""
 import base64
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -443,9 +444,10 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     shown = tables(chrome)
     assert shown[:2] == before
     assert shown[2]["name"] == "EXHAUST.MEM" and shown[2]["rows"] == []
-    assert shown[2]["verdict"].startswith("Could not read this file: the reader failed while exporting it, "
-                                          "most likely for want of memory ("), shown[2]
-    assert shown[2]["verdict"].endswith("), and was started afresh.")
+    # Plain words, the module's own error last, in no brackets of ours.
+    failure = re.fullmatch(r"Could not read this file: the reader stopped, most likely out of memory, "
+                           r"and was started again\. Its error: ([^()]+)\.", shown[2]["verdict"])
+    assert failure, shown[2]
     counts = [len(expected_rows(p)) for p in (first, second)]
     summary = chrome.execute_script(SUMMARY)
     assert summary[:2] == summary_before
@@ -487,8 +489,9 @@ def test_a_failure_inside_the_module_is_its_files_alone(chrome, work):
     section = chrome.find_elements("css selector", "section.file")[4]
     section.find_elements("css selector", ".controls button")[2].click()
     wait(chrome, "document.getElementById('status').textContent.startsWith('Could not make ')")
-    assert chrome.find_element("id", "status").text.startswith(
-        "Could not make CSV of EXHAUST-CSV.MEM: the reader failed while exporting it, most likely for want of memory (")
+    assert chrome.find_element("id", "status").text == (
+        "Could not make CSV of EXHAUST-CSV.MEM: the reader stopped, most likely out of memory, "
+        "and was started again. Its error: %s." % failure[1])
     names = [os.path.basename(p) for p in (first, second, small, csv_fails)]
     assert download_all(chrome, "jsonl") == export(root, *names)
     section.find_element("css selector", ".controls button").click()
