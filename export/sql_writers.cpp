@@ -430,30 +430,18 @@ std::unique_ptr<Writer> make_sql_writer(const ExportOptions&, SqlTarget& target,
 namespace {
 
 // The text writer owns its target.
-class SqlTextWriter : public Writer {
+class SqlTextWriter : public SqlForwardingWriter {
   public:
     SqlTextWriter(const ExportOptions& o, Sink& sink, std::function<void(const std::string&)> warn)
-        : target_(sink), inner_(make_sql_writer(o, target_, {}, std::move(warn)))
+        : target_(sink)
     {
+        inner_ = make_sql_writer(o, target_, {}, std::move(warn));
     }
-    void begin() override { inner_->begin(); }
-    void file(const std::string& name) override { inner_->file(name); }
-    void entry(const varonel_entry& e) override { inner_->entry(e); }
-    void end_file() override
-    {
-        inner_->dialect = dialect;
-        inner_->dialect_reason = dialect_reason;
-        inner_->encoding = encoding;
-        inner_->encoding_reason = encoding_reason;
-        inner_->verdict = verdict;
-        inner_->verdict_offset = verdict_offset;
-        inner_->end_file();
-    }
-    void end() override { inner_->end(); }
+    // The writer goes before the target it writes to.
+    ~SqlTextWriter() override { inner_.reset(); }
 
   private:
     SqlTextTarget target_;
-    std::unique_ptr<Writer> inner_;
 };
 
 }  // namespace

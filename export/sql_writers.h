@@ -81,6 +81,30 @@ std::unique_ptr<Writer> make_sql_writer(const ExportOptions& options, SqlTarget&
                                         SqlWriterSetup setup,
                                         std::function<void(const std::string&)> warn);
 
+// A writer that owns the SqlWriter it hands every call to, with the file's
+// facts, so that the text and the database writers keep to one SqlWriter.
+class SqlForwardingWriter : public Writer {
+  public:
+    void begin() override { inner_->begin(); }
+    void file(const std::string& name) override { inner_->file(name); }
+    void entry(const varonel_entry& e) override { inner_->entry(e); }
+    void end_file() override
+    {
+        inner_->dialect = dialect;
+        inner_->dialect_reason = dialect_reason;
+        inner_->encoding = encoding;
+        inner_->encoding_reason = encoding_reason;
+        inner_->verdict = verdict;
+        inner_->verdict_offset = verdict_offset;
+        inner_->end_file();
+    }
+    void end() override { inner_->end(); }
+    const std::string* failure() const override { return inner_->failure(); }
+
+  protected:
+    std::unique_ptr<Writer> inner_;  // made by the subclass, over its own target
+};
+
 // --format=sql: SQL text into sink, one transaction.
 class SqlTextTarget : public SqlTarget {
   public:

@@ -99,13 +99,13 @@ class SqliteTarget : public SqlTarget {
 
 // The writer, with the database it owns: end() commits, and a database
 // that this run made is removed when it was never committed.
-class SqliteWriter : public Writer {
+class SqliteWriter : public SqlForwardingWriter {
   public:
     SqliteWriter(sqlite3* db, std::string path, bool made, SqlWriterSetup setup,
                  const ExportOptions& options, std::function<void(const std::string&)> warn)
-        : db_(db), path_(std::move(path)), made_(made), target_(db),
-          inner_(make_sql_writer(options, target_, std::move(setup), std::move(warn)))
+        : db_(db), path_(std::move(path)), made_(made), target_(db)
     {
+        inner_ = make_sql_writer(options, target_, std::move(setup), std::move(warn));
     }
     ~SqliteWriter() override
     {
@@ -113,29 +113,16 @@ class SqliteWriter : public Writer {
         target_.finalize();
         sqlite3_close(db_);
         if (made_ && !committed_) std::remove(path_.c_str());
+        inner_.reset();  // before the target it writes to
     }
     SqliteWriter(const SqliteWriter&) = delete;
     SqliteWriter& operator=(const SqliteWriter&) = delete;
 
-    void begin() override { inner_->begin(); }
-    void file(const std::string& name) override { inner_->file(name); }
-    void entry(const varonel_entry& e) override { inner_->entry(e); }
-    void end_file() override
-    {
-        inner_->dialect = dialect;
-        inner_->dialect_reason = dialect_reason;
-        inner_->encoding = encoding;
-        inner_->encoding_reason = encoding_reason;
-        inner_->verdict = verdict;
-        inner_->verdict_offset = verdict_offset;
-        inner_->end_file();
-    }
     void end() override
     {
         inner_->end();
         committed_ = target_.error.empty();
     }
-    const std::string* failure() const override { return inner_->failure(); }
 
   private:
     sqlite3* db_;
@@ -143,7 +130,6 @@ class SqliteWriter : public Writer {
     bool made_;
     bool committed_ = false;
     SqliteTarget target_;
-    std::unique_ptr<Writer> inner_;
 };
 
 // One value of a one-row query, or -1.
