@@ -33,10 +33,22 @@ std::string valid_utf8(const std::string& s)
     return out;
 }
 
+// A column's name in the view. A control byte (a NUL ends the statement for
+// SQLite, a line break splits it for a reader of lines) is shown as <HH>,
+// as the programs show names; the name's own rows keep its bytes.
 void quote_identifier(std::string& out, std::string_view name)
 {
+    static const char hex[] = "0123456789ABCDEF";
     out += '"';
     for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += '<';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+            out += '>';
+            continue;
+        }
         if (c == '"') out += '"';
         out += c;
     }

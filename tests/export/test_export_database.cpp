@@ -319,3 +319,34 @@ TEST(ExportFind, FilesHoldingAVariable)
 }
 
 }  // namespace
+
+// A name holding control bytes (Visual dBase names may hold a NUL): its
+// rows keep its bytes, and the view's column shows them as <HH>, so that
+// neither sqlite3's reader of lines nor SQLite's own parser stops inside
+// the statement that makes the view.
+TEST(ExportDatabase, ANameWithControlBytesInTheView)
+{
+    REQUIRE_SQLITE3();
+    TempDir dir;
+    std::string bytes = std::string("DBASE\x01\0\0\0\x40\x28\xFF", 12);
+    const std::string name("LIST\0\x01OK", 8);
+    bytes += static_cast<char>(name.size()) + name + std::string(1, '\0') + "\xCC" +
+             std::string(20, '\0') + "\x01" + "\x1A";
+    write_file(dir / "v.mem", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    ExportRun db = run_export({"--format=sqlite", "-o", "a.db", "v.mem"}, dir.path);
+    ASSERT_EQ(exit_code(db.status), 0) << db.err;
+    ExportRun sql = run_export({"--format=sql", "-o", "b.sql", "v.mem"}, dir.path);
+    ASSERT_EQ(exit_code(sql.status), 0) << sql.err;
+    Result load =
+        run_plain({"/usr/bin/env", "sqlite3", "-bail", "b.db"}, dir.path, read_file(dir / "b.sql"));
+    ASSERT_EQ(exit_code(load.status), 0);
+    for (const char* name : {"a.db", "b.db"}) {
+        EXPECT_EQ(ask(dir.path, name, "SELECT hex(name) FROM variables"), "4C49535400014F4B\n")
+            << name;
+        EXPECT_EQ(ask(dir.path, name,
+                      "SELECT name FROM pragma_table_info('wide') WHERE cid = 3;"
+                      "SELECT \"LIST<00><01>OK\" FROM wide"),
+                  "LIST<00><01>OK\n1\n")
+            << name;
+    }
+}
