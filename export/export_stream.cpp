@@ -104,7 +104,10 @@ std::string auto_reason_kind(const std::string& reason)
         size_t end = std::min(words.find(' ', at), words.size());
         std::string word = words.substr(at, end - at);
         bool number = !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
-        kind += (kind.empty() ? "" : " ") + (number ? std::string("...") : word);
+        // By appends: mingw-w64's GCC 12 takes a literal + string for an
+        // overlapping copy (-Wrestrict) and stops the Windows build.
+        if (!kind.empty()) kind.append(1, ' ');
+        kind.append(number ? std::string_view("...") : std::string_view(word));
         at = end + 1;
     }
     return kind;
@@ -120,11 +123,13 @@ void say_auto_summary(ExportSession& run)
         std::string why;
         for (const auto& [kind, n] : kinds) {
             count += n;
-            why += (why.empty() ? "" : "; ") + std::to_string(n) + ": " + kind;
+            if (!why.empty()) why.append("; ");
+            why.append(std::to_string(n)).append(": ").append(kind);
         }
         files += count;
-        pages +=
-            (pages.empty() ? "" : ", ") + std::to_string(count) + " as " + page + " (" + why + ")";
+        if (!pages.empty()) pages.append(", ");
+        pages.append(std::to_string(count)).append(" as ").append(page);
+        pages.append(" (").append(why).append(1, ')');
     }
     run.warn("--encoding=auto read " + std::to_string(files) +
              (files == 1 ? " file: " : " files: ") + pages +
