@@ -112,6 +112,17 @@ const char* shown(const unsigned char* s, size_t n, char* out, size_t cap);
 // the rest as it is.
 const char* shown_text(const char* s, size_t n, char* out, size_t cap);
 
+// Up to n of the size bytes at data from *pos into buf; the count.
+size_t take_bytes(const unsigned char* data, size_t size, size_t* pos, void* buf, unsigned n);
+
+// No encoding named: opens the decoder at the first entry, in the page of
+// its code-page mark, else in the default (reader_encoding.cpp).
+int open_marked_encoding(varonel_reader* r, const MEM_DEF* first);
+
+// Decides the encoding "auto" stands for and opens its decoder: the mark
+// first, then the guess, then the default (reader_encoding.cpp).
+int open_auto_encoding(varonel_reader* r);
+
 // A new reader, or nullptr without memory.
 varonel_reader* make_reader();
 
