@@ -60,6 +60,7 @@ MEM_VDB_STEP mem_vdb_next(MEM_VDB_TAKE take, void* ctx, MEM_VDB_ENTRY* e)
         e->unread = 1 + n + 1;
         return MEM_VDB_UNREAD;
     }
+    e->stored = static_cast<uint32_t>(want);
     unsigned char raw[10];
     size_t have = got == sizeof rest ? take(ctx, raw, want) : 0;
     e->size += static_cast<uint32_t>(have);

@@ -32,6 +32,7 @@ struct MEM_VDB_ENTRY {
     unsigned char value[8];
     size_t got;       // value bytes present: fewer when the file ends inside it
     uint32_t size;    // bytes the entry takes in the file
+    uint32_t stored;  // value bytes the layout gives its type (a date's ten), present or not
     uint32_t unread;  // for MEM_VDB_UNREAD: the offset of the type byte within the entry
 };
 

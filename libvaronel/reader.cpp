@@ -373,8 +373,7 @@ int next_vdb(varonel_reader* r, const varonel_entry** entry)
     varonel_entry& e = r->entry;
     fill_entry(e, r->header, r->vdb.name, r->vdb.name_len, v, offset, true);
     // The bytes the value takes in this layout (a date's ten), not the model's.
-    e.stored_length =
-        r->vdb.size - static_cast<uint32_t>(1 + r->vdb.name_len + 1 + MEM_VDB_TYPE_AND_FILLER);
+    e.stored_length = r->vdb.stored;
     if (e.malformed && !r->verdict) {
         r->verdict = e.malformed;
         r->verdict_offset = offset;

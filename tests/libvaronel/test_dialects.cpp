@@ -509,6 +509,18 @@ TEST(VisualDbase, EntriesInStepAndTheVerdictAtAnUnknownType)
     EXPECT_EQ(e->stored_length, 10u);
     varonel_close(r);
 
+    // Cut inside B's 20 bytes: B is there, cut short, and its stored length
+    // is still the layout's one byte of a logical (it once came out as the
+    // bytes present less those the layout gives, wrapped round).
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + 12 + 36 + 1 + 1 + 1 + 1 + 5);
+    ASSERT_EQ(varonel_open_memory(cut.data(), cut.size(), nullptr, &r), VARONEL_OK);
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    ASSERT_EQ(varonel_next(r, &e), VARONEL_ENTRY);
+    EXPECT_EQ(std::string(e->name_text, e->name_text_len), "B");
+    EXPECT_EQ(e->stored_length, 1u);
+    EXPECT_TRUE(e->truncated);
+    varonel_close(r);
+
     bytes[12 + 1 + 3 + 1 + 1 + 20 + 10 + 1 + 1 + 1] = 0xC3;  // B's type byte
     Walk odd = walk(bytes);
     EXPECT_EQ(odd.entries.size(), 1u);
