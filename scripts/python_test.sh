@@ -34,6 +34,12 @@ for f in (varonel.__file__, varonel._varonel.__file__):
 PY
 }
 
+# The suite's cross-checks against the export run beside the dev build's
+# program, where it has been built.
+if [ -z "${VARONEL_EXPORT:-}" ] && [ -x build/dev/app/varonel-export ]; then
+  export VARONEL_EXPORT=$PWD/build/dev/app/varonel-export
+fi
+
 # The suite from the tests' folder, so that nothing of python/ is on the path.
 suite() {
     (cd tests/python && PYTHONDONTWRITEBYTECODE=1 "../../$1/bin/python" -m pytest -q -p no:cacheprovider \
