@@ -20,6 +20,11 @@ EntryReader::EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx
     status_ = varonel_open_callback(read, ctx, &options, &reader_);
 }
 
+EntryReader::EntryReader(const Decoder& decoder, const unsigned char* data, size_t size)
+{
+    status_ = varonel_open_memory(data, size, &decoder.options(), &reader_);
+}
+
 int EntryReader::next(const varonel_entry** e)
 {
     if (status_ != VARONEL_OK) return status_;

@@ -30,6 +30,9 @@ class EntryReader {
     // rewind (may be null) sets the input back to its start where it can.
     EntryReader(const Decoder& decoder, varonel_read_fn read, void* ctx,
                 int (*rewind)(void* ctx) = nullptr);
+    // Reads the size bytes at data (which outlive the reader) through the
+    // library's memory reader, which "auto" looks at whole.
+    EntryReader(const Decoder& decoder, const unsigned char* data, size_t size);
     ~EntryReader() { varonel_close(reader_); }
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;

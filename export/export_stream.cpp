@@ -137,31 +137,6 @@ void say_auto_summary(ExportSession& run)
     run.auto_pages.clear();
 }
 
-namespace {
-
-struct Memory {
-    const unsigned char* data;
-    size_t size, pos;
-};
-
-ptrdiff_t read_memory(void* ctx, void* buf, size_t n)
-{
-    Memory* m = static_cast<Memory*>(ctx);
-    size_t take = n < m->size - m->pos ? n : m->size - m->pos;
-    if (take) std::memcpy(buf, m->data + m->pos, take);  // data may be null when empty
-    m->pos += take;
-    return static_cast<ptrdiff_t>(take);
-}
-
-// A buffer is read twice: the code-page guess looks at all of it.
-int rewind_memory(void* ctx)
-{
-    static_cast<Memory*>(ctx)->pos = 0;
-    return 0;
-}
-
-}  // namespace
-
 bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions& options,
                    Sink::WriteFn write, void* ctx, const Warn& warn)
 {
@@ -176,8 +151,7 @@ bool export_memory(const MemoryInput* inputs, size_t count, const ExportOptions&
     ExportSession run{told, NameFilter(options.names), *writer, *sink, warn};
     writer->begin();
     for (size_t i = 0; i < count && !sink->error(); i++) {
-        Memory memory{inputs[i].data, inputs[i].size, 0};
-        EntryReader reader(*decoder, read_memory, &memory, rewind_memory);
+        EntryReader reader(*decoder, inputs[i].data, inputs[i].size);
         export_stream(run, reader, inputs[i].name);
     }
     say_auto_summary(run);

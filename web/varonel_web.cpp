@@ -205,18 +205,6 @@ class RowsWriter : public Writer {
     bool first_block_ = true;
 };
 
-struct Held {
-    const unsigned char* data;
-    size_t size, pos;
-};
-ptrdiff_t read_held(void* ctx, void* buf, size_t n)
-{
-    auto* m = static_cast<Held*>(ctx);
-    size_t take = n < m->size - m->pos ? n : m->size - m->pos;
-    if (take) std::memcpy(buf, m->data + m->pos, take);
-    m->pos += take;
-    return static_cast<ptrdiff_t>(take);
-}
 int write_nowhere(void*, const char*, size_t) { return 0; }
 
 }  // namespace
@@ -283,8 +271,7 @@ int vw_rows(const unsigned char* data, size_t size, const char* name, const char
     Sink sink(write_nowhere, nullptr);  // the rows go out by themselves
     RowsWriter writer;
     ExportSession run{options, NameFilter(options.names), writer, sink, warn_page};
-    Held held{data, size, 0};
-    EntryReader reader(*decoder, read_held, &held);
+    EntryReader reader(*decoder, data, size);
     export_stream(run, reader, name);
     return 1;
 }
